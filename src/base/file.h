@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File access for the core. Names are paths as the course builds them
+// (see path.h); failures throw IoError with a text naming the file.
+namespace tavrel::base {
+
+// The whole file.
+std::string ReadFile(std::string_view path);
+
+// Exactly `size` bytes from the start; IoError when the file is shorter.
+std::string ReadFilePrefix(std::string_view path, std::size_t size);
+
+// A text file line by line, as a text reader sees it: a line ends at CR LF,
+// LF or CR; the line end is not part of the line; a file that ends with a line
+// end has no empty last line; an empty file has no lines.
+std::vector<std::string> ReadLines(std::string_view path);
+
+// Writes the bytes to a temporary file in the same folder and renames it over
+// the target, so a failure never leaves a half-written file.
+void WriteFileAtomic(std::string_view path, std::string_view bytes);
+
+// Copies a file the same way (temporary file, then rename).
+void CopyFileAtomic(std::string_view from, std::string_view to);
+
+}  // namespace tavrel::base

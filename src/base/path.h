@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Paths as the course builds them: application folder + "data\" + name, with
+// "\" and "/" mixed, in Windows-1251. Every file access goes through
+// NativePath.
+namespace tavrel::base {
+
+// True when the name holds ":\" or ":/", or (on POSIX) starts with "/".
+bool IsAbsolute(std::string_view path);
+
+// The native file name (UTF-8 on POSIX). Every "\" is a separator. Where no
+// entry of the exact name exists, each component is matched without regard to
+// letter case (ASCII and Cyrillic), as on Windows; the first exact match wins,
+// then the first case-insensitive one in name order. Components that match
+// nothing are kept as given, so the result names a file that can be created.
+std::string NativePath(std::string_view path);
+
+// The path as a message shows it: native separators, still Windows-1251.
+std::string DisplayPath(std::string_view path);
+
+bool FileExists(std::string_view path);       // a regular file (or link to one)
+bool DirectoryExists(std::string_view path);
+
+struct DirEntry {
+  std::string name;  // Windows-1251
+  bool is_directory = false;
+};
+// Entries of a folder in name order, without "." and ".."; empty when the
+// folder cannot be read. Names that do not convert to Windows-1251 are skipped.
+std::vector<DirEntry> ListDirectory(std::string_view path);
+
+// The folder of the running executable, Windows-1251, with a trailing
+// separator ("/" on POSIX).
+std::string ExecutableFolder();
+
+}  // namespace tavrel::base

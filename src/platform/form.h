@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+
+// The form model: windows and their controls as core objects. Layout rules
+// (anchoring, size limits) live here so they can be tested without a display;
+// a platform view mirrors the model and feeds pointer and key events back.
+namespace tavrel::platform {
+
+enum Anchor : unsigned {
+  kAnchorLeft = 1,
+  kAnchorTop = 2,
+  kAnchorRight = 4,
+  kAnchorBottom = 8,
+};
+using Anchors = unsigned;
+
+enum class ControlKind { Image, Edit, ComboBox, WebView, Panel };
+enum class Cursor { Arrow, Hand, SizeNWSE };
+enum class MouseButton { Left, Right, Middle };
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Form;
+
+class Control final {
+ public:
+  Control(Form& form, std::string name, ControlKind kind);
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& name() const { return name_; }
+  ControlKind kind() const { return kind_; }
+  Form& form() const { return form_; }
+
+  int tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  // Setting the position or size (not by anchoring) records the distances
+  // that anchoring keeps from then on.
+  const Rect& bounds() const { return bounds_; }
+  int left() const { return bounds_.left; }
+  int top() const { return bounds_.top; }
+  int width() const { return bounds_.width; }
+  int height() const { return bounds_.height; }
+  void SetBounds(Rect bounds);
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+
+  Anchors anchors() const { return anchors_; }
+  void SetAnchors(Anchors anchors);
+
+  // Image controls: the picture (shared) and how it is drawn. auto_size
+  // controls take the picture's natural size whenever it changes.
+  const PictureRef& picture() const { return picture_; }
+  void SetPicture(PictureRef picture);
+  bool stretch() const { return stretch_; }
+  void SetStretch(bool stretch);
+  bool auto_size() const { return auto_size_; }
+  void SetAutoSize(bool auto_size);
+
+  bool visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  Cursor cursor() const { return cursor_; }
+  void SetCursor(Cursor cursor);
+
+  // Edit and combo box text (Windows-1251).
+  const std::string& text() const { return text_; }
+  void SetText(std::string text);
+  int max_length() const { return max_length_; }
+  void SetMaxLength(int max_length) { max_length_ = max_length; }
+
+  // 0x00BBGGRR; none = the toolkit's default.
+  const std::optional<std::uint32_t>& color() const { return color_; }
+  void SetColor(std::optional<std::uint32_t> color);
+
+  // Combo box entries.
+  const std::vector<std::string>& items() const { return items_; }
+  void SetItems(std::vector<std::string> items);
+  int item_index() const { return item_index_; }
+  void SetItemIndex(int index);
+
+  // Event handlers, called by the view with control-relative coordinates.
+  std::function<void()> on_click;
+  std::function<void()> on_double_click;
+  std::function<void(MouseButton, int x, int y)> on_mouse_down;
+  std::function<void(MouseButton, int x, int y)> on_mouse_up;
+  std::function<void(int x, int y)> on_mouse_move;
+  std::function<void(char& key)> on_key_press;  // key may be changed or set to 0
+  std::function<void()> on_change;              // text or selection changed by the user
+
+  // Called by the form when its client size changes.
+  void ApplyAnchors(int parent_width, int parent_height);
+
+ private:
+  void UpdateAnchorRules();
+  void Changed();
+  void SetBoundsInternal(Rect bounds);
+
+  Form& form_;
+  std::string name_;
+  ControlKind kind_;
+  int tag_ = 0;
+  Rect bounds_;
+  Anchors anchors_ = kAnchorLeft | kAnchorTop;
+  PictureRef picture_;
+  bool stretch_ = false;
+  bool auto_size_ = false;
+  bool visible_ = true;
+  Cursor cursor_ = Cursor::Arrow;
+  std::string text_;
+  int max_length_ = 0;
+  std::optional<std::uint32_t> color_;
+  std::vector<std::string> items_;
+  int item_index_ = -1;
+
+  // What anchoring keeps: the bounds and the parent size when last set.
+  Rect origin_;
+  int origin_parent_width_ = 0;
+  int origin_parent_height_ = 0;
+};
+
+/// What a platform view of a form is told. All calls come on the
+/// user-interface thread, after the model has changed.
+class FormView {
+ public:
+  virtual ~FormView() = default;
+  virtual void FormChanged(Form& form) = 0;  // bounds, title, colour, visibility
+  virtual void ControlAdded(Form& form, Control& control) = 0;
+  virtual void ControlChanged(Form& form, Control& control) = 0;
+  virtual void Minimize(Form& form) = 0;
+  /// Starts moving the window with the pointer, as a drag of a title bar.
+  virtual void StartSystemMove(Form& form) = 0;
+  virtual void Closed(Form& form) = 0;
+};
+
+class Form final {
+ public:
+  explicit Form(std::string name);
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  void AttachView(FormView* view);
+
+  const std::string& title() const { return title_; }
+  void SetTitle(std::string title);
+
+  // The form's position on screen and client size. The window has no frame,
+  // so the client size is the window's size.
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void SetPosition(int left, int top);
+  // Kept within the size limits; every control follows by its anchors.
+  void SetClientSize(int width, int height);
+  void SetBounds(Rect bounds);
+  Rect bounds() const { return {left_, top_, width_, height_}; }
+
+  // Size limits; 0 = no limit. A minimum above the current size grows the
+  // form at once.
+  struct Limits {
+    int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+  };
+  const Limits& limits() const { return limits_; }
+  void SetLimits(Limits limits);
+
+  const std::optional<std::uint32_t>& color() const { return color_; }
+  void SetColor(std::optional<std::uint32_t> color);
+
+  // Centred on the screen by the view when first shown.
+  bool center_on_show() const { return center_on_show_; }
+  void SetCenterOnShow(bool center) { center_on_show_ = center; }
+
+  bool visible() const { return visible_; }
+  bool closed() const { return closed_; }
+  // The first Show runs on_show before the form becomes visible, so the view
+  // shows nothing of what the handler changes until it has returned.
+  void Show();
+  void Hide();
+  void Close();
+  void Minimize();
+  void StartSystemMove();
+
+  std::function<void()> on_show;
+  std::function<void()> on_close;
+
+  Control& Add(std::string name, ControlKind kind);
+  Control* Find(const std::string& name);
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  // Called by Control.
+  void ControlChanged(Control& control);
+
+ private:
+  void Changed();
+
+  std::string name_;
+  FormView* view_ = nullptr;
+  std::string title_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  Limits limits_;
+  std::optional<std::uint32_t> color_;
+  bool center_on_show_ = false;
+  bool visible_ = false;
+  bool shown_once_ = false;
+  bool in_show_handler_ = false;
+  bool closed_ = false;
+  std::vector<std::unique_ptr<Control>> controls_;
+};
+
+}  // namespace tavrel::platform

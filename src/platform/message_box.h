@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace tavrel::platform {
+
+enum class Icon { Error, Warning, Information };
+enum class Buttons { Ok, OkCancel };
+enum class Answer { Ok, Cancel, Closed };
+
+/// Modal message boxes, all titled "Tavrel".
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  /// Shows the box and waits for the user.
+  /// @param text Windows-1251; a "\n" starts a new line.
+  /// @return Ok or Cancel for the button pressed, Closed when the box was
+  ///         dismissed without a button (window closed).
+  virtual Answer Show(Icon icon, Buttons buttons, const std::string& text) = 0;
+};
+
+}  // namespace tavrel::platform

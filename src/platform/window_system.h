@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/form.h"
+
+namespace tavrel::platform {
+
+/// The windowing of the platform.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  /// Gives the form a view on screen that mirrors it from now on.
+  virtual void Attach(Form& form) = 0;
+  /// The desktop work area (the screen less task bars), in screen pixels.
+  virtual Rect WorkArea() = 0;
+};
+
+}  // namespace tavrel::platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pages/parse.h"
+#include "platform/platform.h"
+#include "search/search_mod.h"
+#include "settings/settings.h"
+#include "shell/commands.h"
+#include "shell/error_report.h"
+#include "shell/main_window.h"
+#include "skin/startup_window.h"
+
+namespace tavrel::shell {
+
+// The program: its five windows, created in this order and living to the end.
+class Application final {
+ public:
+  Application(platform::Platform& platform, Commands& commands, platform::PictureRef built_in_splash);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Attaches the windows to the platform and queues the first act of the
+  // event loop: showing the main window. Closing the main window ends the loop.
+  void Start();
+
+  TForm1& main_window() { return form1_; }
+  skin::TForm2& startup_window() { return form2_; }
+  ErrorReport& error_report() { return report_; }
+
+ private:
+  platform::Platform& platform_;
+  ErrorReport report_;
+  TForm1 form1_;
+  skin::TForm2 form2_;
+  search::TForm3 form3_;
+  settings::Tsett sett_;
+  pages::TForm4 form4_;
+};
+
+}  // namespace tavrel::shell

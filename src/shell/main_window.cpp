@@ -1,0 +1,83 @@
+#include "shell/main_window.h"
+
+#include "base/cp1251.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "skin/main_form_design.h"
+
+namespace tavrel::shell {
+
+TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Commands& commands)
+    : platform_(platform), report_(report), commands_(commands), form_("Form1") {
+  skin::BuildMainFormDesign(form_);
+  form_.on_show = [this] { report_.Guard([this] { FormShow(); }); };
+}
+
+void TForm1::FormShow() {
+  if (!platform_.marker.Acquire(base::NativePath(platform_.app_dir + "started.dat"))) {
+    // Another copy holds the marker, or the folder cannot be written: end at
+    // once, showing nothing and leaving the first copy alone.
+    form_.Close();
+    platform_.process.Exit(1);
+    return;
+  }
+  marker_held_ = true;
+  WindowNormal = 1;
+  AppDir = platform_.app_dir;
+
+  bool started = false;
+  try {
+    started = startup_ && startup_->StartUp();
+  } catch (const std::exception& error) {
+    // The rest of the show handler does not run; the window is shown as far
+    // as it got, with the start-up window still on screen.
+    report_.Show(error);
+    return;
+  }
+  if (started) {
+    if (skin.StartButton < skin.ButtonImages.size()) {
+      testbuttonClick(*skin.ButtonImages[skin.StartButton]);
+    }
+    commands_.RenderFavorites();
+  } else {
+    // The program ends once the event loop runs again; save.cfg is still read.
+    form_.Close();
+  }
+
+  AppDir = base::ReplaceAll(platform_.app_dir, "\\", "/");
+  ReadSaveCfg();
+}
+
+void TForm1::ReadSaveCfg() {
+  const std::string path = AppDir + "save.cfg";
+  if (!base::FileExists(path)) {
+    platform_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
+                         base::W("Файл ") + base::DisplayPath(AppDir) +
+                             base::W("save.cfg не найден. Переустановте программу"));
+    return;
+  }
+  const auto lines = base::ReadLines(path);
+  // A text reader gives "" past the end; that then fails to convert.
+  const std::string line1 = lines.size() > 0 ? lines[0] : std::string();
+  const std::string line2 = lines.size() > 1 ? lines[1] : std::string();
+  TextStyleIndex = base::StrToInt(line2);
+  FontSizeIndex = base::StrToInt(line1);
+}
+
+void TForm1::FormDestroy() {
+  if (marker_held_) platform_.marker.Release();
+  marker_held_ = false;
+}
+
+void TForm1::testbuttonClick(platform::Control& sender) {
+  try {
+    commands_.RenderFavorites();
+    const auto index = static_cast<std::size_t>(sender.tag());
+    if (index < skin.Buttons.size()) commands_.RunButtonAction(skin.Buttons[index], index);
+  } catch (const std::exception&) {
+    // Skin buttons drop every error without a message.
+  }
+}
+
+}  // namespace tavrel::shell

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "favourites/fav_store.h"
+#include "platform/form.h"
+#include "platform/platform.h"
+#include "shell/commands.h"
+#include "shell/error_report.h"
+#include "skin/skin_state.h"
+#include "skin/startup_window.h"
+
+namespace tavrel::shell {
+
+struct TCurDoc {
+  std::string doc_path;
+  std::uint8_t is_video = 0;
+};
+
+// The main window and the state the program shares for its whole run.
+class TForm1 final {
+ public:
+  TForm1(platform::Platform& platform, ErrorReport& report, Commands& commands);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  platform::Form& form() { return form_; }
+
+  // The start-up window is created after the main window.
+  void SetStartupWindow(skin::TForm2* startup) { startup_ = startup; }
+
+  // Runs before the main window is first drawn.
+  void FormShow();
+  void FormDestroy();
+
+  // The click of a skin button; every error is dropped.
+  void testbuttonClick(platform::Control& sender);
+
+  // The shared state.
+  TCurDoc CurDoc;
+  skin::SkinState skin;
+  favourites::TFavFile favourites;
+  std::string AppDir;
+  std::uint8_t WindowNormal = 0;
+  std::uint16_t RestoreBounds[4] = {0, 0, 0, 0};
+  std::int32_t FontSizeIndex = 0;
+  std::int32_t TextStyleIndex = 0;
+  std::string SearchKeyword;
+  std::uint32_t SavedVolume = 0;
+  std::uint16_t VolumeStep = 6500;
+  std::int32_t Resizing = 0;
+  std::uint16_t LastButtonX = 0;
+  std::uint16_t LastButtonY = 0;
+
+ private:
+  void ReadSaveCfg();
+
+  platform::Platform& platform_;
+  ErrorReport& report_;
+  Commands& commands_;
+  platform::Form form_;
+  skin::TForm2* startup_ = nullptr;
+  bool marker_held_ = false;
+};
+
+}  // namespace tavrel::shell

@@ -1,0 +1,97 @@
+#include "skin/skin_library.h"
+
+#include "base/cp1251.h"
+#include "base/error.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "base/text.h"
+
+namespace tavrel::skin {
+
+namespace {
+
+// Takes "<digits>|" off the front of data; false when there is no "|" or
+// the digits do not form a number.
+bool TakeLength(std::string_view& data, std::size_t& length, std::string& fault) {
+  const std::size_t bar = data.find('|');
+  if (bar == std::string_view::npos) {
+    fault = "no \"|\" after a length";
+    return false;
+  }
+  const auto number = base::ParseInt(data.substr(0, bar));
+  if (!number || *number < 0) {
+    fault = "length \"" + std::string(data.substr(0, bar)) + "\" is not a number";
+    return false;
+  }
+  length = static_cast<std::size_t>(*number);
+  data.remove_prefix(bar + 1);
+  return true;
+}
+
+}  // namespace
+
+SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder) {
+  SkinArchive archive;
+  std::string_view data = bytes.size() > kSkinLeadIn ? bytes.substr(kSkinLeadIn) : std::string_view();
+  while (!data.empty()) {
+    archive.entries.emplace_back();
+    archive.data_sizes.push_back(0);
+    SkinImage& entry = archive.entries.back();
+    std::size_t length = 0;
+    if (!TakeLength(data, length, archive.fault)) {
+      archive.damaged = true;
+      break;
+    }
+    entry.name = std::string(data.substr(0, length));
+    data.remove_prefix(std::min(length, data.size()));
+    if (!TakeLength(data, length, archive.fault)) {
+      archive.damaged = true;
+      break;
+    }
+    const std::string_view picture = data.substr(0, std::min(length, data.size()));
+    archive.data_sizes.back() = picture.size();
+    data.remove_prefix(picture.size());
+    if (base::Contains(entry.name, "bmp")) {
+      entry.picture = decoder.DecodeBmp(picture);
+      if (!entry.picture) {
+        archive.fault = "picture \"" + entry.name + "\" cannot be decoded";
+        archive.damaged = true;
+        break;
+      }
+    }
+  }
+  return archive;
+}
+
+void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,
+                     platform::MessageBoxes& boxes, TDovImages& images) {
+  SkinArchive archive;
+  try {
+    archive = ParseSkinArchive(base::ReadFile(app_dir + "skin.dll"), decoder);
+  } catch (const base::IoError&) {
+    archive.damaged = true;
+  }
+  for (auto& entry : archive.entries) images.push_back(std::move(entry));
+  if (archive.damaged) {
+    boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
+               base::W("Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."));
+  }
+}
+
+void LoadSkinImage(platform::PictureRef& holder, std::string_view name, const TDovImages& images) {
+  const std::string wanted = base::LowerAscii(name);
+  for (const auto& entry : images) {
+    if (base::LowerAscii(entry.name) == wanted) holder = entry.picture;
+  }
+}
+
+void LoadSkinImage(platform::Control& control, std::string_view name, const TDovImages& images) {
+  const std::string wanted = base::LowerAscii(name);
+  const SkinImage* found = nullptr;
+  for (const auto& entry : images) {
+    if (base::LowerAscii(entry.name) == wanted) found = &entry;
+  }
+  if (found) control.SetPicture(found->picture);
+}
+
+}  // namespace tavrel::skin

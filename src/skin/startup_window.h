@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "favourites/fav_store.h"
+#include "platform/form.h"
+#include "platform/platform.h"
+#include "skin/main_form_config.h"
+#include "skin/skin_state.h"
+
+namespace tavrel::skin {
+
+// The start-up window: the splash picture, and the start-up sequence that
+// checks the environment and loads the configuration, skin, favourites and
+// pattern files.
+class TForm2 final {
+ public:
+  // built_in_splash: the window design's own picture, shown when the skin
+  // has no startup.bmp.
+  TForm2(platform::Platform& platform, platform::Form& main_form, SkinState& state,
+         favourites::TFavFile& favourites, platform::PictureRef built_in_splash);
+  TForm2(const TForm2&) = delete;
+  TForm2& operator=(const TForm2&) = delete;
+
+  platform::Form& form() { return form_; }
+
+  // True when the main window may be shown and used. Errors no step catches
+  // leave it as exceptions.
+  bool StartUp();
+
+  void ReadBrowserVersion();
+  const std::string& BrowserVersion() const { return browser_version_; }
+
+ private:
+  platform::Platform& platform_;
+  platform::Form& main_form_;
+  SkinState& state_;
+  favourites::TFavFile& favourites_;
+  platform::Form form_;
+  platform::Control& image1_;
+  std::string app_dir_;
+  std::string browser_version_ = "0";
+};
+
+// Where the browser's version is kept.
+inline constexpr const char* kBrowserVersionKey =
+    "\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector";
+
+}  // namespace tavrel::skin

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "fakes.h"
+#include "favourites/fav_store.h"
+#include "shell/application.h"
+#include "skin/skin_library.h"
+#include "temp_course.h"
+
+namespace tavrel::shell {
+namespace {
+
+using fakes::Log;
+
+class RecordingCommands final : public Commands {
+ public:
+  explicit RecordingCommands(Log& log) : log_(log) {}
+  void RenderFavorites() override { log_.push_back("render favourites"); }
+  void RunButtonAction(const skin::TMBut&, std::size_t index) override {
+    log_.push_back("button action " + std::to_string(index));
+    if (throw_in_action) throw std::runtime_error("broken button");
+  }
+  bool throw_in_action = false;
+
+ private:
+  Log& log_;
+};
+
+// A skin.dll: the lead-in, then "N|name M|data" entries.
+std::string SkinArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string bytes(skin::kSkinLeadIn, 'L');
+  for (const auto& [name, data] : entries) {
+    bytes += std::to_string(name.size()) + "|" + name + std::to_string(data.size()) + "|" + data;
+  }
+  return bytes;
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  StartUpTest() : platform_(course_.app_dir()), commands_(platform_.log) {
+    course_.WriteMinimal();
+    platform_.SetBrowserVersion("102.0.5005.177");
+    splash_ = std::make_shared<platform::Picture>();
+  }
+
+  // Starts the program and runs the event loop's first act. Returns the exit
+  // code when the process was ended, -1 otherwise.
+  int Run() {
+    app_ = std::make_unique<Application>(platform_.platform, commands_, splash_);
+    BeforeShow();
+    app_->Start();
+    try {
+      platform_.loop.RunPosted();
+    } catch (const fakes::ProcessExited& exited) {
+      return exited.code;
+    }
+    return -1;
+  }
+  virtual void BeforeShow() {}
+
+  TForm1& main() { return app_->main_window(); }
+  const Log& log() const { return platform_.log; }
+  bool Logged(const std::string& entry) const {
+    return std::find(log().begin(), log().end(), entry) != log().end();
+  }
+  std::ptrdiff_t IndexOf(const std::string& entry) const {
+    const auto it = std::find(log().begin(), log().end(), entry);
+    return it == log().end() ? -1 : it - log().begin();
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : platform_.boxes.shown) texts.push_back(box.text);
+    return texts;
+  }
+
+  fakes::TempCourse course_;
+  fakes::FakePlatform platform_;
+  RecordingCommands commands_;
+  platform::PictureRef splash_;
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(StartUpTest, goodCourse_runsTheStepsInOrder) {
+  course_.Write("save.cfg", "1\r\n2\r\n");
+  EXPECT_EQ(Run(), -1);
+  const Log expected = {
+      "attach Form1", "attach Form2", "attach sett",
+      "marker acquired",
+      "show Form2", "process messages", "wait 3000",
+      "process messages",   // after the layout
+      "process messages",   // after favourites and pattern files
+      "render favourites",
+      "show Form1",
+  };
+  EXPECT_EQ(log(), expected);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(main().FontSizeIndex, 1);
+  EXPECT_EQ(main().TextStyleIndex, 2);
+  EXPECT_EQ(main().WindowNormal, 1);
+  EXPECT_EQ(main().AppDir, course_.app_dir());
+  EXPECT_EQ(main().form().width(), 800);
+  EXPECT_EQ(main().form().title(), "Tavrel");
+  EXPECT_EQ(platform_.marker.path, course_.app_dir() + "started.dat");
+  // The splash stays until the first page has loaded.
+  EXPECT_TRUE(app_->startup_window().form().visible());
+  EXPECT_FALSE(platform_.loop.quit);
+}
+
+TEST_F(StartUpTest, secondCopy_endsAtOnceWithCode1AndShowsNothing) {
+  platform_.marker.available = false;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(Logged("show Form1"));
+  EXPECT_FALSE(Logged("show Form2"));
+  EXPECT_FALSE(Logged("wait 3000"));
+}
+
+TEST_F(StartUpTest, browserVersions_comparedAsZeroPaddedText) {
+  struct Case {
+    std::optional<std::string> ie;  // none: the key cannot be opened
+    std::string version;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"6.0000", "006", true}, {"5.5", "005", false}, {"10.0", "010", true},
+      {"", "000", false},      {std::nullopt, "0", false}, {"11", "011", true},
+      {"7", "007", true},      {"0006.1", "0006", false},
+  };
+  for (const Case& c : cases) {
+    fakes::FakePlatform p(course_.app_dir());
+    if (c.ie) p.SetBrowserVersion(*c.ie);
+    RecordingCommands commands(p.log);
+    Application app(p.platform, commands, splash_);
+    app.Start();
+    p.loop.RunPosted();
+    EXPECT_EQ(app.startup_window().BrowserVersion(), c.version);
+    EXPECT_EQ(p.boxes.shown.empty(), c.passes) << c.version;
+    EXPECT_EQ(p.loop.quit, !c.passes) << c.version;
+  }
+}
+
+TEST_F(StartUpTest, oldBrowser_asksAfterTheSplash_readsNoConfigurationOrFavourites) {
+  platform_.SetBrowserVersion("5.5");
+  course_.Remove("settings.cfg");                 // would show its own message
+  course_.Write("fav.dat", "short");               // would fail to load
+  platform_.boxes.answers = {platform::Answer::Cancel};
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u);
+  const auto& box = platform_.boxes.shown[0];
+  EXPECT_EQ(box.icon, platform::Icon::Warning);
+  EXPECT_EQ(box.buttons, platform::Buttons::OkCancel);
+  EXPECT_EQ(box.text,
+            "Для запуска энциклопедии Вам необходимо установить Internet Explorer версии 6.0 или "
+            "выше!\nУстановить его сейчас?");
+  EXPECT_GT(IndexOf("box warning: " + box.text), IndexOf("wait 3000"));
+  // The main window is closed, which ends the event loop; save.cfg is still read.
+  EXPECT_TRUE(Logged("closed Form1"));
+  EXPECT_TRUE(platform_.loop.quit);
+  EXPECT_FALSE(Logged("render favourites"));
+}
+
+TEST_F(StartUpTest, missingConfiguration_reportedAfterTheSplash_andTheProgramEnds) {
+  course_.Remove("settings.cfg");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Файл settings.cfg на найден. Пожалуйста, переустановите приложение"}));
+  EXPECT_GT(IndexOf("box error: " + Boxes()[0]), IndexOf("wait 3000"));
+  EXPECT_TRUE(platform_.loop.quit);
+  EXPECT_FALSE(Logged("render favourites"));
+}
+
+TEST_F(StartUpTest, configurationOfOnlyLineEnds_endsTheProgramWithoutAMessage) {
+  course_.Write("settings.cfg", std::string(skin::kConfigFileSize, '\0'));
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(platform_.loop.quit);
+}
+
+TEST_F(StartUpTest, configurationErrorAcknowledged_endsWithCode1BeforeStartUpReturns) {
+  course_.WriteConfig({"MAINFORM_width=big"});
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Ошибка в конфигурационном файле. Неверно указаны размеры окна приложения."}));
+  EXPECT_FALSE(Logged("show Form1"));
+}
+
+TEST_F(StartUpTest, shortConfiguration_isReportedByTheGeneralErrorReport) {
+  course_.Write("settings.cfg", "too short");
+  course_.Remove("save.cfg");  // not read: the show handler ended
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("settings.cfg"), std::string::npos) << Boxes()[0];
+  // Shown as far as it got, with the start-up window still on screen.
+  EXPECT_TRUE(Logged("show Form1"));
+  EXPECT_TRUE(app_->startup_window().form().visible());
+  EXPECT_FALSE(Logged("render favourites"));
+  EXPECT_FALSE(platform_.loop.quit);
+}
+
+TEST_F(StartUpTest, uncaughtBadNumber_endsTheSequenceAtThatLine) {
+  course_.WriteConfig({"START_button=x", "MAINFORM_width=1000"});
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"'x' is not a valid integer value"}));
+  EXPECT_EQ(main().form().width(), 747) << "a line after the failure ran";
+  EXPECT_TRUE(Logged("show Form1"));
+}
+
+TEST_F(StartUpTest, damagedSkin_reportedBeforeTheSplash_andStartUpGoesOn) {
+  course_.Write("skin.dll", SkinArchive({{"startup.bmp", fakes::FakeImageDecoder::Bitmap(9, 9)}}) +
+                                "garbage");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_LT(IndexOf("box error: " + Boxes()[0]), IndexOf("show Form2"));
+  EXPECT_TRUE(Logged("show Form1"));
+  // The complete entry before the fault is kept and shown.
+  const auto& picture = app_->startup_window().form().Find("Image1")->picture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 9);
+}
+
+TEST_F(StartUpTest, missingSkin_isReportedAndStartUpGoesOn) {
+  course_.Remove("skin.dll");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_TRUE(Logged("show Form1"));
+  EXPECT_TRUE(Logged("render favourites"));
+}
+
+TEST_F(StartUpTest, splash_isTheSkinsStartupPictureOrTheBuiltInOne) {
+  Run();
+  EXPECT_EQ(app_->startup_window().form().Find("Image1")->picture(), splash_);
+  const auto& form2 = app_->startup_window().form();
+  EXPECT_EQ(form2.width(), 400);
+  EXPECT_EQ(form2.height(), 300);
+  EXPECT_EQ(form2.title(), "Tavrel");
+}
+
+TEST_F(StartUpTest, splashFromSkin_whenTheSkinHasOne) {
+  course_.Write("skin.dll", SkinArchive({{"StartUp.bmp", fakes::FakeImageDecoder::Bitmap(7, 5)}}));
+  Run();
+  const auto& picture = app_->startup_window().form().Find("Image1")->picture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 7);
+}
+
+TEST_F(StartUpTest, missingPatternFile_okEndsWithCode1) {
+  course_.Remove("data/patterns/search.tpl");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."}));
+}
+
+TEST_F(StartUpTest, missingPatternFile_boxClosed_failsWithAnInputOutputError) {
+  course_.Remove("data/patterns/favorities.tpl");
+  platform_.boxes.answers = {platform::Answer::Closed};
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], "Файл шаблона избранного поврежден. Пожалуйста, переустановите программу.");
+  EXPECT_NE(Boxes()[1].find("favorities.tpl"), std::string::npos) << Boxes()[1];
+  EXPECT_FALSE(Logged("render favourites"));
+}
+
+TEST_F(StartUpTest, shortFavourites_failTheStartUpWithAClearError) {
+  course_.Write("fav.dat", std::string(54015, '\0'));
+  course_.Remove("data/patterns/search.tpl");  // never reached
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("fav.dat"), std::string::npos) << Boxes()[0];
+  EXPECT_TRUE(Logged("show Form1"));
+}
+
+TEST_F(StartUpTest, favouritesAndPatterns_areLoaded) {
+  std::string fav(54016 + 10, '\0');
+  fav[4] = 2;
+  fav[183] = 3;
+  fav.replace(184, 3, "a\\b");
+  course_.Write("fav.dat", fav);
+  course_.Write("data/patterns/search.tpl", "PREFIX=<UL>;\r\nmiddle= - ;\r\n");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(main().favourites.TextStyle(), 2);
+  EXPECT_EQ(main().favourites.PagePath(0), "a\\b");
+  EXPECT_EQ(main().skin.search_template.prefix, "<ul>");
+  EXPECT_EQ(main().skin.search_template.middle, " - ");
+  EXPECT_EQ(main().skin.favourites_template.prefix, "<table>");
+}
+
+// save.cfg, read at the end of the show handler.
+TEST_F(StartUpTest, missingSaveCfg_namesTheFolderWithSlashes_andIndexesStayZero) {
+  course_.Remove("save.cfg");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Файл " + course_.app_dir() +
+                                               "save.cfg не найден. Переустановте программу"}));
+  EXPECT_EQ(main().FontSizeIndex, 0);
+  EXPECT_TRUE(Logged("show Form1"));
+}
+
+TEST_F(StartUpTest, saveCfgFaults_reportedAndTheIndexesThatConvertedKept) {
+  struct Case {
+    std::string file;
+    std::int32_t font, style;
+    bool error;
+  };
+  const Case cases[] = {
+      {"1\r\n2\r\n", 1, 2, false}, {"3\n4", 3, 4, false},   {"5\r\n", 0, 0, true},
+      {"x\r\n2\r\n", 0, 2, true},  {"1\r\ny\r\n", 0, 0, true}, {"", 0, 0, true},
+      {" 7\r\n 8\r\n", 7, 8, false},
+  };
+  for (const Case& c : cases) {
+    fakes::FakePlatform p(course_.app_dir());
+    p.SetBrowserVersion("9");
+    course_.Write("save.cfg", c.file);
+    RecordingCommands commands(p.log);
+    Application app(p.platform, commands, splash_);
+    app.Start();
+    p.loop.RunPosted();
+    EXPECT_EQ(app.main_window().FontSizeIndex, c.font) << c.file;
+    EXPECT_EQ(app.main_window().TextStyleIndex, c.style) << c.file;
+    EXPECT_EQ(p.boxes.shown.size(), c.error ? 1u : 0u) << c.file;
+    EXPECT_TRUE(app.main_window().form().visible()) << c.file;
+  }
+}
+
+// The start button: buttons made before the show, as the configuration would.
+class StartButtonTest : public StartUpTest {
+ protected:
+  void BeforeShow() override {
+    auto& skin = main().skin;
+    for (int i = 0; i < 3; ++i) {
+      skin.Buttons.emplace_back();
+      platform::Control& c = main().form().Add("but_" + std::to_string(i), platform::ControlKind::Image);
+      c.SetTag(i);
+      skin.ButtonImages.push_back(&c);
+    }
+  }
+};
+
+TEST_F(StartButtonTest, startLineChoosesTheButton_zeroOrTooLargePressesNone) {
+  struct Case {
+    std::vector<std::string> config;
+    int pressed;  // -1: none
+  };
+  const Case cases[] = {
+      {{"MAINFORM_width=800"}, 0},
+      {{"START_button=3"}, 2},
+      {{"START_button=0"}, -1},
+      {{"START_button=4"}, -1},
+  };
+  for (const Case& c : cases) {
+    course_.WriteConfig(c.config);
+    platform_.log.clear();
+    Run();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Logged("button action " + std::to_string(i)), i == c.pressed) << c.config[0];
+    }
+    // The favourites page is rendered by the click and once more after it.
+    const auto renders = std::count(log().begin(), log().end(), "render favourites");
+    EXPECT_EQ(renders, c.pressed >= 0 ? 2 : 1) << c.config[0];
+  }
+}
+
+TEST_F(StartButtonTest, errorInTheStartButtonsAction_isDroppedAndStartUpGoesOn) {
+  commands_.throw_in_action = true;
+  course_.Write("save.cfg", "4\r\n5\r\n");
+  Run();
+  EXPECT_TRUE(Logged("button action 0"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(main().FontSizeIndex, 4);
+  EXPECT_TRUE(Logged("show Form1"));
+}
+
+TEST_F(StartUpTest, destroyingTheProgram_releasesTheMarker) {
+  Run();
+  app_.reset();
+  EXPECT_TRUE(Logged("marker released"));
+}
+
+}  // namespace
+}  // namespace tavrel::shell

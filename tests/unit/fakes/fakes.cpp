@@ -1,0 +1,100 @@
+#include "fakes.h"
+
+#include "base/cp1251.h"
+#include "base/error.h"
+
+namespace tavrel::fakes {
+
+namespace {
+
+const char* IconName(platform::Icon icon) {
+  switch (icon) {
+    case platform::Icon::Error: return "error";
+    case platform::Icon::Warning: return "warning";
+    case platform::Icon::Information: return "information";
+  }
+  return "?";
+}
+
+}  // namespace
+
+platform::Answer FakeMessageBoxes::Show(platform::Icon icon, platform::Buttons buttons,
+                                        const std::string& text) {
+  const std::string utf8 = base::ToUtf8(text);
+  shown.push_back({icon, buttons, utf8});
+  log_.push_back(std::string("box ") + IconName(icon) + ": " + utf8);
+  if (answers.empty()) return platform::Answer::Ok;
+  const platform::Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void FakeProcess::Exit(int code) {
+  log_.push_back("exit " + std::to_string(code));
+  throw ProcessExited{code};
+}
+
+void FakeEventLoop::RunPosted() {
+  while (!posted.empty()) {
+    auto task = std::move(posted.front());
+    posted.pop_front();
+    task();
+  }
+}
+
+std::unique_ptr<platform::Timer> FakeTimers::Create(int interval_ms, std::function<void()> on_tick) {
+  auto timer = std::make_unique<FakeTimer>(interval_ms, std::move(on_tick));
+  made.push_back(timer.get());
+  return timer;
+}
+
+std::optional<std::string> FakeRegistry::ReadLocalMachineString(const std::string& key,
+                                                                 const std::string& value) {
+  const auto k = keys.find(key);
+  if (k == keys.end()) return std::nullopt;
+  if (value_not_a_string) throw base::Error("value is not a string");
+  const auto v = k->second.find(value);
+  return v == k->second.end() ? std::string() : v->second;
+}
+
+bool FakeInstanceMarker::Acquire(const std::string& marker_path) {
+  path = marker_path;
+  log_.push_back(available ? "marker acquired" : "marker refused");
+  held = available;
+  return available;
+}
+
+platform::PictureRef FakeImageDecoder::DecodeBmp(std::string_view bytes) {
+  if (bytes.size() < 4 || bytes.substr(0, 2) != "BM") return nullptr;
+  auto picture = std::make_shared<platform::Picture>();
+  picture->width = static_cast<unsigned char>(bytes[2]);
+  picture->height = static_cast<unsigned char>(bytes[3]);
+  picture->pixels.assign(static_cast<std::size_t>(picture->width * picture->height), 0xFF000000u);
+  return picture;
+}
+
+std::string FakeImageDecoder::Bitmap(int width, int height) {
+  return std::string("BM") + static_cast<char>(width) + static_cast<char>(height);
+}
+
+void FakeWindowSystem::Attach(platform::Form& form) {
+  form.AttachView(this);
+  log_.push_back("attach " + form.name());
+}
+
+void FakeWindowSystem::FormChanged(platform::Form& form) {
+  bool& visible = on_screen[form.name()];
+  if (visible != form.visible()) {
+    visible = form.visible();
+    log_.push_back((visible ? "show " : "hide ") + form.name());
+  }
+}
+
+FakePlatform::FakePlatform(std::string app_dir)
+    : platform{boxes, process, loop, timers, registry, marker, images, windows, std::move(app_dir)} {}
+
+void FakePlatform::SetBrowserVersion(const std::string& version) {
+  registry.keys["\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector"]["IE"] = version;
+}
+
+}  // namespace tavrel::fakes

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Test doubles of the platform: they record what the core asks, in one shared
+// log, and answer as the test scripts them.
+namespace tavrel::fakes {
+
+using Log = std::vector<std::string>;
+
+// Thrown by FakeProcess::Exit so the test sees the exit; deliberately not a
+// std::exception, so no error report of the program can swallow it.
+struct ProcessExited {
+  int code;
+};
+
+class FakeMessageBoxes final : public platform::MessageBoxes {
+ public:
+  explicit FakeMessageBoxes(Log& log) : log_(log) {}
+
+  struct Shown {
+    platform::Icon icon;
+    platform::Buttons buttons;
+    std::string text;  // UTF-8, for readable assertions
+  };
+
+  platform::Answer Show(platform::Icon icon, platform::Buttons buttons,
+                        const std::string& text) override;
+
+  // Answers in order; Ok when none is left.
+  std::deque<platform::Answer> answers;
+  std::vector<Shown> shown;
+
+ private:
+  Log& log_;
+};
+
+class FakeProcess final : public platform::Process {
+ public:
+  explicit FakeProcess(Log& log) : log_(log) {}
+  void Exit(int code) override;
+
+ private:
+  Log& log_;
+};
+
+class FakeEventLoop final : public platform::EventLoop {
+ public:
+  explicit FakeEventLoop(Log& log) : log_(log) {}
+  void ProcessPendingMessages() override { log_.push_back("process messages"); }
+  void Wait(int milliseconds) override { log_.push_back("wait " + std::to_string(milliseconds)); }
+  void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+  void Quit() override {
+    quit = true;
+    log_.push_back("quit");
+  }
+  // Runs posted tasks (and those they post) until none is left.
+  void RunPosted();
+
+  std::deque<std::function<void()>> posted;
+  bool quit = false;
+
+ private:
+  Log& log_;
+};
+
+class FakeTimer final : public platform::Timer {
+ public:
+  FakeTimer(int interval, std::function<void()> tick) : interval(interval), tick(std::move(tick)) {}
+  void Start() override { active = true; }
+  void Stop() override { active = false; }
+  bool IsActive() const override { return active; }
+  void Tick() {
+    if (active) tick();
+  }
+  int interval;
+  std::function<void()> tick;
+  bool active = false;
+};
+
+class FakeTimers final : public platform::Timers {
+ public:
+  std::unique_ptr<platform::Timer> Create(int interval_ms, std::function<void()> on_tick) override;
+  std::vector<FakeTimer*> made;
+};
+
+class FakeRegistry final : public platform::Registry {
+ public:
+  std::optional<std::string> ReadLocalMachineString(const std::string& key,
+                                                    const std::string& value) override;
+  // key -> (value -> data); a key that is absent cannot be opened.
+  std::map<std::string, std::map<std::string, std::string>> keys;
+  bool value_not_a_string = false;
+};
+
+class FakeInstanceMarker final : public platform::InstanceMarker {
+ public:
+  explicit FakeInstanceMarker(Log& log) : log_(log) {}
+  bool Acquire(const std::string& path) override;
+  void Release() override {
+    held = false;
+    log_.push_back("marker released");
+  }
+  bool available = true;
+  bool held = false;
+  std::string path;
+
+ private:
+  Log& log_;
+};
+
+// Decodes "BM" + width byte + height byte + anything: enough to tell pictures
+// apart in tests. Anything else fails.
+class FakeImageDecoder final : public platform::ImageDecoder {
+ public:
+  platform::PictureRef DecodeBmp(std::string_view bytes) override;
+  static std::string Bitmap(int width, int height);
+};
+
+class FakeWindowSystem final : public platform::WindowSystem, public platform::FormView {
+ public:
+  explicit FakeWindowSystem(Log& log) : log_(log) {}
+  void Attach(platform::Form& form) override;
+  platform::Rect WorkArea() override { return work_area; }
+
+  void FormChanged(platform::Form& form) override;
+  void ControlAdded(platform::Form&, platform::Control&) override {}
+  void ControlChanged(platform::Form&, platform::Control&) override {}
+  void Minimize(platform::Form& form) override { log_.push_back("minimize " + form.name()); }
+  void StartSystemMove(platform::Form& form) override { log_.push_back("move " + form.name()); }
+  void Closed(platform::Form& form) override { log_.push_back("closed " + form.name()); }
+
+  platform::Rect work_area{0, 0, 1600, 1160};
+  std::map<std::string, bool> on_screen;  // form name -> visible in the view
+
+ private:
+  Log& log_;
+};
+
+// A whole platform of fakes around an application folder.
+struct FakePlatform {
+  explicit FakePlatform(std::string app_dir);
+
+  Log log;
+  FakeMessageBoxes boxes{log};
+  FakeProcess process{log};
+  FakeEventLoop loop{log};
+  FakeTimers timers;
+  FakeRegistry registry;
+  FakeInstanceMarker marker{log};
+  FakeImageDecoder images;
+  FakeWindowSystem windows{log};
+  platform::Platform platform;
+
+  // A browser new enough to pass the check.
+  void SetBrowserVersion(const std::string& version);
+};
+
+}  // namespace tavrel::fakes
