@@ -1,0 +1,149 @@
+#include "base/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "base/cp1251.h"
+
+namespace tavrel::base {
+namespace {
+
+std::string Join(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  if (folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+// Raw UTF-8 names of a folder, without "." and "..".
+std::vector<std::string> RawEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* e = readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// The entry a Windows file system would open for `component`, or nothing.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view component) {
+  const std::string wanted = Lower1251(component);
+  std::optional<std::string> best;
+  for (std::string& name : RawEntries(folder)) {
+    const auto converted = FromUtf8(name);
+    if (!converted || Lower1251(*converted) != wanted) continue;
+    // readdir order is arbitrary; pick by name so the choice is stable.
+    if (!best || name < *best) best = std::move(name);
+  }
+  return best;
+}
+
+bool Exists(const std::string& native) {
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0;
+}
+
+bool StatFollowing(std::string_view path, struct stat& st) {
+  return stat(NativePath(path).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool IsAbsolute(std::string_view path) {
+  if (path.find(":\\") != std::string_view::npos || path.find(":/") != std::string_view::npos) {
+    return true;
+  }
+  return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
+std::string NativePath(std::string_view path) {
+  std::string slashed(path);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+
+  std::string result = !slashed.empty() && slashed.front() == '/' ? "/" : "";
+  bool resolving = true;
+  std::size_t from = 0;
+  while (from <= slashed.size()) {
+    std::size_t end = slashed.find('/', from);
+    if (end == std::string::npos) end = slashed.size();
+    const std::string_view component = std::string_view(slashed).substr(from, end - from);
+    from = end + 1;
+    if (component.empty()) continue;
+
+    const std::string utf8 = ToUtf8(component);
+    if (!resolving || component == "." || component == ".." || Exists(Join(result, utf8))) {
+      result = Join(result, utf8);
+      continue;
+    }
+    if (auto found = FindIgnoringCase(result, component)) {
+      result = Join(result, *found);
+    } else {
+      // Nothing below a missing entry can exist: keep the rest as given.
+      resolving = false;
+      result = Join(result, utf8);
+    }
+  }
+  if (!slashed.empty() && slashed.back() == '/' && !result.empty() && result.back() != '/') {
+    result += '/';
+  }
+  return result;
+}
+
+std::string DisplayPath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return StatFollowing(path, st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  struct stat st;
+  return StatFollowing(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::vector<DirEntry> ListDirectory(std::string_view path) {
+  const std::string folder = NativePath(path);
+  std::vector<DirEntry> entries;
+  if (folder.empty()) return entries;
+  for (const std::string& raw : RawEntries(folder)) {
+    auto name = FromUtf8(raw);
+    if (!name) continue;
+    struct stat st;
+    const bool is_dir = stat(Join(folder, raw).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({std::move(*name), is_dir});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::string ExecutableFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "./";
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  const std::size_t slash = buffer.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : buffer.substr(0, slash);
+  // A folder name the code page cannot hold still opens when passed on as is.
+  if (auto converted = FromUtf8(folder)) folder = std::move(*converted);
+  return folder + "/";
+}
+
+}  // namespace tavrel::base
