@@ -58,9 +58,9 @@ class Fd final {
 
 // O_NONBLOCK so that a FIFO under a course file name cannot hang the open;
 // anything but a regular file is refused before it is read.
-int OpenRegular(std::string_view path) {
+int OpenRegular(std::string_view path, int access = O_RDONLY) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(native.c_str(), access | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) Fail("Не удалось открыть файл ", path, errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -122,8 +122,8 @@ std::string ReadFile(std::string_view path) {
   return ReadUpTo(fd.get(), path, std::string::npos);
 }
 
-std::string ReadFilePrefix(std::string_view path, std::size_t size) {
-  Fd fd(OpenRegular(path));
+std::string ReadFilePrefix(std::string_view path, std::size_t size, Access access) {
+  Fd fd(OpenRegular(path, access == Access::ReadWrite ? O_RDWR : O_RDONLY));
   std::string out = ReadUpTo(fd.get(), path, size);
   if (out.size() < size) {
     throw IoError(W("Файл ") + DisplayPath(path) + W(" короче ") + std::to_string(size) + W(" байт"));

@@ -12,8 +12,12 @@ namespace tavrel::base {
 // The whole file.
 std::string ReadFile(std::string_view path);
 
+// ReadWrite opens the file as a store that is later rewritten does, so a
+// file that cannot be written fails already here.
+enum class Access { Read, ReadWrite };
+
 // Exactly `size` bytes from the start; IoError when the file is shorter.
-std::string ReadFilePrefix(std::string_view path, std::size_t size);
+std::string ReadFilePrefix(std::string_view path, std::size_t size, Access access = Access::Read);
 
 // A text file line by line, as a text reader sees it: a line ends at CR LF,
 // LF or CR; the line end is not part of the line; a file that ends with a line

@@ -1,14 +1,7 @@
 #include "favourites/fav_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
-#include "base/cp1251.h"
-#include "base/error.h"
 #include "base/file.h"
 #include "base/path.h"
 
@@ -49,26 +42,8 @@ void LoadFavorites(const std::string& app_dir, TFavFile& store) {
   if (!base::FileExists(path)) return;
   // Opened for reading and writing, as the store is: a read-only medium
   // fails here rather than at the first add.
-  const std::string native = base::NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    throw base::IoError(base::W("Не удалось открыть файл ") + base::DisplayPath(path) + ": " +
-                        std::strerror(errno));
-  }
-  std::array<std::uint8_t, kFavFileSize> block{};
-  std::size_t got = 0;
-  while (got < block.size()) {
-    const ssize_t n = ::read(fd, block.data() + got, block.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (got < block.size()) {
-    throw base::IoError(base::W("Файл ") + base::DisplayPath(path) +
-                        base::W(" повреждён: он короче 54016 байт"));
-  }
-  store.bytes = block;
+  const std::string block = base::ReadFilePrefix(path, kFavFileSize, base::Access::ReadWrite);
+  std::copy(block.begin(), block.end(), store.bytes.begin());
 }
 
 }  // namespace tavrel::favourites
