@@ -1,0 +1,176 @@
+// The built program on a copy of the demo course: the single-instance marker
+// against real processes and a real read-only folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() { Kill(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The exit code, or nothing when it still runs after the timeout.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0) {
+      int status = 0;
+      const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+  bool Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  void Kill(int signal = SIGKILL) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Whether some process holds the marker's lock.
+bool MarkerHeld(const fs::path& marker) {
+  const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    std::string pattern = (fs::temp_directory_path() / "tavrel-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    course_ = root_ / "course";
+    fs::copy(TAVREL_DEMO_COURSE, course_, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::exists(course_ / "tavrel"));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+  std::string Program() const { return (course_ / "tavrel").string(); }
+  fs::path Marker() const { return course_ / "started.dat"; }
+
+  fs::path root_;
+  fs::path course_;
+};
+
+TEST_F(ProgramTest, secondCopy_endsAtOnceWithCode1_firstKeepsRunning) {
+  Child first({Program()});
+  ASSERT_TRUE(WaitUntil([&] { return MarkerHeld(Marker()); }, 60s)) << "first copy never held the marker";
+
+  const auto started = std::chrono::steady_clock::now();
+  Child second({Program()});
+  const auto code = second.Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "second copy did not end";
+  EXPECT_EQ(*code, 1);
+  // It ends before any splash wait of 3 s would have passed.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+
+  EXPECT_TRUE(first.Running());
+  EXPECT_TRUE(MarkerHeld(Marker()));
+}
+
+TEST_F(ProgramTest, markerLeftByAKilledRun_doesNotBlockTheNextStart) {
+  {
+    Child killed({Program()});
+    ASSERT_TRUE(WaitUntil([&] { return MarkerHeld(Marker()); }, 60s));
+    killed.Kill(SIGKILL);
+  }
+  ASSERT_TRUE(fs::exists(Marker()));
+  EXPECT_FALSE(MarkerHeld(Marker()));
+
+  Child next({Program()});
+  EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(Marker()); }, 60s));
+  EXPECT_TRUE(next.Running());
+  EXPECT_EQ(fs::file_size(Marker()), 0u);
+}
+
+TEST_F(ProgramTest, readOnlyFolder_endsAtOnceWithCode1) {
+  if (::geteuid() == 0) {
+    // Permissions do not stop root: run the program from a read-only
+    // mount in a private mount namespace of its own.
+    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0) {
+      GTEST_SKIP() << "no mount namespace here";
+    }
+    const fs::path mnt = root_ / "ro";
+    fs::create_directories(mnt);
+    const std::string script =
+        "mount -t tmpfs -o size=256m tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
+        "mount -o remount,ro \"$1\" && exec \"$1\"/tavrel";
+    Child child({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                 "sh", mnt.string(), course_.string()});
+    const auto code = child.Wait(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+  } else {
+    fs::permissions(course_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Child child({Program()});
+    const auto code = child.Wait(30s);
+    fs::permissions(course_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1);
+  }
+}
+
+}  // namespace
