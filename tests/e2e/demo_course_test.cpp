@@ -1,0 +1,290 @@
+// The demo course as the build assembles it: every file the program reads is
+// there, in Windows-1251, and free of the traps of the course formats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "tool_runner.h"
+
+namespace tavrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCourse = DEMO_COURSE_DIR;
+const fs::path kSource = DEMO_SOURCE_DIR;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(current);
+      current.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      current += text[i];
+    }
+  }
+  if (!current.empty()) lines.push_back(current);
+  return lines;
+}
+
+std::string Lower(std::string text) { return base::LowerAscii(text); }
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1) {
+    parts.push_back(text.substr(from, at - from));
+  }
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// A course file as the program opens it: "\" or "/" and any letter case.
+bool CourseFileExists(const std::string& relative_cp1251) {
+  const auto root = base::FromUtf8(kCourse.string() + "/");
+  return root && base::FileExists(*root + relative_cp1251);
+}
+
+std::vector<std::string> DecodedSettings() {
+  const RunResult r = RunTool({"cfg", "decode", (kCourse / "settings.cfg").string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines;
+  for (const std::string& line : Lines(r.out)) {
+    const std::string code = line.substr(0, line.find(';'));
+    if (!code.empty()) lines.push_back(code);
+  }
+  return lines;
+}
+
+std::vector<std::string> WithPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) {
+    if (l.rfind(prefix, 0) == 0) out.push_back(l);
+  }
+  return out;
+}
+
+int IntValue(const std::vector<std::string>& lines, const std::string& key) {
+  for (const auto& l : lines) {
+    if (l.rfind(key + "=", 0) == 0) return std::stoi(l.substr(key.size() + 1));
+  }
+  ADD_FAILURE() << "no line " << key;
+  return 0;
+}
+
+TEST(DemoCourse, SettingsDecodeToTheLinesOfTheSource) {
+  const RunResult r = RunTool({"cfg", "decode", (kCourse / "settings.cfg").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string expected;
+  for (const std::string& line : Lines(ReadBytes(kSource / "settings.txt"))) {
+    if (!line.empty()) expected += line + "\n";
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(fs::file_size(kCourse / "settings.cfg"), 400004u);
+}
+
+TEST(DemoCourse, EveryConfigurationLineBelongsToASection) {
+  const char* prefixes[] = {"BUTTON", "DATACENTER_", "HEADER_", "BACKGROUND_", "SEARCH_",
+                            "MAINFORM_", "SKIN", "START_"};
+  for (const std::string& line : DecodedSettings()) {
+    EXPECT_TRUE(std::any_of(std::begin(prefixes), std::end(prefixes),
+                            [&](const char* p) { return line.rfind(p, 0) == 0; }))
+        << line;
+  }
+}
+
+TEST(DemoCourse, ButtonsAreWellFormedAndTheStartButtonOpensTheStartPage) {
+  const std::vector<std::string> lines = DecodedSettings();
+  const auto buttons = WithPrefix(lines, "BUTTON");
+  ASSERT_GE(buttons.size(), 5u);
+  const std::set<std::string> actions = {"exit", "mute", "volumeup", "volumedown", "copyright",
+                                         "update", "prefs", "help", "search", "favorites_add",
+                                         "favorites_show", "html", "avi", "wave", "soft"};
+  for (const std::string& line : buttons) {
+    SCOPED_TRACE(line);
+    const auto fields = Split(line.substr(line.find('=') + 1), ',');
+    ASSERT_EQ(fields.size(), 15u) << "fourteen fields, each followed by ','";
+    EXPECT_EQ(fields[14], "");
+    EXPECT_TRUE(Lower(fields[0]) == "system" || Lower(fields[0]) == "data");
+    EXPECT_TRUE(actions.count(Lower(fields[1])));
+    for (int k = 3; k <= 6; ++k) {
+      EXPECT_FALSE(fields[static_cast<std::size_t>(k)].empty());
+      EXPECT_EQ(fields[static_cast<std::size_t>(k)].find_first_not_of("-0123456789"), std::string::npos);
+    }
+    EXPECT_TRUE(fields[12] == "l" || fields[12] == "r" || fields[12] == "с");
+    EXPECT_TRUE(fields[13] == "t" || fields[13] == "m" || fields[13] == "b");
+    if (Lower(fields[1]) == "html") {
+      EXPECT_TRUE(CourseFileExists("data\\" + *base::FromUtf8(fields[2]))) << fields[2];
+    }
+  }
+  const int start = IntValue(lines, "START_button");
+  ASSERT_GE(start, 1);
+  ASSERT_LE(static_cast<std::size_t>(start), buttons.size());
+  EXPECT_NE(buttons[static_cast<std::size_t>(start - 1)].find(",html,index.html,"), std::string::npos);
+}
+
+TEST(DemoCourse, TextStylesNameExistingStyleSheets) {
+  const auto skins = WithPrefix(DecodedSettings(), "SKIN");
+  ASSERT_EQ(skins.size(), 2u);
+  for (const std::string& line : skins) {
+    const auto fields = Split(line.substr(line.find('=') + 1), ',');
+    ASSERT_EQ(fields.size(), 3u) << line;
+    EXPECT_FALSE(fields[0].empty());
+    EXPECT_TRUE(CourseFileExists("data\\" + fields[1])) << fields[1];
+    EXPECT_TRUE(CourseFileExists("data\\" + fields[2])) << fields[2];
+  }
+  EXPECT_EQ(ReadBytes(kCourse / "data" / "style.css"), ReadBytes(kCourse / "data" / "classic.css"));
+}
+
+TEST(DemoCourse, WindowLeavesTheBrowserAreaItsMinimumSize) {
+  // A smaller browser area makes the window grow at once after the layout pass.
+  const auto lines = DecodedSettings();
+  EXPECT_GE(IntValue(lines, "MAINFORM_width") - IntValue(lines, "DATACENTER_left") -
+                IntValue(lines, "DATACENTER_right"),
+            985);
+  EXPECT_GE(IntValue(lines, "MAINFORM_height") - IntValue(lines, "HEADER_height") -
+                IntValue(lines, "DATACENTER_top") - IntValue(lines, "DATACENTER_bottom"),
+            675);
+}
+
+TEST(DemoCourse, SaveCfgHoldsTwoZeroLinesWithCrLf) {
+  EXPECT_EQ(ReadBytes(kCourse / "save.cfg"), "0\r\n0\r\n");
+  EXPECT_FALSE(fs::exists(kCourse / "fav.dat")) << "the program creates it";
+}
+
+TEST(DemoCourse, PatternLinesFillTheirOwnKey) {
+  struct File {
+    const char* name;
+    std::vector<std::string> keys;  // in the order the reader tests them
+  };
+  for (const File& f : {File{"favorities.tpl", {"prefix", "postfix", "pre_odd_row", "post_odd_row",
+                                                "pre_even", "post_even", "empty"}},
+                        File{"search.tpl", {"prefix", "postfix", "pre_odd_row", "post_odd_row",
+                                            "pre_even", "post_even", "middle", "empty"}}}) {
+    SCOPED_TRACE(f.name);
+    std::set<std::string> seen;
+    for (const std::string& line : Lines(ReadBytes(kCourse / "data" / "patterns" / f.name))) {
+      const std::string lower = Lower(line);
+      const auto found = std::find_if(f.keys.begin(), f.keys.end(), [&](const std::string& k) {
+        return lower.find(k) != std::string::npos;
+      });
+      ASSERT_NE(found, f.keys.end()) << line;
+      // A key word inside the value would send the line to that key.
+      EXPECT_EQ(line.substr(0, line.find('=')), *found) << line;
+      EXPECT_EQ(line.back(), ';') << "the value ends at the first ';': " << line;
+      EXPECT_EQ(line.find(';'), line.size() - 1) << line;
+      seen.insert(*found);
+    }
+    EXPECT_EQ(seen.size(), f.keys.size());
+  }
+}
+
+// The relative targets of href="…" and src="…", which point into data\.
+std::vector<std::string> LinkTargets(const std::string& text) {
+  std::vector<std::string> targets;
+  const std::string lower = Lower(text);
+  for (const std::string attr : {"href=\"", "src=\""}) {
+    for (std::size_t at = lower.find(attr); at != std::string::npos; at = lower.find(attr, at + 1)) {
+      const std::size_t from = at + attr.size();
+      std::string target = text.substr(from, text.find('"', from) - from);
+      target = target.substr(0, target.find_first_of("?#"));
+      if (!target.empty()) targets.push_back(target);
+    }
+  }
+  return targets;
+}
+
+TEST(DemoCourse, PagesHaveHeadersTemplatesIncludesAndWorkingLinks) {
+  std::size_t pages = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kCourse / "data")) {
+    const fs::path rel = fs::relative(entry.path(), kCourse / "data");
+    if (entry.path().extension() != ".html" || *rel.begin() == "patterns") continue;
+    SCOPED_TRACE(rel.string());
+    ++pages;
+    const std::string page = ReadBytes(entry.path());
+    ASSERT_EQ(page.rfind("<?", 0), 0u) << "the header opens the file";
+    const std::string header = page.substr(2, page.find("?>") - 2);
+    const auto entries = Split(header, ';');
+    ASSERT_GE(entries.size(), 3u);
+    const std::string top = base::Trim(entries[0]), bot = base::Trim(entries[1]);
+    ASSERT_EQ(top.rfind("template_top=", 0), 0u) << top;
+    ASSERT_EQ(bot.rfind("template_bot=", 0), 0u) << bot;
+    EXPECT_TRUE(CourseFileExists("data\\patterns\\" + top.substr(13))) << top;
+    EXPECT_TRUE(CourseFileExists("data\\patterns\\" + bot.substr(13))) << bot;
+
+    // Favourites read the title from the first line holding "title".
+    const auto lines = Lines(page);
+    const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return Lower(l).find("title") != std::string::npos;
+    });
+    ASSERT_NE(title, lines.end());
+    EXPECT_EQ(Lower(*title).rfind("title=", 0), 0u) << *title;
+    EXPECT_EQ(title->back(), ';') << *title;
+
+    for (std::size_t at = page.find("<?", 2); at != std::string::npos; at = page.find("<?", at + 2)) {
+      const std::string block = page.substr(at, page.find("?>", at) - at);
+      const std::size_t open = block.find("('");
+      ASSERT_NE(open, std::string::npos) << block;
+      const std::string name = block.substr(open + 2, block.find("')") - open - 2);
+      if (name == "data\\fav.tmp") continue;  // written by the program
+      ASSERT_TRUE(CourseFileExists(name)) << name;
+      // Included text is part of the body, so its links are rewritten too.
+      std::string native = name;
+      std::replace(native.begin(), native.end(), '\\', '/');
+      for (const std::string& target : LinkTargets(ReadBytes(kCourse / native))) {
+        EXPECT_TRUE(CourseFileExists("data\\" + target)) << name << ": " << target;
+      }
+    }
+    for (const std::string& target : LinkTargets(page)) {
+      EXPECT_TRUE(CourseFileExists("data\\" + target)) << target;
+    }
+  }
+  EXPECT_GE(pages, 5u);
+  for (const char* tpl : {"top.html", "bottom.html"}) {
+    for (const std::string& target : LinkTargets(ReadBytes(kCourse / "data" / "patterns" / tpl))) {
+      EXPECT_TRUE(CourseFileExists("data\\" + target)) << tpl << ": " << target;
+    }
+  }
+}
+
+TEST(DemoCourse, TextFilesAreConvertedAndOthersCopied) {
+  const std::set<std::string> text = {".html", ".htm", ".edf", ".css", ".tpl", ".inc", ".txt"};
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "data")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path rel = fs::relative(entry.path(), kSource / "data");
+    SCOPED_TRACE(rel.string());
+    ++files;
+    const std::string source = ReadBytes(entry.path());
+    const std::string built = ReadBytes(kCourse / "data" / rel);
+    if (text.count(entry.path().extension().string())) {
+      const auto expected = base::FromUtf8(source);
+      ASSERT_TRUE(expected) << "the source is UTF-8 with Windows-1251 characters only";
+      EXPECT_EQ(built, *expected);
+    } else {
+      EXPECT_EQ(built, source);
+    }
+  }
+  EXPECT_GT(files, 10u);
+}
+
+}  // namespace
+}  // namespace tavrel::e2e

@@ -1,0 +1,67 @@
+// tavrel-tool: the course author's command line. Each command group is one
+// entry of kCommands and one file.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "command.h"
+#include "tool_io.h"
+
+namespace tavrel::tool {
+namespace {
+
+constexpr Command kCommands[] = {
+    {"cfg", "encode and decode settings.cfg", RunCfgCommand},
+    {"text", "convert course text files between UTF-8 and Windows-1251", RunTextCommand},
+};
+
+std::string Usage() {
+  std::string text =
+      "Usage: tavrel-tool COMMAND ...\n"
+      "       tavrel-tool COMMAND --help\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& c : kCommands) {
+    text += "  " + std::string(c.name) + std::string(8 - c.name.size(), ' ') +
+            std::string(c.summary) + "\n";
+  }
+  text +=
+      "\n"
+      "Exit codes: 0 done, 1 bad input (message on stderr), 2 wrong arguments.\n";
+  return text;
+}
+
+int UsageError(std::string_view reason) {
+  std::fprintf(stderr, "tavrel-tool: %.*s\n%s", static_cast<int>(reason.size()), reason.data(),
+               Usage().c_str());
+  return kExitUsage;
+}
+
+int Run(const Args& args) {
+  if (args.empty()) return UsageError("no command given");
+  const std::string_view name = args.front();
+  if (name == "--help" || name == "-h" || name == "help") {
+    WriteStdout(Usage());
+    return kExitOk;
+  }
+  for (const Command& c : kCommands) {
+    if (c.name == name) return c.run(Args(args.begin() + 1, args.end()));
+  }
+  return UsageError("unknown command '" + std::string(name) + "'");
+}
+
+}  // namespace
+}  // namespace tavrel::tool
+
+int main(int argc, char** argv) {
+  using namespace tavrel::tool;
+  try {
+    return Run(Args(argv + 1, argv + argc));
+  } catch (const Failure& e) {
+    std::fprintf(stderr, "tavrel-tool: %s\n", e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tavrel-tool: unexpected failure: %s\n", e.what());
+  }
+  return kExitFailed;
+}
