@@ -2,11 +2,11 @@
 
 namespace tavrel::shell {
 
-Application::Application(platform::Platform& platform, Commands& commands,
+Application::Application(platform::Platform& platform, Services services,
                          platform::PictureRef built_in_splash)
     : platform_(platform),
       report_(platform.boxes),
-      form1_(platform, report_, commands),
+      form1_(platform, report_, services),
       form2_(platform, form1_.form(), form1_.skin, form1_.favourites, std::move(built_in_splash)) {
   form1_.SetStartupWindow(&form2_);
   form1_.form().on_close = [this] { platform_.loop.Quit(); };

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "search/search_mod.h"
 #include "settings/settings.h"
-#include "shell/commands.h"
+#include "shell/services.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
 #include "skin/startup_window.h"
@@ -14,7 +14,7 @@ namespace tavrel::shell {
 // The program: its five windows, created in this order and living to the end.
 class Application final {
  public:
-  Application(platform::Platform& platform, Commands& commands, platform::PictureRef built_in_splash);
+  Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

@@ -8,8 +8,21 @@
 
 namespace tavrel::shell {
 
-TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Commands& commands)
-    : platform_(platform), report_(report), commands_(commands), form_("Form1") {
+TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services services)
+    : platform_(platform),
+      report_(report),
+      services_(services),
+      form_("Form1"),
+      volume_upper_(platform.timers.Create(100, [this] {
+        platform_.loop.ProcessPendingMessages();
+        services_.media.VolumeUp(1500);
+      })),
+      volume_downer_(platform.timers.Create(100, [this] {
+        platform_.loop.ProcessPendingMessages();
+        services_.media.VolumeDown(3000);
+      })),
+      buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX,
+                LastButtonY}) {
   skin::BuildMainFormDesign(form_);
   form_.on_show = [this] { report_.Guard([this] { FormShow(); }); };
 }
@@ -37,9 +50,9 @@ void TForm1::FormShow() {
   }
   if (started) {
     if (skin.StartButton < skin.ButtonImages.size()) {
-      testbuttonClick(*skin.ButtonImages[skin.StartButton]);
+      buttons_.testbuttonClick(*skin.ButtonImages[skin.StartButton]);
     }
-    commands_.RenderFavorites();
+    services_.favourites.RenderFavorites();
   } else {
     // The program ends once the event loop runs again; save.cfg is still read.
     form_.Close();
@@ -70,14 +83,9 @@ void TForm1::FormDestroy() {
   marker_held_ = false;
 }
 
-void TForm1::testbuttonClick(platform::Control& sender) {
-  try {
-    commands_.RenderFavorites();
-    const auto index = static_cast<std::size_t>(sender.tag());
-    if (index < skin.Buttons.size()) commands_.RunButtonAction(skin.Buttons[index], index);
-  } catch (const std::exception&) {
-    // Skin buttons drop every error without a message.
-  }
-}
+// Page preparation and the games come with the browser's work.
+void TForm1::ShowPage(const std::string&) {}
+void TForm1::StartGame(const std::string&) {}
+void TForm1::RunProgram(const std::string&) {}
 
 }  // namespace tavrel::shell

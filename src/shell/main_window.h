@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/platform.h"
-#include "shell/commands.h"
 #include "shell/error_report.h"
+#include "shell/ports.h"
+#include "shell/services.h"
+#include "shell/skin_buttons.h"
 #include "skin/skin_state.h"
 #include "skin/startup_window.h"
 
@@ -18,10 +21,12 @@ struct TCurDoc {
   std::uint8_t is_video = 0;
 };
 
-// The main window and the state the program shares for its whole run.
-class TForm1 final {
+// The main window and the state the program shares for its whole run. Its
+// behaviour lives in parts of its own (skin buttons, ...); this class holds
+// the state, wires the parts to the controls and runs the show handler.
+class TForm1 final : public PageShower, public ProgramStarter {
  public:
-  TForm1(platform::Platform& platform, ErrorReport& report, Commands& commands);
+  TForm1(platform::Platform& platform, ErrorReport& report, Services services);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -34,8 +39,11 @@ class TForm1 final {
   void FormShow();
   void FormDestroy();
 
-  // The click of a skin button; every error is dropped.
-  void testbuttonClick(platform::Control& sender);
+  void ShowPage(const std::string& name) override;
+  void StartGame(const std::string& name) override;
+  void RunProgram(const std::string& command_line) override;
+
+  SkinButtons& buttons() { return buttons_; }
 
   // The shared state.
   TCurDoc CurDoc;
@@ -58,8 +66,11 @@ class TForm1 final {
 
   platform::Platform& platform_;
   ErrorReport& report_;
-  Commands& commands_;
+  Services services_;
   platform::Form form_;
+  std::unique_ptr<platform::Timer> volume_upper_;
+  std::unique_ptr<platform::Timer> volume_downer_;
+  SkinButtons buttons_;
   skin::TForm2* startup_ = nullptr;
   bool marker_held_ = false;
 };

@@ -17,18 +17,32 @@ namespace {
 
 using fakes::Log;
 
-class RecordingCommands final : public Commands {
+// Every service the main window reaches, recording into the shared log.
+class RecordingServices final : public FavouritesService,
+                                public SearchService,
+                                public MediaService,
+                                public SettingsService {
  public:
-  explicit RecordingCommands(Log& log) : log_(log) {}
+  explicit RecordingServices(Log& log) : log_(log) {}
   void RenderFavorites() override { log_.push_back("render favourites"); }
-  void RunButtonAction(const skin::TMBut&, std::size_t index) override {
-    log_.push_back("button action " + std::to_string(index));
-    if (throw_in_action) throw std::runtime_error("broken button");
-  }
+  void AddFavorite() override { Record("add favourite"); }
+  void DeleteFavorite(std::uint16_t i) override { Record("delete favourite " + std::to_string(i)); }
+  void RunSearch() override { Record("search"); }
+  void PlayMedia(const std::string& name) override { Record("play " + name); }
+  void StopMedia() override { Record("stop media"); }
+  void ToggleMute() override { Record("mute"); }
+  void VolumeUp(std::uint16_t step) override { Record("volume up " + std::to_string(step)); }
+  void VolumeDown(std::uint16_t step) override { Record("volume down " + std::to_string(step)); }
+  void ShowSettings() override { Record("settings"); }
+  Services services() { return {*this, *this, *this, *this}; }
   bool throw_in_action = false;
 
  private:
-  Log& log_;
+  void Record(const std::string& entry) {
+    log_.push_back(entry);
+    if (throw_in_action) throw std::runtime_error("broken button");
+  }
+  fakes::Log& log_;
 };
 
 // A skin.dll: the lead-in, then "N|name M|data" entries.
@@ -42,7 +56,7 @@ std::string SkinArchive(const std::vector<std::pair<std::string, std::string>>& 
 
 class StartUpTest : public ::testing::Test {
  protected:
-  StartUpTest() : platform_(course_.app_dir()), commands_(platform_.log) {
+  StartUpTest() : platform_(course_.app_dir()), services_(platform_.log) {
     course_.WriteMinimal();
     platform_.SetBrowserVersion("102.0.5005.177");
     splash_ = std::make_shared<platform::Picture>();
@@ -51,7 +65,7 @@ class StartUpTest : public ::testing::Test {
   // Starts the program and runs the event loop's first act. Returns the exit
   // code when the process was ended, -1 otherwise.
   int Run() {
-    app_ = std::make_unique<Application>(platform_.platform, commands_, splash_);
+    app_ = std::make_unique<Application>(platform_.platform, services_.services(), splash_);
     BeforeShow();
     app_->Start();
     try {
@@ -80,7 +94,7 @@ class StartUpTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingCommands commands_;
+  RecordingServices services_;
   platform::PictureRef splash_;
   std::unique_ptr<Application> app_;
 };
@@ -134,8 +148,8 @@ TEST_F(StartUpTest, browserVersions_comparedAsZeroPaddedText) {
   for (const Case& c : cases) {
     fakes::FakePlatform p(course_.app_dir());
     if (c.ie) p.SetBrowserVersion(*c.ie);
-    RecordingCommands commands(p.log);
-    Application app(p.platform, commands, splash_);
+    RecordingServices services(p.log);
+    Application app(p.platform, services.services(), splash_);
     app.Start();
     p.loop.RunPosted();
     EXPECT_EQ(app.startup_window().BrowserVersion(), c.version);
@@ -316,8 +330,8 @@ TEST_F(StartUpTest, saveCfgFaults_reportedAndTheIndexesThatConvertedKept) {
     fakes::FakePlatform p(course_.app_dir());
     p.SetBrowserVersion("9");
     course_.Write("save.cfg", c.file);
-    RecordingCommands commands(p.log);
-    Application app(p.platform, commands, splash_);
+    RecordingServices services(p.log);
+    Application app(p.platform, services.services(), splash_);
     app.Start();
     p.loop.RunPosted();
     EXPECT_EQ(app.main_window().FontSizeIndex, c.font) << c.file;
@@ -332,8 +346,10 @@ class StartButtonTest : public StartUpTest {
  protected:
   void BeforeShow() override {
     auto& skin = main().skin;
+    // prefs, favorites_add, search: each action leaves its own trace.
+    const std::uint8_t actions[] = {6, 9, 8};
     for (int i = 0; i < 3; ++i) {
-      skin.Buttons.emplace_back();
+      skin.Buttons.emplace_back().action = actions[i];
       platform::Control& c = main().form().Add("but_" + std::to_string(i), platform::ControlKind::Image);
       c.SetTag(i);
       skin.ButtonImages.push_back(&c);
@@ -356,8 +372,9 @@ TEST_F(StartButtonTest, startLineChoosesTheButton_zeroOrTooLargePressesNone) {
     course_.WriteConfig(c.config);
     platform_.log.clear();
     Run();
+    const char* traces[] = {"settings", "add favourite", "search"};
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(Logged("button action " + std::to_string(i)), i == c.pressed) << c.config[0];
+      EXPECT_EQ(Logged(traces[i]), i == c.pressed) << c.config[0];
     }
     // The favourites page is rendered by the click and once more after it.
     const auto renders = std::count(log().begin(), log().end(), "render favourites");
@@ -366,10 +383,10 @@ TEST_F(StartButtonTest, startLineChoosesTheButton_zeroOrTooLargePressesNone) {
 }
 
 TEST_F(StartButtonTest, errorInTheStartButtonsAction_isDroppedAndStartUpGoesOn) {
-  commands_.throw_in_action = true;
+  services_.throw_in_action = true;
   course_.Write("save.cfg", "4\r\n5\r\n");
   Run();
-  EXPECT_TRUE(Logged("button action 0"));
+  EXPECT_TRUE(Logged("settings"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(main().FontSizeIndex, 4);
   EXPECT_TRUE(Logged("show Form1"));

@@ -1,0 +1,77 @@
+// The program entry: the Qt platform, the five windows, the event loop.
+#include <QApplication>
+#include <QImage>
+
+#include <exception>
+#include <memory>
+
+#include "base/path.h"
+#include "platform/platform.h"
+#include "platform/posix/instance_marker_posix.h"
+#include "platform/qt/event_loop_qt.h"
+#include "platform/qt/image_decoder_qt.h"
+#include "platform/qt/message_box_qt.h"
+#include "platform/qt/process_qt.h"
+#include "platform/qt/registry_qt.h"
+#include "platform/qt/timer_qt.h"
+#include "platform/qt/webengine_env.h"
+#include "platform/qt/window_system_qt.h"
+#include "shell/main.h"
+
+namespace {
+
+// The window design's own start-up picture.
+tavrel::platform::PictureRef BuiltInSplash() {
+  const QImage image = QImage(QStringLiteral(":/splash.png")).convertToFormat(QImage::Format_ARGB32);
+  auto picture = std::make_shared<tavrel::platform::Picture>();
+  picture->width = image.width();
+  picture->height = image.height();
+  picture->pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    std::copy(row, row + image.width(), picture->pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
+  }
+  return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tavrel;
+  platform::qt::PrepareWebEngineEnvironment();
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tavrel"));
+  // Closing the main window ends the program, whatever else is on screen.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  shell::ErrorReport* report = nullptr;
+  const platform::qt::ErrorSink sink = [&report](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      if (report) report->Show(e);
+    } catch (...) {
+    }
+  };
+
+  platform::qt::QtMessageBoxes boxes;
+  platform::qt::QtProcess process;
+  platform::qt::QtEventLoop loop(sink);
+  platform::qt::QtTimers timers(sink);
+  platform::qt::QtRegistry registry;
+  platform::PosixInstanceMarker marker;
+  platform::qt::QtImageDecoder images;
+  platform::qt::QtWindowSystem windows(sink);
+  platform::Platform platform{boxes,  process,  loop,    timers,
+                              registry, marker, images, windows,
+                              base::ExecutableFolder()};
+
+  shell::PendingFavourites favourites;
+  shell::PendingSearch search;
+  shell::PendingMedia media;
+  shell::PendingSettings settings;
+  shell::Application app(platform, {favourites, search, media, settings}, BuiltInSplash());
+  report = &app.error_report();
+  app.Start();
+  return QApplication::exec();
+}
