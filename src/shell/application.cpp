@@ -7,7 +7,8 @@ Application::Application(platform::Platform& platform, Services services,
     : platform_(platform),
       report_(platform.boxes),
       form1_(platform, report_, services),
-      form2_(platform, form1_.form(), form1_.skin, form1_.favourites, std::move(built_in_splash)) {
+      form2_(platform, form1_.form(), form1_.skin, form1_.favourites, std::move(built_in_splash),
+             [this](platform::Control& button) { form1_.buttons().Attach(button); }) {
   form1_.SetStartupWindow(&form2_);
   form1_.form().on_close = [this] { platform_.loop.Quit(); };
 }

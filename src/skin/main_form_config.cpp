@@ -14,8 +14,13 @@ using platform::kAnchorTop;
 
 MainFormConfig::MainFormConfig(platform::Form& main_form, SkinState& state,
                                platform::MessageBoxes& boxes, platform::Process& process,
-                               std::string app_dir)
-    : form_(main_form), state_(state), boxes_(boxes), process_(process), app_dir_(std::move(app_dir)) {}
+                               std::string app_dir, ButtonAttacher attach_button)
+    : form_(main_form),
+      state_(state),
+      boxes_(boxes),
+      process_(process),
+      app_dir_(std::move(app_dir)),
+      attach_button_(std::move(attach_button)) {}
 
 platform::Control& MainFormConfig::Get(const char* name) {
   platform::Control* control = form_.Find(name);

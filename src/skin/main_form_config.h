@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/form.h"
@@ -12,10 +13,13 @@ namespace tavrel::skin {
 
 // Applies the configuration's lines to the main window and the shared skin
 // state, at once and in file order.
+// Gives a new skin button's control the pointer handlers every button shares.
+using ButtonAttacher = std::function<void(platform::Control&)>;
+
 class MainFormConfig final : public SectionHandlers {
  public:
   MainFormConfig(platform::Form& main_form, SkinState& state, platform::MessageBoxes& boxes,
-                 platform::Process& process, std::string app_dir);
+                 platform::Process& process, std::string app_dir, ButtonAttacher attach_button = {});
 
   void BeginConfiguration() override;
   void ApplyButtonLine(const std::string& line) override;
@@ -40,6 +44,7 @@ class MainFormConfig final : public SectionHandlers {
   platform::MessageBoxes& boxes_;
   platform::Process& process_;
   std::string app_dir_;
+  ButtonAttacher attach_button_;
 };
 
 }  // namespace tavrel::skin

@@ -8,13 +8,15 @@
 namespace tavrel::skin {
 
 TForm2::TForm2(platform::Platform& platform, platform::Form& main_form, SkinState& state,
-               favourites::TFavFile& favourites, platform::PictureRef built_in_splash)
+               favourites::TFavFile& favourites, platform::PictureRef built_in_splash,
+               ButtonAttacher attach_button)
     : platform_(platform),
       main_form_(main_form),
       state_(state),
       favourites_(favourites),
       form_("Form2"),
-      image1_(form_.Add("Image1", platform::ControlKind::Image)) {
+      image1_(form_.Add("Image1", platform::ControlKind::Image)),
+      attach_button_(std::move(attach_button)) {
   form_.SetTitle("Tavrel");
   form_.SetClientSize(400, 300);
   form_.SetCenterOnShow(true);
@@ -51,7 +53,8 @@ bool TForm2::StartUp() {
     return false;
   }
 
-  MainFormConfig config(main_form_, state_, platform_.boxes, platform_.process, app_dir_);
+  MainFormConfig config(main_form_, state_, platform_.boxes, platform_.process, app_dir_,
+                        attach_button_);
   if (!ApplyConfiguration(ReadConfigLines(app_dir_, platform_.boxes), config)) return false;
   config.FinishLayout();
   platform_.loop.ProcessPendingMessages();

@@ -18,7 +18,8 @@ class TForm2 final {
   // built_in_splash: the window design's own picture, shown when the skin
   // has no startup.bmp.
   TForm2(platform::Platform& platform, platform::Form& main_form, SkinState& state,
-         favourites::TFavFile& favourites, platform::PictureRef built_in_splash);
+         favourites::TFavFile& favourites, platform::PictureRef built_in_splash,
+         ButtonAttacher attach_button = {});
   TForm2(const TForm2&) = delete;
   TForm2& operator=(const TForm2&) = delete;
 
@@ -40,6 +41,7 @@ class TForm2 final {
   platform::Control& image1_;
   std::string app_dir_;
   std::string browser_version_ = "0";
+  ButtonAttacher attach_button_;
 };
 
 // Where the browser's version is kept.
