@@ -1,0 +1,473 @@
+#include "platform/qt/form_view_qt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+#include "base/cp1251.h"
+#include "platform/qt/pixmap_cache_qt.h"
+#include "platform/qt/text_qt.h"
+
+namespace tavrel::platform::qt {
+
+namespace {
+
+constexpr int kNoMaxLength = 32767;
+
+class ImageWidget final : public QWidget {
+ public:
+  explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
+
+  void Show(const QPixmap& pixmap, bool stretch) {
+    if (pixmap.cacheKey() == pixmap_.cacheKey() && stretch == stretch_) return;
+    pixmap_ = pixmap;
+    stretch_ = stretch;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (pixmap_.isNull()) return;
+    QPainter painter(this);
+    if (stretch_) {
+      painter.drawPixmap(rect(), pixmap_);
+    } else {
+      painter.drawPixmap(0, 0, pixmap_);
+    }
+  }
+
+ private:
+  QPixmap pixmap_;
+  bool stretch_ = false;
+};
+
+class SyncScope {
+ public:
+  explicit SyncScope(int& depth) : depth_(depth) { ++depth_; }
+  ~SyncScope() { --depth_; }
+  SyncScope(const SyncScope&) = delete;
+  SyncScope& operator=(const SyncScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// The model's colours are Windows COLORREFs, 0x00BBGGRR.
+QColor ToQColor(std::uint32_t color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+void ApplyColor(QWidget& widget, std::initializer_list<QPalette::ColorRole> roles,
+                const std::optional<std::uint32_t>& color, bool fill) {
+  if (!color) {
+    widget.setPalette(QPalette());
+    if (fill) widget.setAutoFillBackground(false);
+    return;
+  }
+  QPalette palette = widget.palette();
+  for (const QPalette::ColorRole role : roles) palette.setColor(role, ToQColor(*color));
+  widget.setPalette(palette);
+  if (fill) widget.setAutoFillBackground(true);
+}
+
+std::optional<MouseButton> ToButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+QPoint ToPixel(const QPointF& point) {
+  return QPoint(static_cast<int>(std::floor(point.x())), static_cast<int>(std::floor(point.y())));
+}
+
+// The character a key gives in an 8-bit Windows program; none for keys that
+// make no character there (arrows, Delete, function keys).
+std::optional<char> KeyCharacter(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return '\r';
+    case Qt::Key_Backspace:
+      return '\b';
+    case Qt::Key_Escape:
+      return '\x1b';
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+      return std::nullopt;
+    default:
+      break;
+  }
+  const QByteArray utf8 = event.text().toUtf8();
+  if (utf8.isEmpty()) return std::nullopt;
+  const auto cp1251 = base::FromUtf8(std::string_view(utf8.constData(), utf8.size()));
+  if (!cp1251 || cp1251->size() != 1 || (*cp1251)[0] == '\x7f') return std::nullopt;
+  return (*cp1251)[0];
+}
+
+Qt::Key KeyFor(char character) {
+  switch (character) {
+    case '\r':
+      return Qt::Key_Return;
+    case '\b':
+      return Qt::Key_Backspace;
+    case '\x1b':
+      return Qt::Key_Escape;
+    default:
+      return Qt::Key_unknown;
+  }
+}
+
+QRect AvailableArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+}  // namespace
+
+QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error)
+    : form_(form), pixmaps_(pixmaps), on_error_(std::move(on_error)), window_(new QWidget()) {
+  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  window_->installEventFilter(this);
+  // Attached first: showing a centred form changes its position from here.
+  form_.AttachView(this);
+  for (const auto& control : form_.controls()) CreateWidget(*control);
+  SyncForm();
+}
+
+QtFormView::~QtFormView() {
+  // The form may be gone already: it is not touched from here on.
+  dying_ = true;
+  window_.reset();
+}
+
+QWidget* QtFormView::WidgetFor(const Control& control) const {
+  const auto it = widgets_.find(&control);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+void QtFormView::FormChanged(Form&) { SyncForm(); }
+
+void QtFormView::ControlAdded(Form&, Control& control) { CreateWidget(control); }
+
+void QtFormView::ControlChanged(Form&, Control& control) { SyncControl(control); }
+
+void QtFormView::Minimize(Form&) { window_->showMinimized(); }
+
+void QtFormView::StartSystemMove(Form&) {
+  // The press now belongs to the move, as on Windows: no click follows it.
+  pressed_ = nullptr;
+  if (held_ == Qt::NoButton) return;
+  if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return;
+  // Without a window manager that moves windows (_NET_WM_MOVERESIZE), the
+  // window follows the pointer until the button is released.
+  moving_ = true;
+  move_pointer_origin_ = last_press_global_;
+  move_window_origin_ = window_->pos();
+}
+
+void QtFormView::Closed(Form&) {
+  moving_ = false;
+  SyncScope scope(syncing_);
+  window_->hide();
+}
+
+void QtFormView::Run(const std::function<void()>& handler) { RunGuarded(on_error_, handler); }
+
+void QtFormView::CreateWidget(Control& control) {
+  if (widgets_.count(&control)) return;
+  QWidget* widget = nullptr;
+  switch (control.kind()) {
+    case ControlKind::Image:
+      widget = new ImageWidget(window_.get());
+      break;
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(window_.get());
+      connect(edit, &QLineEdit::textEdited, this,
+              [this, &control](const QString& text) { UserEditedText(control, text); });
+      widget = edit;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = new QComboBox(window_.get());
+      connect(combo, &QComboBox::currentIndexChanged, this,
+              [this, &control](int index) { UserSelected(control, index); });
+      widget = combo;
+      break;
+    }
+    case ControlKind::WebView:
+      widget = new QWebEngineView(window_.get());
+      break;
+    case ControlKind::Panel:
+      widget = new QWidget(window_.get());
+      break;
+  }
+  if (!widget) return;
+  // Pointer moves are reported with no button held, too.
+  widget->setMouseTracking(true);
+  widget->installEventFilter(this);
+  widget->raise();
+  widgets_[&control] = widget;
+  controls_[widget] = &control;
+  SyncControl(control);
+}
+
+void QtFormView::SyncControl(Control& control) {
+  QWidget* widget = WidgetFor(control);
+  if (!widget) return;
+  SyncScope scope(syncing_);
+  const Rect& b = control.bounds();
+  const QRect bounds(b.left, b.top, b.width, b.height);
+  if (widget->geometry() != bounds) widget->setGeometry(bounds);
+  switch (control.cursor()) {
+    case Cursor::Arrow:
+      // The default: an edit box keeps its text cursor.
+      if (control.kind() == ControlKind::Edit) {
+        widget->setCursor(Qt::IBeamCursor);
+      } else {
+        widget->unsetCursor();
+      }
+      break;
+    case Cursor::Hand:
+      widget->setCursor(Qt::PointingHandCursor);
+      break;
+    case Cursor::SizeNWSE:
+      widget->setCursor(Qt::SizeFDiagCursor);
+      break;
+  }
+  switch (control.kind()) {
+    case ControlKind::Image:
+      static_cast<ImageWidget*>(widget)->Show(pixmaps_.Get(control.picture()), control.stretch());
+      break;
+    case ControlKind::Edit: {
+      auto* edit = static_cast<QLineEdit*>(widget);
+      edit->setMaxLength(control.max_length() > 0 ? control.max_length() : kNoMaxLength);
+      // Compared as Qt text: a character the code page lacks must be replaced
+      // on screen too.
+      if (const QString text = ToQString(control.text()); edit->text() != text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text);
+        // Only a character the code page lacks changes what the user typed.
+        if (editing_ == &control)
+          edit->setCursorPosition(std::min<int>(cursor, edit->text().size()));
+      }
+      ApplyColor(*edit, {QPalette::Base}, control.color(), false);
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* combo = static_cast<QComboBox*>(widget);
+      QStringList items;
+      for (const std::string& item : control.items()) items << ToQString(item);
+      bool same = combo->count() == items.size();
+      for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[i];
+      if (!same) {
+        combo->clear();
+        combo->addItems(items);
+      }
+      if (combo->currentIndex() != control.item_index())
+        combo->setCurrentIndex(control.item_index());
+      ApplyColor(*combo, {QPalette::Base, QPalette::Button}, control.color(), false);
+      break;
+    }
+    case ControlKind::Panel:
+      ApplyColor(*widget, {QPalette::Window}, control.color(), true);
+      break;
+    case ControlKind::WebView:
+      break;
+  }
+  widget->setVisible(control.visible());
+}
+
+void QtFormView::SyncForm() {
+  SyncScope scope(syncing_);
+  window_->setWindowTitle(ToQString(form_.title()));
+  const Form::Limits& limits = form_.limits();
+  window_->setMinimumSize(std::max(limits.min_width, 0), std::max(limits.min_height, 0));
+  window_->setMaximumSize(limits.max_width > 0 ? limits.max_width : QWIDGETSIZE_MAX,
+                          limits.max_height > 0 ? limits.max_height : QWIDGETSIZE_MAX);
+  ApplyColor(*window_, {QPalette::Window}, form_.color(), true);
+
+  const bool show = form_.visible() && !form_.closed();
+  if (show && !shown_once_) {
+    shown_once_ = true;
+    if (form_.center_on_show()) {
+      const QRect area = AvailableArea();
+      // Comes back through FormChanged, which places and shows the window.
+      form_.SetPosition(area.x() + (area.width() - form_.width()) / 2,
+                        area.y() + (area.height() - form_.height()) / 2);
+      return;
+    }
+  }
+  PushGeometry();
+  if (show) {
+    if (!window_->isVisible()) window_->show();
+  } else if (window_->isVisible()) {
+    moving_ = false;
+    window_->hide();
+  }
+}
+
+void QtFormView::PushGeometry() {
+  const QRect wanted(form_.left(), form_.top(), form_.width(), form_.height());
+  if (window_->geometry() != wanted) window_->setGeometry(wanted);
+  last_seen_ = window_->geometry();
+}
+
+void QtFormView::WindowGeometryChanged() {
+  if (syncing_ > 0) return;
+  const QRect now = window_->geometry();
+  if (now == last_seen_) return;  // a move and a resize event for one change
+  last_seen_ = now;
+  Run([&] { form_.SetBounds({now.x(), now.y(), now.width(), now.height()}); });
+}
+
+bool QtFormView::eventFilter(QObject* watched, QEvent* event) {
+  if (dying_) return false;
+  if (watched == window_.get()) return WindowEvent(*event);
+  const auto it = controls_.find(watched);
+  if (it == controls_.end()) return false;
+  Control& control = *it->second;
+  QWidget& widget = *static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      return MouseEvent(control, widget, *static_cast<QMouseEvent*>(event));
+    case QEvent::KeyPress:
+      if (control.kind() == ControlKind::Edit) {
+        return KeyPress(control, widget, *static_cast<QKeyEvent*>(event));
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool QtFormView::WindowEvent(QEvent& event) {
+  switch (event.type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      WindowGeometryChanged();
+      return false;
+    case QEvent::Close:
+      // Closing is the model's to decide; it hides the window through Closed.
+      event.ignore();
+      Run([this] { form_.Close(); });
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& event) {
+  // The stock widgets (edit, list) still handle the pointer themselves.
+  const bool consume = control.kind() == ControlKind::Image || control.kind() == ControlKind::Panel;
+  held_ = event.buttons();
+  if (moving_) {
+    if (event.type() == QEvent::MouseMove) {
+      window_->move(move_window_origin_ +
+                    (event.globalPosition().toPoint() - move_pointer_origin_));
+    } else if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton) {
+      moving_ = false;
+    }
+    return true;
+  }
+  const QPoint at = ToPixel(event.position());
+  if (event.type() == QEvent::MouseMove) {
+    if (auto handler = control.on_mouse_move) Run([&] { handler(at.x(), at.y()); });
+    return consume;
+  }
+  const std::optional<MouseButton> button = ToButton(event.button());
+  if (!button) return consume;
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+      if (*button == MouseButton::Left) pressed_ = &control;
+      last_press_global_ = event.globalPosition().toPoint();
+      if (auto handler = control.on_mouse_down) Run([&] { handler(*button, at.x(), at.y()); });
+      break;
+    case QEvent::MouseButtonDblClick:
+      // Qt sends this in place of the second press. As on Windows: the double
+      // click, then the press; the release that follows is no click.
+      last_press_global_ = event.globalPosition().toPoint();
+      if (auto handler = control.on_double_click; handler && *button == MouseButton::Left)
+        Run(handler);
+      if (auto handler = control.on_mouse_down) Run([&] { handler(*button, at.x(), at.y()); });
+      break;
+    case QEvent::MouseButtonRelease: {
+      const bool click =
+          *button == MouseButton::Left && pressed_ == &control && widget.rect().contains(at);
+      if (*button == MouseButton::Left) pressed_ = nullptr;
+      // Windows reports the click before the release.
+      if (auto handler = control.on_click; handler && click) Run(handler);
+      if (auto handler = control.on_mouse_up) Run([&] { handler(*button, at.x(), at.y()); });
+      break;
+    }
+    default:
+      break;
+  }
+  return consume;
+}
+
+bool QtFormView::KeyPress(Control& control, QWidget& widget, QKeyEvent& event) {
+  const auto handler = control.on_key_press;
+  if (replaying_key_ || !handler) return false;
+  const std::optional<char> original = KeyCharacter(event);
+  if (!original) return false;
+  char key = *original;
+  Run([&] { handler(key); });
+  if (key == *original) return false;
+  if (key != 0) {
+    // The handler changed the character: the edit gets the new one instead.
+    QKeyEvent replacement(QEvent::KeyPress, KeyFor(key), Qt::NoModifier,
+                          ToQString(std::string(1, key)));
+    replaying_key_ = true;
+    QCoreApplication::sendEvent(&widget, &replacement);
+    replaying_key_ = false;
+  }
+  return true;
+}
+
+void QtFormView::UserEditedText(Control& control, const QString& text) {
+  if (syncing_ > 0) return;
+  editing_ = &control;
+  Run([&] {
+    control.SetText(FromQString(text));
+    if (auto handler = control.on_change) handler();
+  });
+  editing_ = nullptr;
+}
+
+void QtFormView::UserSelected(Control& control, int index) {
+  if (syncing_ > 0) return;
+  Run([&] {
+    control.SetItemIndex(index);
+    if (control.item_index() >= 0) control.SetText(control.items()[control.item_index()]);
+    if (auto handler = control.on_change) handler();
+  });
+}
+
+}  // namespace tavrel::platform::qt

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/form.h"
+#include "platform/qt/error_sink_qt.h"
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+
+namespace tavrel::platform::qt {
+
+class PixmapCache;
+
+// The on-screen view of one form: a frameless top-level widget with one child
+// widget per control, stacked in creation order. It mirrors the model and
+// feeds the user's input back into it; every decision stays in the model.
+class QtFormView final : public QObject, public FormView {
+ public:
+  QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error);
+  ~QtFormView() override;
+  QtFormView(const QtFormView&) = delete;
+  QtFormView& operator=(const QtFormView&) = delete;
+
+  const Form& form() const { return form_; }
+  QWidget* window() const { return window_.get(); }
+  QWidget* WidgetFor(const Control& control) const;
+
+  void FormChanged(Form& form) override;
+  void ControlAdded(Form& form, Control& control) override;
+  void ControlChanged(Form& form, Control& control) override;
+  void Minimize(Form& form) override;
+  void StartSystemMove(Form& form) override;
+  void Closed(Form& form) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateWidget(Control& control);
+  void SyncForm();
+  void SyncControl(Control& control);
+  void PushGeometry();
+  void WindowGeometryChanged();
+  bool WindowEvent(QEvent& event);
+  bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);
+  bool KeyPress(Control& control, QWidget& widget, QKeyEvent& event);
+  void UserEditedText(Control& control, const QString& text);
+  void UserSelected(Control& control, int index);
+  void Run(const std::function<void()>& handler);
+
+  Form& form_;
+  PixmapCache& pixmaps_;
+  ErrorSink on_error_;
+  std::unique_ptr<QWidget> window_;
+  std::unordered_map<const Control*, QWidget*> widgets_;
+  std::unordered_map<const QObject*, Control*> controls_;
+
+  int syncing_ = 0;  // model -> view in progress: widget signals are not the user's
+  bool dying_ = false;
+  bool shown_once_ = false;
+  const Control* editing_ = nullptr;
+  bool replaying_key_ = false;
+
+  QRect last_seen_;  // the window's geometry as last pushed or reported
+
+  const Control* pressed_ = nullptr;  // left button down on it, a click may follow
+  Qt::MouseButtons held_ = Qt::NoButton;
+  QPoint last_press_global_;
+  bool moving_ = false;  // following the pointer ourselves, see StartSystemMove
+  QPoint move_pointer_origin_;
+  QPoint move_window_origin_;
+};
+
+}  // namespace tavrel::platform::qt

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/picture.h"
+
+namespace tavrel::platform::qt {
+
+// Decodes with Qt's BMP reader. A bitmap whose pixel data is cut short is
+// refused, as Windows refuses it; Qt alone would fill the missing rows.
+class QtImageDecoder final : public ImageDecoder {
+ public:
+  PictureRef DecodeBmp(std::string_view bytes) override;
+};
+
+}  // namespace tavrel::platform::qt

@@ -1,0 +1,49 @@
+#include "platform/qt/window_system_qt.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include "platform/qt/form_view_qt.h"
+
+namespace tavrel::platform::qt {
+
+QtWindowSystem::QtWindowSystem(ErrorSink on_error) : on_error_(std::move(on_error)) {}
+
+QtWindowSystem::~QtWindowSystem() = default;
+
+void QtWindowSystem::Attach(Form& form) {
+  if (ViewOf(form)) return;
+  views_.push_back(std::make_unique<QtFormView>(form, pixmaps_, on_error_));
+}
+
+Rect QtWindowSystem::WorkArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
+}
+
+QWidget* QtWindowSystem::WindowFor(const Form& form) const {
+  const QtFormView* view = ViewOf(form);
+  return view ? view->window() : nullptr;
+}
+
+QWidget* QtWindowSystem::WidgetFor(const Control& control) const {
+  const QtFormView* view = ViewOf(control.form());
+  return view ? view->WidgetFor(control) : nullptr;
+}
+
+QWebEngineView* QtWindowSystem::WebViewFor(const Control& control) const {
+  return qobject_cast<QWebEngineView*>(WidgetFor(control));
+}
+
+QtFormView* QtWindowSystem::ViewOf(const Form& form) const {
+  for (const auto& view : views_) {
+    if (&view->form() == &form) return view.get();
+  }
+  return nullptr;
+}
+
+}  // namespace tavrel::platform::qt

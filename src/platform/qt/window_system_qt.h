@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/qt/error_sink_qt.h"
+#include "platform/qt/pixmap_cache_qt.h"
+#include "platform/window_system.h"
+
+class QWebEngineView;
+class QWidget;
+
+namespace tavrel::platform::qt {
+
+class QtFormView;
+
+// Attached forms must not change once the window system is gone; it may go
+// before or after them.
+class QtWindowSystem final : public WindowSystem {
+ public:
+  explicit QtWindowSystem(ErrorSink on_error = {});
+  ~QtWindowSystem() override;
+  QtWindowSystem(const QtWindowSystem&) = delete;
+  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
+
+  void Attach(Form& form) override;
+  Rect WorkArea() override;
+
+  // The widgets that show a form and its controls; nullptr for one not attached.
+  QWidget* WindowFor(const Form& form) const;
+  QWidget* WidgetFor(const Control& control) const;
+  QWebEngineView* WebViewFor(const Control& control) const;
+
+ private:
+  QtFormView* ViewOf(const Form& form) const;
+
+  ErrorSink on_error_;
+  PixmapCache pixmaps_;
+  std::vector<std::unique_ptr<QtFormView>> views_;
+};
+
+}  // namespace tavrel::platform::qt
