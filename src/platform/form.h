@@ -190,6 +190,10 @@ class Form final {
   bool center_on_show() const { return center_on_show_; }
   void SetCenterOnShow(bool center) { center_on_show_ = center; }
 
+  // Kept above the program's other windows while visible.
+  bool stay_on_top() const { return stay_on_top_; }
+  void SetStayOnTop(bool on_top) { stay_on_top_ = on_top; }
+
   bool visible() const { return visible_; }
   bool closed() const { return closed_; }
   // The first Show runs on_show before the form becomes visible, so the view
@@ -220,6 +224,7 @@ class Form final {
   Limits limits_;
   std::optional<std::uint32_t> color_;
   bool center_on_show_ = false;
+  bool stay_on_top_ = false;
   bool visible_ = false;
   bool shown_once_ = false;
   bool in_show_handler_ = false;

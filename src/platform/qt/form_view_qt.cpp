@@ -1,5 +1,7 @@
 #include "platform/qt/form_view_qt.h"
 
+#include <QApplication>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -150,7 +152,8 @@ QRect AvailableArea() {
 
 QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error)
     : form_(form), pixmaps_(pixmaps), on_error_(std::move(on_error)), window_(new QWidget()) {
-  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
+                          (form_.stay_on_top() ? Qt::WindowStaysOnTopHint : Qt::Widget));
   window_->installEventFilter(this);
   // Attached first: showing a centred form changes its position from here.
   form_.AttachView(this);
@@ -330,6 +333,14 @@ void QtFormView::SyncForm() {
   }
 }
 
+// Without a window manager (as under Xvfb) nothing keeps the hint, so a
+// window shown later would cover the splash: raise such windows ourselves.
+void QtFormView::RaiseStayOnTopWindows() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) top->raise();
+  }
+}
+
 void QtFormView::PushGeometry() {
   const QRect wanted(form_.left(), form_.top(), form_.width(), form_.height());
   if (window_->geometry() != wanted) window_->setGeometry(wanted);
@@ -372,6 +383,13 @@ bool QtFormView::WindowEvent(QEvent& event) {
     case QEvent::Move:
     case QEvent::Resize:
       WindowGeometryChanged();
+      return false;
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+      // A window mapped later lands on top, and raising the others before it
+      // is on screen does nothing; when that is is not told, so raise them
+      // whenever this one paints (only while such a window is visible).
+      if (!form_.stay_on_top()) RaiseStayOnTopWindows();
       return false;
     case QEvent::Close:
       // Closing is the model's to decide; it hides the window through Closed.

@@ -49,6 +49,7 @@ class QtFormView final : public QObject, public FormView {
   void SyncForm();
   void SyncControl(Control& control);
   void PushGeometry();
+  static void RaiseStayOnTopWindows();
   void WindowGeometryChanged();
   bool WindowEvent(QEvent& event);
   bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);
