@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_marker_posix.h"
+#include "platform/posix/launcher_posix.h"
 #include "platform/qt/event_loop_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/message_box_qt.h"
@@ -62,9 +63,9 @@ int main(int argc, char** argv) {
   platform::PosixInstanceMarker marker;
   platform::qt::QtImageDecoder images;
   platform::qt::QtWindowSystem windows(sink);
-  platform::Platform platform{boxes,  process,  loop,    timers,
-                              registry, marker, images, windows,
-                              base::ExecutableFolder()};
+  platform::PosixLauncher launcher;
+  platform::Platform platform{boxes,  process, loop,    timers,   registry,
+                              marker, images,  windows, launcher, base::ExecutableFolder()};
 
   shell::PendingFavourites favourites;
   shell::PendingSearch search;

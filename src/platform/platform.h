@@ -4,6 +4,7 @@
 
 #include "platform/event_loop.h"
 #include "platform/instance_marker.h"
+#include "platform/launcher.h"
 #include "platform/message_box.h"
 #include "platform/picture.h"
 #include "platform/process.h"
@@ -25,6 +26,7 @@ struct Platform {
   InstanceMarker& marker;
   ImageDecoder& images;
   WindowSystem& windows;
+  Launcher& launcher;
   /// The application folder: Windows-1251, ending with a separator.
   std::string app_dir;
 };

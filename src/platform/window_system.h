@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/browser.h"
 #include "platform/form.h"
 
 namespace tavrel::platform {
@@ -12,6 +13,9 @@ class WindowSystem {
   virtual void Attach(Form& form) = 0;
   /// The desktop work area (the screen less task bars), in screen pixels.
   virtual Rect WorkArea() = 0;
+  /// The web view of an attached form's WebView control; nullptr for any
+  /// other control.
+  virtual Browser* BrowserFor(Control& web_view) = 0;
 };
 
 }  // namespace tavrel::platform

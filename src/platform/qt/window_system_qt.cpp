@@ -47,3 +47,10 @@ QtFormView* QtWindowSystem::ViewOf(const Form& form) const {
 }
 
 }  // namespace tavrel::platform::qt
+
+namespace tavrel::platform::qt {
+
+// The web view adapter comes with the pages' work.
+Browser* QtWindowSystem::BrowserFor(Control&) { return nullptr; }
+
+}  // namespace tavrel::platform::qt

@@ -25,6 +25,7 @@ class QtWindowSystem final : public WindowSystem {
 
   void Attach(Form& form) override;
   Rect WorkArea() override;
+  Browser* BrowserFor(Control& web_view) override;
 
   // The widgets that show a form and its controls; nullptr for one not attached.
   QWidget* WindowFor(const Form& form) const;

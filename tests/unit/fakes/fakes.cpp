@@ -77,6 +77,33 @@ std::string FakeImageDecoder::Bitmap(int width, int height) {
   return std::string("BM") + static_cast<char>(width) + static_cast<char>(height);
 }
 
+void FakeBrowser::Navigate(const std::string& address) {
+  navigations.push_back(address);
+  log_.push_back("navigate " + base::ToUtf8(address));
+}
+
+bool FakeLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& working_dir) {
+  started.push_back({program, arguments, working_dir});
+  log_.push_back("start " + program + " in " + working_dir);
+  return succeed;
+}
+
+platform::Browser* FakeWindowSystem::BrowserFor(platform::Control& web_view) {
+  if (web_view.kind() != platform::ControlKind::WebView) return nullptr;
+  auto& browser = browsers_[&web_view];
+  if (!browser) {
+    browser = std::make_unique<FakeBrowser>(log_);
+    browsers_by_name_[web_view.name()] = browser.get();
+  }
+  return browser.get();
+}
+
+FakeBrowser* FakeWindowSystem::browser(const std::string& control_name) {
+  const auto it = browsers_by_name_.find(control_name);
+  return it == browsers_by_name_.end() ? nullptr : it->second;
+}
+
 void FakeWindowSystem::Attach(platform::Form& form) {
   form.AttachView(this);
   log_.push_back("attach " + form.name());
@@ -91,7 +118,8 @@ void FakeWindowSystem::FormChanged(platform::Form& form) {
 }
 
 FakePlatform::FakePlatform(std::string app_dir)
-    : platform{boxes, process, loop, timers, registry, marker, images, windows, std::move(app_dir)} {}
+    : platform{boxes, process, loop, timers, registry, marker, images, windows, launcher,
+               std::move(app_dir)} {}
 
 void FakePlatform::SetBrowserVersion(const std::string& version) {
   registry.keys["\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector"]["IE"] = version;

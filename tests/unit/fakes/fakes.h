@@ -126,11 +126,46 @@ class FakeImageDecoder final : public platform::ImageDecoder {
   static std::string Bitmap(int width, int height);
 };
 
+// Records the program's own navigations; the test raises the view's events.
+class FakeBrowser final : public platform::Browser {
+ public:
+  explicit FakeBrowser(Log& log) : log_(log) {}
+  void Navigate(const std::string& address) override;
+  bool HasDocument() const override { return has_document; }
+  void SetBodyBorderNone() override { log_.push_back("body border none"); }
+
+  std::vector<std::string> navigations;
+  bool has_document = true;
+
+ private:
+  Log& log_;
+};
+
+class FakeLauncher final : public platform::Launcher {
+ public:
+  explicit FakeLauncher(Log& log) : log_(log) {}
+  bool Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& working_dir) override;
+  struct Started {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string working_dir;
+  };
+  std::vector<Started> started;
+  bool succeed = true;
+
+ private:
+  Log& log_;
+};
+
 class FakeWindowSystem final : public platform::WindowSystem, public platform::FormView {
  public:
   explicit FakeWindowSystem(Log& log) : log_(log) {}
   void Attach(platform::Form& form) override;
   platform::Rect WorkArea() override { return work_area; }
+  // One browser per web view control, made on first use.
+  platform::Browser* BrowserFor(platform::Control& web_view) override;
+  FakeBrowser* browser(const std::string& control_name);
 
   void FormChanged(platform::Form& form) override;
   void ControlAdded(platform::Form&, platform::Control&) override {}
@@ -143,6 +178,8 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   std::map<std::string, bool> on_screen;  // form name -> visible in the view
 
  private:
+  std::map<const platform::Control*, std::unique_ptr<FakeBrowser>> browsers_;
+  std::map<std::string, FakeBrowser*> browsers_by_name_;
   Log& log_;
 };
 
@@ -159,6 +196,7 @@ struct FakePlatform {
   FakeInstanceMarker marker{log};
   FakeImageDecoder images;
   FakeWindowSystem windows{log};
+  FakeLauncher launcher{log};
   platform::Platform platform;
 
   // A browser new enough to pass the check.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavrel::platform {
+
+/// The embedded web view of a WebView control.
+class Browser {
+ public:
+  virtual ~Browser() = default;
+
+  /// Loads the address (8-bit text, Windows-1251, as the core builds it:
+  /// "file://" + path + optional "#fragment"). This is the program's own
+  /// navigation: it is let through and reported to nobody.
+  virtual void Navigate(const std::string& address) = 0;
+
+  /// Whether a top-level document with a body is loaded.
+  virtual bool HasDocument() const = 0;
+
+  /// Sets the border style of the document body's inline style to "none".
+  virtual void SetBodyBorderNone() = 0;
+
+  /// Raised for every other navigation the view is about to make (links,
+  /// forms, frames, scripts), with the address as 8-bit text: the path
+  /// percent-decoded and in Windows-1251, the query as the page encoded it.
+  /// The view does not follow it; the handler runs after the toolkit's
+  /// callback has returned, never inside it.
+  std::function<void(const std::string& address)> on_before_navigate;
+
+  /// Raised when a document has finished loading.
+  std::function<void()> on_document_complete;
+};
+
+}  // namespace tavrel::platform
