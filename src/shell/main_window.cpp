@@ -22,8 +22,11 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
         services_.media.VolumeDown(3000);
       })),
       buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX,
-                LastButtonY}) {
+                LastButtonY}),
+      timer1_(platform.timers.Create(10, [this] { frame_.Timer1Timer(); })),
+      frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing}) {
   skin::BuildMainFormDesign(form_);
+  frame_.Attach();
   form_.on_show = [this] { report_.Guard([this] { FormShow(); }); };
 }
 

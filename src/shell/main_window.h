@@ -11,6 +11,7 @@
 #include "shell/ports.h"
 #include "shell/services.h"
 #include "shell/skin_buttons.h"
+#include "shell/window_frame.h"
 #include "skin/skin_state.h"
 #include "skin/startup_window.h"
 
@@ -44,6 +45,7 @@ class TForm1 final : public PageShower, public ProgramStarter {
   void RunProgram(const std::string& command_line) override;
 
   SkinButtons& buttons() { return buttons_; }
+  WindowFrame& frame() { return frame_; }
 
   // The shared state.
   TCurDoc CurDoc;
@@ -71,6 +73,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   std::unique_ptr<platform::Timer> volume_upper_;
   std::unique_ptr<platform::Timer> volume_downer_;
   SkinButtons buttons_;
+  std::unique_ptr<platform::Timer> timer1_;
+  WindowFrame frame_;
   skin::TForm2* startup_ = nullptr;
   bool marker_held_ = false;
 };

@@ -117,7 +117,9 @@ TEST_F(StartUpTest, goodCourse_runsTheStepsInOrder) {
   EXPECT_EQ(main().TextStyleIndex, 2);
   EXPECT_EQ(main().WindowNormal, 1);
   EXPECT_EQ(main().AppDir, course_.app_dir());
-  EXPECT_EQ(main().form().width(), 800);
+  // Configured 800 wide, then grown by the layout pass to its minimum: the
+  // default gaps of 288 and 218 around a browser area of 985.
+  EXPECT_EQ(main().form().width(), 1491);
   EXPECT_EQ(main().form().title(), "Tavrel");
   EXPECT_EQ(platform_.marker.path, course_.app_dir() + "started.dat");
   // The splash stays until the first page has loaded.

@@ -1,0 +1,70 @@
+#include "shell/window_frame.h"
+
+namespace tavrel::shell {
+
+void WindowFrame::Attach() {
+  platform::Form& f = d_.main_form;
+  for (const char* name : {"header", "ico_logo", "ico_name"}) {
+    if (platform::Control* c = f.Find(name)) {
+      c->on_mouse_down = [this](platform::MouseButton, int, int) { headerMouseDown(); };
+    }
+  }
+  if (platform::Control* c = f.Find("header")) c->on_double_click = [this] { ico_maxClick(); };
+  if (platform::Control* c = f.Find("ico_max")) c->on_click = [this] { ico_maxClick(); };
+  if (platform::Control* c = f.Find("ico_min")) c->on_click = [this] { ico_minClick(); };
+  if (platform::Control* c = f.Find("ico_clo")) c->on_click = [this] { ico_cloClick(); };
+  if (platform::Control* c = f.Find("_resizer")) {
+    c->on_mouse_down = [this](platform::MouseButton, int x, int y) { _resizerMouseDown(x, y); };
+    c->on_mouse_move = [this](int x, int y) { _resizerMouseMove(x, y); };
+    c->on_mouse_up = [this](platform::MouseButton, int, int) { _resizerMouseUp(); };
+  }
+}
+
+void WindowFrame::headerMouseDown() { d_.main_form.StartSystemMove(); }
+
+void WindowFrame::ico_maxClick() {
+  platform::Form& f = d_.main_form;
+  const platform::Rect area = d_.windows.WorkArea();
+  if (d_.window_normal == 1) {
+    d_.restore_bounds[0] = static_cast<std::uint16_t>(f.left());
+    d_.restore_bounds[1] = static_cast<std::uint16_t>(f.top());
+    d_.restore_bounds[2] = static_cast<std::uint16_t>(f.width());
+    d_.restore_bounds[3] = static_cast<std::uint16_t>(f.height());
+    f.SetClientSize(f.width(), area.height);
+    f.SetClientSize(area.width, f.height());
+    f.SetPosition(area.left, f.top());
+    f.SetPosition(f.left(), area.top);
+    d_.window_normal = 0;
+  } else {
+    f.SetClientSize(f.width(), d_.restore_bounds[3]);
+    f.SetClientSize(d_.restore_bounds[2], f.height());
+    // Saved negative positions read as large values: those go to 0.
+    const int left = d_.restore_bounds[0] <= 1000 ? d_.restore_bounds[0] : 0;
+    const int top = d_.restore_bounds[1] <= 1000 ? d_.restore_bounds[1] : 0;
+    f.SetPosition(left, top);
+    d_.window_normal = 1;
+  }
+}
+
+void WindowFrame::ico_minClick() { d_.main_form.Minimize(); }
+
+void WindowFrame::ico_cloClick() { d_.main_form.Close(); }
+
+void WindowFrame::_resizerMouseDown(int, int y) {
+  d_.resizing = 1;
+  grab_y_ = y;
+  d_.timer1.Start();
+}
+
+void WindowFrame::_resizerMouseMove(int x, int y) {
+  if (d_.timer1.IsActive() || d_.resizing == 0) return;
+  platform::Form& f = d_.main_form;
+  f.SetClientSize(f.width() + x, f.height() + y - grab_y_);
+  d_.timer1.Start();
+}
+
+void WindowFrame::_resizerMouseUp() { d_.resizing = 0; }
+
+void WindowFrame::Timer1Timer() { d_.timer1.Stop(); }
+
+}  // namespace tavrel::shell
