@@ -6,6 +6,7 @@
 #include "platform/form.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "skin/button_definitions.h"
 #include "skin/configuration.h"
 #include "skin/skin_state.h"
 
@@ -13,9 +14,6 @@ namespace tavrel::skin {
 
 // Applies the configuration's lines to the main window and the shared skin
 // state, at once and in file order.
-// Gives a new skin button's control the pointer handlers every button shares.
-using ButtonAttacher = std::function<void(platform::Control&)>;
-
 class MainFormConfig final : public SectionHandlers {
  public:
   MainFormConfig(platform::Form& main_form, SkinState& state, platform::MessageBoxes& boxes,
@@ -31,11 +29,19 @@ class MainFormConfig final : public SectionHandlers {
   void AddTextStyleLine(const std::string& line) override;
   void ApplyStartLine(const std::string& line) override;
 
-  // The layout pass after the last line.
+  // The layout pass after the last line: fits the header, the frame and the
+  // buttons around the browser area and sets the window's minimum size.
   void FinishLayout();
 
  private:
   platform::Control& Get(const char* name);
+  // The steps of the layout pass; hh is the header height.
+  void PlaceHeaderIcons();
+  platform::Rect PlaceBrowserArea(int hh);
+  void PlaceFrame(int hh, const platform::Rect& area);
+  void SetMinimumSize(const platform::Rect& area);
+  void PlaceButtons(int hh);
+  void PlaceSearchBox(int hh);
   // A configuration error box; OK ends the process with exit code 1.
   void ConfigError(const char* utf8_text);
 
