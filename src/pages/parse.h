@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/prepare_page.h"
 #include "platform/form.h"
 
 namespace tavrel::pages {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/message_box.h"
+
+namespace tavrel::pages {
+
+// Prepares a content page for the browser: reads the page named relative to
+// "data\" (or an absolute one), takes the templates named by its header,
+// expands its include blocks, makes its links absolute and writes top
+// template, body and bottom template as the three lines of data\tmp.html.
+// Returns app_dir (with "/" for "\") + "data\tmp.html", or "" after telling
+// the user that the page does not exist.
+// Throws base::IoError when a template, include or the page cannot be read
+// or tmp.html cannot be written; tmp.html is then left as it was.
+std::string PreparePage(std::string_view name, const std::string& app_dir,
+                        platform::MessageBoxes& boxes);
+
+}  // namespace tavrel::pages
