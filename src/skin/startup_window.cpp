@@ -33,7 +33,7 @@ void TForm2::ReadBrowserVersion() {
   const auto value = platform_.registry.ReadLocalMachineString(kBrowserVersionKey, "IE");
   if (!value) return;
   std::string version = value->substr(0, value->find('.'));
-  while (version.size() < 3) version.insert(version.begin(), '0');
+  if (version.size() < 3) version = std::string(3 - version.size(), '0') + version;
   browser_version_ = version;
 }
 
