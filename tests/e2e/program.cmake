@@ -1,9 +1,22 @@
 # The built program's own end-to-end tests (they need Qt and a display).
 if(TARGET tavrel)
+  add_library(tavrel_desktop STATIC desktop.cpp)
   add_executable(program_test program_test.cpp)
-  target_link_libraries(program_test PRIVATE GTest::gtest GTest::gtest_main)
+  target_link_libraries(program_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
   target_compile_definitions(program_test PRIVATE TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course")
   add_dependencies(program_test demo-course)
   add_test(NAME e2e_program COMMAND program_test)
   set_tests_properties(e2e_program PROPERTIES LABELS e2e TIMEOUT 240 RUN_SERIAL TRUE)
+endif()
+
+if(TARGET tavrel)
+  add_executable(window_test window_test.cpp)
+  target_link_libraries(window_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(window_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo-course"
+    TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(window_test demo-course)
+  add_test(NAME e2e_window COMMAND window_test)
+  set_tests_properties(e2e_window PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
