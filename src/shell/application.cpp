@@ -19,6 +19,7 @@ void Application::Start() {
   platform_.windows.Attach(form1_.form());
   platform_.windows.Attach(form2_.form());
   platform_.windows.Attach(sett_.form());
+  form1_.ConnectBrowser();
   platform_.loop.Post([this] { form1_.form().Show(); });
 }
 

@@ -24,10 +24,33 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX,
                 LastButtonY}),
       timer1_(platform.timers.Create(10, [this] { frame_.Timer1Timer(); })),
-      frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing}) {
+      frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing}),
+      navigation_({form_, platform.boxes, platform.app_dir, services_, *this, CurDoc, SearchKeyword}),
+      games_(platform.launcher, platform.app_dir) {
   skin::BuildMainFormDesign(form_);
   frame_.Attach();
   form_.on_show = [this] { report_.Guard([this] { FormShow(); }); };
+  if (platform::Control* searcher = form_.Find("searcher")) {
+    searcher->on_key_press = [this](char& key) {
+      report_.Guard([this, &key] { navigation_.searcherKeyPress(key); });
+    };
+  }
+}
+
+void TForm1::SetStartupWindow(skin::TForm2* startup) {
+  startup_ = startup;
+  navigation_.SetStartupWindow(startup ? &startup->form() : nullptr);
+}
+
+void TForm1::ConnectBrowser() {
+  platform::Control* datacenter = form_.Find("datacenter");
+  platform::Browser* browser = datacenter ? platform_.windows.BrowserFor(*datacenter) : nullptr;
+  navigation_.SetBrowser(browser);
+  if (!browser) return;
+  browser->on_before_navigate = [this](const std::string& url) {
+    report_.Guard([this, &url] { navigation_.datacenterBeforeNavigate2(url); });
+  };
+  browser->on_document_complete = [this] { report_.Guard([this] { navigation_.PageLoaded(); }); };
 }
 
 void TForm1::FormShow() {
@@ -86,9 +109,8 @@ void TForm1::FormDestroy() {
   marker_held_ = false;
 }
 
-// Page preparation and the games come with the browser's work.
-void TForm1::ShowPage(const std::string&) {}
-void TForm1::StartGame(const std::string&) {}
-void TForm1::RunProgram(const std::string&) {}
+void TForm1::ShowPage(const std::string& name) { navigation_.ShowPage(name); }
+void TForm1::StartGame(const std::string& name) { games_.StartGame(name); }
+void TForm1::RunProgram(const std::string& command_line) { games_.RunProgram(command_line); }
 
 }  // namespace tavrel::shell

@@ -7,7 +7,10 @@
 #include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/platform.h"
+#include "shell/cur_doc.h"
 #include "shell/error_report.h"
+#include "shell/games.h"
+#include "shell/navigation.h"
 #include "shell/ports.h"
 #include "shell/services.h"
 #include "shell/skin_buttons.h"
@@ -16,11 +19,6 @@
 #include "skin/startup_window.h"
 
 namespace tavrel::shell {
-
-struct TCurDoc {
-  std::string doc_path;
-  std::uint8_t is_video = 0;
-};
 
 // The main window and the state the program shares for its whole run. Its
 // behaviour lives in parts of its own (skin buttons, ...); this class holds
@@ -34,7 +32,11 @@ class TForm1 final : public PageShower, public ProgramStarter {
   platform::Form& form() { return form_; }
 
   // The start-up window is created after the main window.
-  void SetStartupWindow(skin::TForm2* startup) { startup_ = startup; }
+  void SetStartupWindow(skin::TForm2* startup);
+
+  // Connects the events of the main browser, which exists once the window
+  // system has attached the form.
+  void ConnectBrowser();
 
   // Runs before the main window is first drawn.
   void FormShow();
@@ -46,6 +48,7 @@ class TForm1 final : public PageShower, public ProgramStarter {
 
   SkinButtons& buttons() { return buttons_; }
   WindowFrame& frame() { return frame_; }
+  Navigation& navigation() { return navigation_; }
 
   // The shared state.
   TCurDoc CurDoc;
@@ -75,6 +78,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   SkinButtons buttons_;
   std::unique_ptr<platform::Timer> timer1_;
   WindowFrame frame_;
+  Navigation navigation_;
+  Games games_;
   skin::TForm2* startup_ = nullptr;
   bool marker_held_ = false;
 };

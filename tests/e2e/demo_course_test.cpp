@@ -1,6 +1,7 @@
 // The demo course as the build assembles it: every file the program reads is
 // there, in Windows-1251, and free of the traps of the course formats.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "shell/navigation.h"
 #include "tool_runner.h"
 
 namespace tavrel::e2e {
@@ -197,6 +200,9 @@ TEST(DemoCourse, PatternLinesFillTheirOwnKey) {
   }
 }
 
+// A link to a game page starts the game; no file of that name is read.
+bool IsPageLink(const std::string& target) { return !shell::GameOfPage(Lower(target)); }
+
 // The relative targets of href="…" and src="…", which point into data\.
 std::vector<std::string> LinkTargets(const std::string& text) {
   std::vector<std::string> targets;
@@ -250,11 +256,15 @@ TEST(DemoCourse, PagesHaveHeadersTemplatesIncludesAndWorkingLinks) {
       std::string native = name;
       std::replace(native.begin(), native.end(), '\\', '/');
       for (const std::string& target : LinkTargets(ReadBytes(kCourse / native))) {
-        EXPECT_TRUE(CourseFileExists("data\\" + target)) << name << ": " << target;
+        if (IsPageLink(target)) {
+          EXPECT_TRUE(CourseFileExists("data\\" + target)) << name << ": " << target;
+        }
       }
     }
     for (const std::string& target : LinkTargets(page)) {
-      EXPECT_TRUE(CourseFileExists("data\\" + target)) << target;
+      if (IsPageLink(target)) {
+        EXPECT_TRUE(CourseFileExists("data\\" + target)) << target;
+      }
     }
   }
   EXPECT_GE(pages, 5u);
@@ -264,6 +274,107 @@ TEST(DemoCourse, PagesHaveHeadersTemplatesIncludesAndWorkingLinks) {
     }
   }
 }
+
+// The value of every attr="…" in the text, whole ("?" and "#" parts kept).
+std::vector<std::string> AttributeValues(const std::string& text, const std::string& attr) {
+  std::vector<std::string> values;
+  const std::string lower = Lower(text);
+  const std::string sought = attr + "=\"";
+  for (std::size_t at = lower.find(sought); at != std::string::npos; at = lower.find(sought, at + 1)) {
+    const std::size_t from = at + sought.size();
+    values.push_back(text.substr(from, text.find('"', from) - from));
+  }
+  return values;
+}
+
+// Pages, templates and include files: everything whose links the browser
+// follows from data\tmp.html.
+std::vector<fs::path> LinkingFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kCourse / "data")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".html" || ext == ".inc") files.push_back(entry.path());
+  }
+  return files;
+}
+
+// Every link of the course, as the dispatch reads the address the browser
+// reports for it, and the search forms as submitted: together they use every
+// kind of navigation the program knows, and each leads somewhere.
+TEST(DemoCourse, LinksUseEveryKindOfNavigationTheProgramKnows) {
+  std::set<std::string> kinds;
+  const auto course = *base::FromUtf8(kCourse.string() + "/");
+  for (const fs::path& file : LinkingFiles()) {
+    if (fs::relative(file, kCourse / "data").string() == "tmp.html") continue;
+    SCOPED_TRACE(fs::relative(file, kCourse).string());
+    const std::string text = ReadBytes(file);
+    for (const std::string& target : AttributeValues(text, "href")) {
+      if (target.find(".css") != std::string::npos) continue;
+      SCOPED_TRACE(base::ToUtf8(target));
+      const shell::CommandAddress a = shell::ReadCommandAddress("file:///C:/Course/data/" + target);
+      const shell::Commands c = shell::DecideCommands(a.address);
+      if (c.settings) kinds.insert("settings");
+      if (c.differ) kinds.insert("game differ");
+      if (c.add_favourite) kinds.insert("add favourite");
+      if (!c.show_address) continue;
+      if (const auto game = shell::GameOfPage(a.address + a.fragment)) {
+        kinds.insert("game " + std::string(*game));
+        continue;
+      }
+      ASSERT_TRUE(CourseFileExists("data\\" + a.address));
+      kinds.insert("page");
+      std::string native = base::ToUtf8(a.address);
+      std::replace(native.begin(), native.end(), '\\', '/');
+      if (!fs::exists(kCourse / "data" / native)) kinds.insert("page in another letter case");
+      if (std::any_of(a.address.begin(), a.address.end(), [](char ch) { return ch & 0x80; })) {
+        kinds.insert("cyrillic page name");
+      }
+      if (!a.fragment.empty()) {
+        kinds.insert("fragment");
+        // The fragment arrives lower-cased, so the anchor must be written so.
+        const std::string anchor = a.fragment.substr(1);
+        const std::string page = base::ReadFile(course + "data\\" + a.address);
+        EXPECT_TRUE(page.find("id=\"" + anchor + "\"") != std::string::npos ||
+                    page.find("name=\"" + anchor + "\"") != std::string::npos)
+            << base::ToUtf8(a.fragment);
+      }
+    }
+    const std::string lower = Lower(text);
+    for (std::size_t at = lower.find("<form"); at != std::string::npos; at = lower.find("<form", at + 1)) {
+      const std::string form = text.substr(at, lower.find("</form>", at) - at);
+      const std::string form_lower = Lower(form);
+      EXPECT_NE(form_lower.find("method=\"get\""), std::string::npos) << form;
+      EXPECT_NE(form_lower.find("name=\"keyword\""), std::string::npos) << form;
+      EXPECT_NE(form_lower.find("name=\"submit\""), std::string::npos) << form;
+      const auto action = AttributeValues(form, "action");
+      ASSERT_EQ(action.size(), 1u) << form;
+      const shell::CommandAddress a = shell::ReadCommandAddress(
+          "file:///C:/Course/data/" + action[0] + "?keyword=%E4%EE%EC&submit=%CD%E0%E9%F2%E8");
+      const shell::Commands c = shell::DecideCommands(a.address);
+      EXPECT_TRUE(c.search && !c.show_address) << form;
+      EXPECT_EQ(shell::DecodeSearchText(shell::SearchText(a.address)), base::W("дом"));
+      kinds.insert("search");
+    }
+  }
+  const std::set<std::string> expected = {
+      "page", "page in another letter case", "cyrillic page name", "fragment", "search",
+      "settings", "add favourite", "game memory", "game paint", "game puzzle", "game differ"};
+  EXPECT_EQ(kinds, expected);
+  for (const char* page : {"copyright.html", "help.html"}) {
+    EXPECT_TRUE(CourseFileExists(std::string("data\\") + page)) << page;
+  }
+}
+
+#ifdef DEMO_GAMES
+TEST(DemoCourse, GamesAreExecutableInTheirFoldersBesideTheirParameters) {
+  for (const std::string game : {"memory", "paint", "puzzle", "differ"}) {
+    SCOPED_TRACE(game);
+    const fs::path folder = kCourse / "games" / game;
+    EXPECT_EQ(access((folder / (game + ".exe")).c_str(), X_OK), 0);
+    EXPECT_TRUE(fs::is_regular_file(folder / "data/xmlFiles/GameParams.xml"));
+  }
+}
+#endif
 
 TEST(DemoCourse, TextFilesAreConvertedAndOthersCopied) {
   const std::set<std::string> text = {".html", ".htm", ".edf", ".css", ".tpl", ".inc", ".txt"};

@@ -1,0 +1,186 @@
+#include "shell/navigation.h"
+
+#include "base/cp1251.h"
+#include "base/text.h"
+#include "pages/prepare_page.h"
+
+namespace tavrel::shell {
+namespace {
+
+constexpr std::string_view kData = "\\data\\";
+constexpr char kEnter = 13;
+
+// Deleting up to the first "\data\" again and again; each search begins where
+// the last one ended, so occurrences sharing a "\" do not both count.
+std::string AfterLastData(std::string text) {
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(kData, from)) != std::string::npos;) from = at + kData.size();
+  return text.substr(from);
+}
+
+std::pair<std::string, std::string> SplitFragment(std::string text) {
+  const std::size_t hash = text.find('#');
+  if (hash == std::string::npos) return {std::move(text), {}};
+  std::string fragment = text.substr(hash);
+  text.resize(hash);
+  return {std::move(text), std::move(fragment)};
+}
+
+std::string Escape(unsigned code) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  return {'%', kHex[(code >> 4) & 0xF], kHex[code & 0xF]};
+}
+
+}  // namespace
+
+CommandAddress ReadCommandAddress(std::string_view url) {
+  std::string text = base::ReplaceAll(base::LowerAscii(url), "/", "\\");
+  auto [address, fragment] = SplitFragment(AfterLastData(std::move(text)));
+  return {std::move(address), std::move(fragment)};
+}
+
+PageName SplitPageName(std::string_view name) {
+  auto [rest, fragment] = SplitFragment(std::string(name));
+  return {AfterLastData(base::ReplaceAll(rest, "/", "\\")), std::move(fragment)};
+}
+
+std::optional<std::string_view> GameOfPage(std::string_view name) {
+  if (base::Contains(name, "game_memory.html")) return "memory";
+  if (base::Contains(name, "game_paint.html")) return "paint";
+  if (base::Contains(name, "game_puzzle.html")) return "puzzle";
+  return std::nullopt;
+}
+
+Commands DecideCommands(std::string_view a) {
+  Commands c;
+  if (base::Contains(a, "?opt")) {
+    c.settings = true;
+  } else if (base::Contains(a, "?game_1")) {
+    c.differ = true;
+  } else {
+    const bool keyword = base::Contains(a, "?keyword");
+    c.show_address =
+        a != "tmp.html" && !base::Contains(a, "?delete") && !base::Contains(a, "?add") && !keyword;
+    c.search = keyword;
+    c.delete_favourite = base::Contains(a, "delete=");
+    c.add_favourite = !c.delete_favourite && base::Contains(a, "?add");
+  }
+  return c;
+}
+
+std::string SearchText(std::string_view a) {
+  const auto length = static_cast<long long>(a.size());
+  const auto k = static_cast<long long>(base::Pos("keyword=", a));
+  // The last (length - k - 7) characters: with "keyword=" missing (k = 0)
+  // that still drops the first seven.
+  const long long count = length - k - 7;
+  std::string text = count > 0 ? std::string(a.substr(static_cast<std::size_t>(length - count))) : "";
+  if (const std::size_t submit = base::Pos("&submit", text); submit != 0) text.resize(submit - 1);
+  return text;
+}
+
+const std::array<std::pair<std::string, char>, 67>& EscapeTable() {
+  static const auto table = [] {
+    std::array<std::pair<std::string, char>, 67> t;
+    std::size_t i = 0;
+    const auto add = [&](unsigned code) { t[i++] = {Escape(code), static_cast<char>(code)}; };
+    const auto letters = [&](unsigned first, unsigned yo) {
+      for (unsigned code = first; code <= first + 5; ++code) add(code);
+      add(yo);
+      for (unsigned code = first + 6; code <= first + 31; ++code) add(code);
+    };
+    letters(0xE0, 0xB8);
+    t[i++] = {"+", ' '};
+    letters(0xC0, 0xA8);
+    return t;
+  }();
+  return table;
+}
+
+std::string DecodeSearchText(std::string_view text) {
+  std::string out(text);
+  for (const auto& [escape, letter] : EscapeTable()) out = base::ReplaceAll(out, escape, std::string(1, letter));
+  out = base::ReplaceAll(out, "+", " ");
+  for (unsigned b = 1; b <= 255; ++b) out = base::ReplaceAll(out, Escape(b), std::string(1, static_cast<char>(b)));
+  return out;
+}
+
+std::uint16_t FavouriteNumber(std::string_view a) {
+  const auto at = static_cast<long long>(base::Pos("delete=", a));
+  return static_cast<std::uint16_t>(base::StrToInt(base::Trim(base::Copy(a, at + 7, 999))));
+}
+
+void Navigation::ShowPage(const std::string& name) {
+  if (const auto game = GameOfPage(name)) {
+    // A game page changes nothing else: no page, the medium plays on.
+    d_.programs.StartGame(std::string(*game));
+    return;
+  }
+  d_.services.media.StopMedia();
+  // Undoes the shift that put the browser out of view for a medium.
+  if (platform::Control* browser = Find("datacenter"); browser && browser->left() > 2000) {
+    browser->SetLeft(browser->left() - 2000);
+  }
+  if (platform::Control* video = Find("videocenter")) video->SetVisible(false);
+
+  PageName page = SplitPageName(name);
+  const std::string prepared = pages::PreparePage(page.name, d_.app_dir, d_.boxes);
+  // A missing page has been reported already. Navigating to "file://" and the
+  // fragment alone would come back here as a page name of its own and report
+  // again, without end.
+  if (!prepared.empty() && browser_) {
+    browser_->Navigate("file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment);
+  }
+  d_.cur_doc.doc_path = std::move(page.name);
+  d_.cur_doc.is_video = 0;
+}
+
+void Navigation::ShowCurrentPage() {
+  // A copy: ShowPage rewrites doc_path while it runs.
+  const std::string current = d_.cur_doc.doc_path;
+  ShowPage(current);
+}
+
+void Navigation::datacenterBeforeNavigate2(const std::string& url) {
+  const CommandAddress a = ReadCommandAddress(url);
+  const Commands c = DecideCommands(a.address);
+  if (c.settings) {
+    d_.services.settings.ShowSettings();
+    return;
+  }
+  if (c.differ) {
+    d_.programs.StartGame("differ");
+    ShowCurrentPage();
+    return;
+  }
+  if (c.show_address) ShowPage(a.address + a.fragment);
+  if (c.search) Search(a.address);
+  if (c.delete_favourite) {
+    d_.services.favourites.DeleteFavorite(FavouriteNumber(a.address));
+    ShowCurrentPage();
+  } else if (c.add_favourite) {
+    d_.services.favourites.AddFavorite();
+    ShowCurrentPage();
+  }
+}
+
+void Navigation::Search(const std::string& command_address) {
+  d_.search_keyword = SearchText(command_address);
+  d_.search_keyword = DecodeSearchText(d_.search_keyword);
+  if (platform::Control* searcher = Find("searcher")) searcher->SetText(d_.search_keyword);
+  d_.services.search.RunSearch();
+  ShowCurrentPage();
+}
+
+void Navigation::PageLoaded() {
+  if (!browser_ || !browser_->HasDocument()) return;
+  browser_->SetBodyBorderNone();
+  // The first page ends the splash; later calls find it hidden already.
+  if (startup_) startup_->Hide();
+}
+
+void Navigation::searcherKeyPress(char& key) {
+  if (key == kEnter) d_.services.search.RunSearch();
+}
+
+}  // namespace tavrel::shell

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/browser.h"
+#include "platform/form.h"
+#include "platform/message_box.h"
+#include "shell/cur_doc.h"
+#include "shell/ports.h"
+#include "shell/services.h"
+
+namespace tavrel::shell {
+
+// --- The decisions, free of state ---
+
+// A navigation address as the dispatch reads it: lower-cased (A..Z only),
+// "\" for "/", everything up to the last "\data\" cut off, then split at the
+// first "#".
+struct CommandAddress {
+  std::string address;
+  std::string fragment;  // from the "#" on, or ""
+  friend bool operator==(const CommandAddress&, const CommandAddress&) = default;
+};
+CommandAddress ReadCommandAddress(std::string_view url);
+
+// A name handed to ShowPage: the "#" part is split off first (so it keeps its
+// "/"), then "\" for "/" and everything up to the last "\data\" cut off. No
+// lower-casing.
+struct PageName {
+  std::string name;
+  std::string fragment;
+  friend bool operator==(const PageName&, const PageName&) = default;
+};
+PageName SplitPageName(std::string_view name);
+
+// The game a page name starts instead of being shown ("memory", "paint",
+// "puzzle"), tested case-sensitively in that order; nothing for a page.
+std::optional<std::string_view> GameOfPage(std::string_view name);
+
+// What a command address asks for. "?opt" and "?game_1" stand alone; the
+// others run in the order of the fields.
+struct Commands {
+  bool settings = false;          // the settings dialog, nothing more
+  bool differ = false;            // the game differ, then the current page again
+  bool show_address = false;      // ShowPage(address + fragment)
+  bool search = false;            // then the current page again
+  bool delete_favourite = false;  // then the current page again
+  bool add_favourite = false;     // then the current page again
+  friend bool operator==(const Commands&, const Commands&) = default;
+};
+Commands DecideCommands(std::string_view command_address);
+
+// Everything after "keyword=", cut at "&submit"; still escaped.
+std::string SearchText(std::string_view command_address);
+
+// The 67 pairs of escape text and Windows-1251 letter: а..я (ё after е), the
+// blank as "+", А..Я (Ё after Е).
+const std::array<std::pair<std::string, char>, 67>& EscapeTable();
+
+// The escape table, then "+" as blank, then "%xx" for every byte 1..255 in
+// increasing order, each pass a ReplaceAll; so "%2541" ends as "A".
+std::string DecodeSearchText(std::string_view text);
+
+// The number after the first "delete=" as 16 bits. Throws base::ConvertError
+// when it is not a decimal integer.
+std::uint16_t FavouriteNumber(std::string_view command_address);
+
+// --- The part of the main window ---
+
+// Showing pages and the navigation command protocol of the main browser
+// `datacenter`: every navigation it is about to make comes here, and turns
+// into another prepared page or into one of the program's commands.
+//
+// The browser has no separate "download complete" event: its document
+// complete stands for both, and both only ran PageLoaded.
+//
+// Errors that no step catches (a missing template, a "delete=" that is not a
+// number) leave the handlers for the caller's error report.
+class Navigation final {
+ public:
+  struct Deps {
+    platform::Form& main_form;
+    platform::MessageBoxes& boxes;
+    const std::string& app_dir;  // the application folder, as the platform gives it
+    Services services;
+    ProgramStarter& programs;
+    TCurDoc& cur_doc;
+    std::string& search_keyword;  // SearchKeyword
+  };
+  explicit Navigation(Deps deps) : d_(deps) {}
+
+  // The browser exists once the window system has attached the main window;
+  // until then pages are prepared but not navigated to.
+  void SetBrowser(platform::Browser* browser) { browser_ = browser; }
+  void SetStartupWindow(platform::Form* startup) { startup_ = startup; }
+
+  void ShowPage(const std::string& name);
+  void datacenterBeforeNavigate2(const std::string& url);
+  void PageLoaded();
+  void searcherKeyPress(char& key);
+
+ private:
+  void Search(const std::string& command_address);
+  void ShowCurrentPage();
+  platform::Control* Find(const char* name) { return d_.main_form.Find(name); }
+
+  Deps d_;
+  platform::Browser* browser_ = nullptr;
+  platform::Form* startup_ = nullptr;
+};
+
+}  // namespace tavrel::shell
