@@ -21,5 +21,7 @@ struct Command {
 
 int RunCfgCommand(const Args& args);
 int RunTextCommand(const Args& args);
+int RunPrepareCommand(const Args& args);
+int RunSkinCommand(const Args& args);
 
 }  // namespace tavrel::tool

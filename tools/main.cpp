@@ -14,6 +14,8 @@ namespace {
 constexpr Command kCommands[] = {
     {"cfg", "encode and decode settings.cfg", RunCfgCommand},
     {"text", "convert course text files between UTF-8 and Windows-1251", RunTextCommand},
+    {"prepare", "prepare one page as the program shows it", RunPrepareCommand},
+    {"skin", "pack, list and unpack skin.dll", RunSkinCommand},
 };
 
 std::string Usage() {

@@ -36,6 +36,7 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
   while (!data.empty()) {
     archive.entries.emplace_back();
     archive.data_sizes.push_back(0);
+    archive.data_offsets.push_back(std::string_view::npos);
     SkinImage& entry = archive.entries.back();
     std::size_t length = 0;
     if (!TakeLength(data, length, archive.fault)) {
@@ -50,6 +51,7 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
     }
     const std::string_view picture = data.substr(0, std::min(length, data.size()));
     archive.data_sizes.back() = picture.size();
+    archive.data_offsets.back() = static_cast<std::size_t>(picture.data() - bytes.data());
     data.remove_prefix(picture.size());
     if (base::Contains(entry.name, "bmp")) {
       entry.picture = decoder.DecodeBmp(picture);

@@ -20,6 +20,9 @@ struct SkinArchive {
   std::string fault;  // what went wrong, for the author's tool
   // Data sizes as stored, one per entry, for listings.
   std::vector<std::size_t> data_sizes;
+  // Where each entry's data starts in the bytes, for unpacking; npos for an
+  // entry whose data length was never read.
+  std::vector<std::size_t> data_offsets;
 };
 
 // Parses the bytes of a whole skin.dll. Every picture is decoded at once.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/picture.h"
+
+namespace tavrel::skin {
+
+// Reads BMP files without a toolkit, accepting exactly what the program's
+// bitmap reader gives a picture for: "BM"; an info header of 40, 64, 108 or
+// 124 bytes, any other size being read as a core header; one plane; 1, 4, 8,
+// 16, 24 or 32 bits; no compression, bit fields at 16 or 32 bits, or RLE4 and
+// RLE8 at their own depth; a positive width, a non-zero height, at most 128
+// MiB of pixels; and all the pixel data the headers describe. Lets the
+// author's tool tell which skin entries the program would show.
+class BmpCheck final : public platform::ImageDecoder {
+ public:
+  enum class Pixels { Decode, Skip };
+
+  // With Pixels::Skip a picture has its width and height but no pixels:
+  // enough to know the program would hold it, without the memory.
+  explicit BmpCheck(Pixels pixels = Pixels::Decode) : pixels_(pixels) {}
+
+  platform::PictureRef DecodeBmp(std::string_view bytes) override;
+
+  // Why the last refused file was refused; empty after a success.
+  const std::string& fault() const { return fault_; }
+
+ private:
+  Pixels pixels_;
+  std::string fault_;
+};
+
+}  // namespace tavrel::skin
