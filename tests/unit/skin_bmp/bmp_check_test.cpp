@@ -94,15 +94,15 @@ std::string Bytes(std::initializer_list<int> values) {
 
 using Pixels = std::vector<std::uint32_t>;
 
-Pixels Decoded(const Bmp& spec) {
+Pixels Decoded(const Bmp& bmp) {
   BmpCheck check;
-  const platform::PictureRef picture = check.DecodeBmp(Build(spec));
+  const platform::PictureRef picture = check.DecodeBmp(Build(bmp));
   if (!picture) {
     ADD_FAILURE() << "refused: " << check.fault();
     return {};
   }
-  EXPECT_EQ(picture->width, spec.width);
-  EXPECT_EQ(picture->height, spec.height < 0 ? -spec.height : spec.height);
+  EXPECT_EQ(picture->width, bmp.width);
+  EXPECT_EQ(picture->height, bmp.height < 0 ? -bmp.height : bmp.height);
   return picture->pixels;
 }
 
