@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "base/cp1251.h"
+#include "platform/qt/browser_qt.h"
 #include "platform/qt/pixmap_cache_qt.h"
 #include "platform/qt/text_qt.h"
 
@@ -172,6 +173,11 @@ QWidget* QtFormView::WidgetFor(const Control& control) const {
   return it == widgets_.end() ? nullptr : it->second;
 }
 
+QtBrowser* QtFormView::BrowserFor(const Control& control) const {
+  const auto it = browsers_.find(&control);
+  return it == browsers_.end() ? nullptr : it->second.get();
+}
+
 void QtFormView::FormChanged(Form&) { SyncForm(); }
 
 void QtFormView::ControlAdded(Form&, Control& control) { CreateWidget(control); }
@@ -221,9 +227,12 @@ void QtFormView::CreateWidget(Control& control) {
       widget = combo;
       break;
     }
-    case ControlKind::WebView:
-      widget = new QWebEngineView(window_.get());
+    case ControlKind::WebView: {
+      auto* view = new QWebEngineView(window_.get());
+      browsers_[&control] = std::make_unique<QtBrowser>(*view, on_error_);
+      widget = view;
       break;
+    }
     case ControlKind::Panel:
       widget = new QWidget(window_.get());
       break;

@@ -19,6 +19,7 @@ class QWidget;
 namespace tavrel::platform::qt {
 
 class PixmapCache;
+class QtBrowser;
 
 // The on-screen view of one form: a frameless top-level widget with one child
 // widget per control, stacked in creation order. It mirrors the model and
@@ -33,6 +34,7 @@ class QtFormView final : public QObject, public FormView {
   const Form& form() const { return form_; }
   QWidget* window() const { return window_.get(); }
   QWidget* WidgetFor(const Control& control) const;
+  QtBrowser* BrowserFor(const Control& control) const;
 
   void FormChanged(Form& form) override;
   void ControlAdded(Form& form, Control& control) override;
@@ -64,6 +66,7 @@ class QtFormView final : public QObject, public FormView {
   std::unique_ptr<QWidget> window_;
   std::unordered_map<const Control*, QWidget*> widgets_;
   std::unordered_map<const QObject*, Control*> controls_;
+  std::unordered_map<const Control*, std::unique_ptr<QtBrowser>> browsers_;
 
   int syncing_ = 0;  // model -> view in progress: widget signals are not the user's
   bool dying_ = false;

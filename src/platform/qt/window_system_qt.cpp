@@ -5,6 +5,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include "platform/qt/browser_qt.h"
 #include "platform/qt/form_view_qt.h"
 
 namespace tavrel::platform::qt {
@@ -35,6 +36,11 @@ QWidget* QtWindowSystem::WidgetFor(const Control& control) const {
   return view ? view->WidgetFor(control) : nullptr;
 }
 
+Browser* QtWindowSystem::BrowserFor(Control& web_view) {
+  const QtFormView* view = ViewOf(web_view.form());
+  return view ? view->BrowserFor(web_view) : nullptr;
+}
+
 QWebEngineView* QtWindowSystem::WebViewFor(const Control& control) const {
   return qobject_cast<QWebEngineView*>(WidgetFor(control));
 }
@@ -45,12 +51,5 @@ QtFormView* QtWindowSystem::ViewOf(const Form& form) const {
   }
   return nullptr;
 }
-
-}  // namespace tavrel::platform::qt
-
-namespace tavrel::platform::qt {
-
-// The web view adapter comes with the pages' work.
-Browser* QtWindowSystem::BrowserFor(Control&) { return nullptr; }
 
 }  // namespace tavrel::platform::qt

@@ -1,0 +1,251 @@
+#include "platform/qt/browser_qt.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <optional>
+
+#include "base/cp1251.h"
+#include "base/path.h"
+#include "platform/qt/text_qt.h"
+
+namespace tavrel::platform::qt {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte of the escape "%XY" at `at`, or nothing.
+std::optional<unsigned char> EscapedByte(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size() || text[at] != '%') return std::nullopt;
+  const int high = HexDigit(text[at + 1]);
+  const int low = HexDigit(text[at + 2]);
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<unsigned char>(high * 16 + low);
+}
+
+int Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Percent-decodes a fully encoded URL component from UTF-8 into
+// Windows-1251. What has no single byte there keeps its escapes, and so do
+// "?" and "#", which would otherwise read as a query or a fragment.
+std::string DecodeComponent(std::string_view encoded) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < encoded.size()) {
+    const std::optional<unsigned char> first = EscapedByte(encoded, i);
+    if (!first) {
+      out += encoded[i++];
+      continue;
+    }
+    if (*first < 0x80) {
+      if (*first == '?' || *first == '#' || *first == 0) {
+        out.append(encoded.substr(i, 3));
+      } else {
+        out += static_cast<char>(*first);
+      }
+      i += 3;
+      continue;
+    }
+    const int length = Utf8Length(*first);
+    std::string utf8(1, static_cast<char>(*first));
+    for (int k = 1; k < length; ++k) {
+      const std::optional<unsigned char> next = EscapedByte(encoded, i + 3 * k);
+      if (!next || (*next & 0xC0) != 0x80) break;
+      utf8 += static_cast<char>(*next);
+    }
+    const std::size_t escapes =
+        length > 0 && static_cast<int>(utf8.size()) == length ? utf8.size() : 1;
+    const std::optional<std::string> cp1251 =
+        escapes > 1 ? base::FromUtf8(utf8) : std::optional<std::string>();
+    if (cp1251 && cp1251->size() == 1) {
+      out += *cp1251;
+    } else {
+      out.append(encoded.substr(i, 3 * escapes));
+    }
+    i += 3 * escapes;
+  }
+  return out;
+}
+
+std::string Latin1(const QString& ascii) {
+  const QByteArray bytes = ascii.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// The script the core's "body border none" stands for; a document without a
+// body is left alone.
+constexpr char kBodyBorderNone[] = "document.body && (document.body.style.border = 'none')";
+
+// Chromium (102) guesses the encoding of a file page without a charset from
+// its bytes and never falls back to the default encoding: a page without
+// Cyrillic letters becomes windows-1252, and its forms would send Cyrillic
+// input as "&#1076;" entities. The course is Windows-1251 throughout.
+constexpr char kFormsInWindows1251[] = R"((function () {
+  function set(form) {
+    if (form instanceof HTMLFormElement && !form.acceptCharset) form.acceptCharset = 'windows-1251';
+  }
+  Array.prototype.forEach.call(document.forms, set);
+  document.addEventListener('submit', function (event) { set(event.target); }, true);
+})();)";
+
+}  // namespace
+
+std::string ToAddress(const QUrl& url) {
+  std::string address = Latin1(url.toString(QUrl::RemovePath | QUrl::RemoveQuery |
+                                            QUrl::RemoveFragment | QUrl::FullyEncoded));
+  address += DecodeComponent(Latin1(url.path(QUrl::FullyEncoded)));
+  if (url.hasQuery()) address += "?" + Latin1(url.query(QUrl::FullyEncoded));
+  if (url.hasFragment()) address += "#" + DecodeComponent(Latin1(url.fragment(QUrl::FullyEncoded)));
+  return address;
+}
+
+QUrl ToFileUrl(std::string_view address) {
+  constexpr std::string_view kScheme = "file://";
+  if (base::LowerAscii(address.substr(0, kScheme.size())) == kScheme)
+    address.remove_prefix(kScheme.size());
+  const std::size_t hash = address.find('#');
+  const std::string_view path = address.substr(0, hash);
+  if (path.empty()) return {};
+  const std::string native = base::NativePath(path);
+  QUrl url = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(native)).absoluteFilePath());
+  if (hash != std::string_view::npos && hash + 1 < address.size()) {
+    // Tolerant: escapes the core passed on (characters the code page lacks)
+    // are kept as they are.
+    url.setFragment(ToQString(address.substr(hash + 1)), QUrl::TolerantMode);
+  }
+  return url;
+}
+
+class QtBrowser::Page final : public QWebEnginePage {
+ public:
+  // A window a page opens (target="_blank", window.open) has no view of its
+  // own: it only hands its first address to the browser, like a link.
+  Page(QtBrowser& browser, QObject* parent, bool window_only)
+      : QWebEnginePage(parent), browser_(&browser), window_only_(window_only) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) override {
+    if (!browser_) return false;
+    if (window_only_) {
+      deleteLater();
+    } else if (browser_->IsOwn(url, main_frame)) {
+      return true;
+    }
+    // Refused, so the engine never shows its error page for a command address.
+    browser_->Refused(url);
+    return false;
+  }
+
+  QWebEnginePage* createWindow(WebWindowType) override {
+    if (!browser_) return nullptr;
+    return new Page(*browser_, this, true);
+  }
+
+ private:
+  QPointer<QtBrowser> browser_;
+  bool window_only_;
+};
+
+QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
+    : view_(&view), on_error_(std::move(on_error)) {
+  // The page belongs to the view and goes with it.
+  auto* page = new Page(*this, &view, false);
+  page_ = page;
+  QWebEngineSettings* settings = page->settings();
+  settings->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  QWebEngineScript forms;
+  forms.setName(QStringLiteral("forms-in-windows-1251"));
+  forms.setSourceCode(QString::fromLatin1(kFormsInWindows1251));
+  forms.setInjectionPoint(QWebEngineScript::DocumentReady);
+  forms.setWorldId(QWebEngineScript::ApplicationWorld);
+  forms.setRunsOnSubFrames(true);
+  page->scripts().insert(forms);
+  connect(page, &QWebEnginePage::loadingChanged, this, &QtBrowser::LoadingChanged);
+  view.setPage(page);
+  // Its "Back" and "Reload" would leave the program's control over the pages.
+  view.setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QtBrowser::~QtBrowser() = default;
+
+void QtBrowser::Navigate(const std::string& address) {
+  if (!page_) return;
+  QUrl url = ToFileUrl(address);
+  if (url.isEmpty()) return;
+  // Every page is the same file, rewritten. Chromium (102) keeps the old
+  // document for a load of the shown URL with another fragment, and restores
+  // the old scroll position for the same URL: a query of ours makes each
+  // load a new document.
+  own_ = url.adjusted(QUrl::RemoveFragment);
+  own_query_ = QString::number(++serial_);
+  url.setQuery(own_query_);
+  page_->load(url);
+}
+
+bool QtBrowser::HasDocument() const { return page_ && has_document_; }
+
+void QtBrowser::SetBodyBorderNone() {
+  if (page_) page_->runJavaScript(QString::fromLatin1(kBodyBorderNone));
+}
+
+bool QtBrowser::IsOwn(const QUrl& url, bool main_frame) const {
+  if (!main_frame || own_.isEmpty()) return false;
+  if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) return false;
+  return !url.hasQuery() || url.query(QUrl::FullyEncoded) == own_query_;
+}
+
+void QtBrowser::Refused(const QUrl& url) {
+  // Queued: a handler may show a modal dialog or navigate, neither of which
+  // may happen inside the engine's callback.
+  QMetaObject::invokeMethod(
+      this,
+      [this, address = ToAddress(url)] {
+        if (!view_) return;
+        if (auto handler = on_before_navigate) RunGuarded(on_error_, [&] { handler(address); });
+      },
+      Qt::QueuedConnection);
+}
+
+void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
+  // A refused navigation ends as a stopped load, which leaves the document
+  // as it was: only finished loads count (loadFinished(false) comes for both).
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      has_document_ = true;
+      break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      if (info.isErrorPage()) has_document_ = false;
+      break;
+    default:
+      return;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!view_) return;
+        if (auto handler = on_document_complete) RunGuarded(on_error_, handler);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace tavrel::platform::qt

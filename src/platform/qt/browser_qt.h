@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <string>
+#include <string_view>
+
+#include "platform/browser.h"
+#include "platform/qt/error_sink_qt.h"
+
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+
+namespace tavrel::platform::qt {
+
+// A URL as the core reads it: the path and the fragment percent-decoded from
+// UTF-8 into Windows-1251 (a character the code page lacks, a byte that is no
+// UTF-8, and an escaped "?" or "#" stay escaped), the query exactly as the
+// engine encoded it. A file URL gives "file:///path?query#fragment".
+std::string ToAddress(const QUrl& url);
+
+// The file URL for an address the core built: "file://" + a path with "\" or
+// "/" separators + optional "#fragment", all Windows-1251. Empty when the
+// address names no file.
+QUrl ToFileUrl(std::string_view address);
+
+// The web view of one WebView control. It lets through only the program's own
+// navigations; every other one is refused and its address handed to
+// on_before_navigate from the event loop.
+class QtBrowser final : public QObject, public Browser {
+ public:
+  QtBrowser(QWebEngineView& view, ErrorSink on_error);
+  ~QtBrowser() override;
+  QtBrowser(const QtBrowser&) = delete;
+  QtBrowser& operator=(const QtBrowser&) = delete;
+
+  void Navigate(const std::string& address) override;
+  bool HasDocument() const override;
+  void SetBodyBorderNone() override;
+
+ private:
+  class Page;
+
+  bool IsOwn(const QUrl& url, bool main_frame) const;
+  void Refused(const QUrl& url);
+  void LoadingChanged(const QWebEngineLoadingInfo& info);
+
+  QPointer<QWebEngineView> view_;
+  QPointer<Page> page_;
+  ErrorSink on_error_;
+  QUrl own_;           // the last Navigate's URL without its fragment
+  QString own_query_;  // ours, see Navigate
+  unsigned serial_ = 0;
+  bool has_document_ = false;
+};
+
+}  // namespace tavrel::platform::qt

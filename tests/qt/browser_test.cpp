@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <exception>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "platform/form.h"
+#include "platform/qt/browser_qt.h"
+#include "platform/qt/window_system_qt.h"
+
+namespace tavrel::platform::qt {
+namespace {
+
+using base::W;
+
+constexpr int kWaitMs = 20000;  // a fault fails the test instead of hanging it
+constexpr int kSettleMs = 500;  // long enough for a wrong load or report to show
+
+// QTest::qWaitFor hands the whole remaining time to processEvents, which the
+// engine's steady stream of events keeps busy for seconds: poll from a loop.
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.elapsed() > timeout_ms) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+void Spin(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+std::string Cp1251(const QString& text) { return W(text.toStdString()); }
+
+void WriteFile(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+// A prepared page as the core writes it: Windows-1251, no charset declared,
+// tall enough that the fragment #ex3 scrolls.
+std::string PageHtml(const std::string& text_utf8, const std::string& extra_utf8 = "") {
+  return W(
+      "<html><head><title>Курс</title><link rel=\"stylesheet\" href=\"style.css\"></head>"
+      "<body><p id=\"t\">" +
+      text_utf8 + "</p><p>Этот урок написан по-русски, как и весь курс.</p>" + extra_utf8 +
+      "<img id=\"pic\" src=\"pic.png\"><div style=\"height: 3000px\"></div>"
+      "<p id=\"ex3\">Упражнение 3</p><div style=\"height: 3000px\"></div></body></html>");
+}
+
+// A course folder with a Cyrillic name on the way to data\, so the address
+// carries non-ASCII text in both directions, and a WebView control of an
+// attached form.
+class BrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    data_ = temp_.path() + QString::fromUtf8("/Курс/data");
+    ASSERT_TRUE(QDir().mkpath(data_));
+    WriteFile(data_ + "/style.css", "body { border: 4px solid red; }");
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(data_ + "/pic.png"));
+
+    form_.SetBounds({0, 0, 640, 480});
+    control_ = &form_.Add("datacenter", ControlKind::WebView);
+    control_->SetBounds({0, 0, 640, 480});
+    windows_.Attach(form_);
+    form_.Show();
+    browser_ = windows_.BrowserFor(*control_);
+    ASSERT_NE(browser_, nullptr);
+    view_ = windows_.WebViewFor(*control_);
+    ASSERT_NE(view_, nullptr);
+    browser_->on_before_navigate = [this](const std::string& address) {
+      reported_.push_back(address);
+    };
+    browser_->on_document_complete = [this] { ++completed_; };
+  }
+
+  void WritePage(const std::string& html, const QString& name = "tmp.html") {
+    WriteFile(data_ + "/" + name, html);
+  }
+
+  // The address as the core's ShowPage builds it: "\" separators, 8-bit.
+  std::string Address(const std::string& fragment = "") const {
+    std::string path = Cp1251(data_ + "/tmp.html");
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return "file://" + path + fragment;
+  }
+
+  // The address a navigation to data/`rest` is reported with.
+  std::string Reported(const std::string& rest_utf8) const {
+    return "file://" + Cp1251(data_) + "/" + W(rest_utf8);
+  }
+
+  bool WaitForCompleted(int count) {
+    return WaitUntil([&] { return completed_ >= count; });
+  }
+
+  // Shows tmp.html through Navigate and waits for it.
+  void Show(const std::string& html, const std::string& fragment = "") {
+    WritePage(html);
+    const int before = completed_;
+    browser_->Navigate(Address(fragment));
+    ASSERT_TRUE(WaitForCompleted(before + 1));
+  }
+
+  QVariant Js(const QString& script) {
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    view_->page()->runJavaScript(script, [&](const QVariant& value) {
+      result = value;
+      done = true;
+      loop.quit();
+    });
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    if (!done) loop.exec();
+    EXPECT_TRUE(done) << "no answer to " << script.toStdString();
+    return result;
+  }
+
+  QString Text() { return Js("document.getElementById('t').textContent").toString(); }
+  int ScrollY() { return Js("window.scrollY").toInt(); }
+
+  QTemporaryDir temp_;
+  QString data_;
+  std::vector<std::exception_ptr> errors_;
+  QtWindowSystem windows_{[this](std::exception_ptr error) { errors_.push_back(error); }};
+  Form form_{"Form1"};
+  Control* control_ = nullptr;
+  Browser* browser_ = nullptr;
+  QWebEngineView* view_ = nullptr;
+  std::vector<std::string> reported_;
+  int completed_ = 0;
+};
+
+TEST_F(BrowserTest, onlyWebViewControlsHaveABrowser) {
+  Control& label = form_.Add("label", ControlKind::Image);
+  EXPECT_EQ(windows_.BrowserFor(label), nullptr);
+  Form other("Form3");
+  Control& detached = other.Add("datacenter", ControlKind::WebView);
+  EXPECT_EQ(windows_.BrowserFor(detached), nullptr);
+}
+
+TEST_F(BrowserTest, preparedPageLoadsAtItsFragmentWithItsPictureAndStyleAndLosesItsBorder) {
+  EXPECT_FALSE(browser_->HasDocument());
+  Show(PageHtml("Привет, мир"), "#ex3");
+
+  EXPECT_TRUE(browser_->HasDocument());
+  EXPECT_EQ(Text(), QString::fromUtf8("Привет, мир"));
+  EXPECT_EQ(Js("document.characterSet").toString(), "windows-1251");
+  EXPECT_EQ(Js("location.hash").toString(), "#ex3");
+  EXPECT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
+  EXPECT_EQ(Js("document.getElementById('pic').naturalWidth").toInt(), 2);
+  EXPECT_EQ(Js("getComputedStyle(document.body).borderTopStyle").toString(), "solid");
+
+  browser_->SetBodyBorderNone();
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Js("getComputedStyle(document.body).borderTopStyle").toString() == "none"; }));
+  EXPECT_EQ(Js("document.body.style.borderStyle").toString(), "none");
+  EXPECT_TRUE(reported_.empty()) << "the program's own navigation was reported";
+}
+
+// Every page is tmp.html rewritten: the engine must not take the new one for
+// the old (same URL) or scroll within the old (another fragment).
+TEST_F(BrowserTest, rewrittenPageShowsFreshFromItsTopOrAtItsFragment) {
+  Show(PageHtml("Первая"));
+  Js("window.scrollTo(0, 2000)");
+  ASSERT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
+
+  Show(PageHtml("Вторая"));
+  EXPECT_EQ(Text(), QString::fromUtf8("Вторая"));
+  Spin(kSettleMs);  // the engine restores an old position late
+  EXPECT_EQ(ScrollY(), 0);
+
+  Show(PageHtml("Третья"), "#ex3");
+  EXPECT_EQ(Text(), QString::fromUtf8("Третья"));
+  EXPECT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
+
+  Show(PageHtml("Четвёртая"), "#ex3");
+  EXPECT_EQ(Text(), QString::fromUtf8("Четвёртая"));
+  EXPECT_TRUE(reported_.empty());
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* html;     // UTF-8, written into the page in Windows-1251
+  const char* trigger;  // script that starts the navigation
+  const char* address;  // reported, after the data folder
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedNavigationTest : public BrowserTest,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedNavigationTest, isReportedOnceWithItsAddressAndNotFollowed) {
+  const RefusedCase& c = GetParam();
+  Show(PageHtml("Привет, мир", c.html));
+  const QUrl shown = view_->url();
+  const int completed = completed_;
+
+  Js(QString::fromUtf8(c.trigger));
+  ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
+  EXPECT_EQ(reported_.front(), Reported(c.address));
+
+  Spin(kSettleMs);
+  EXPECT_EQ(reported_.size(), 1u);
+  EXPECT_EQ(view_->url(), shown);
+  EXPECT_EQ(Text(), QString::fromUtf8("Привет, мир")) << "the page was left";
+  EXPECT_EQ(completed_, completed) << "a refused navigation completed a document";
+  EXPECT_TRUE(browser_->HasDocument());
+}
+
+constexpr char kClickLink[] = "document.querySelector('a').click()";
+
+const RefusedCase kRefusedCases[] = {
+    {"cyrillicFileNameWithQueryAndFragment", "<a href=\"Урок 2.html?x=1#Ex3\">дальше</a>",
+     kClickLink, "Урок 2.html?x=1#Ex3"},
+    {"getFormGivesWindows1251Escapes",
+     "<form action=\"tmp.html\"><input name=\"keyword\" value=\"дом Дом\">"
+     "<input type=\"submit\" name=\"submit\" value=\"Найти\"></form>",
+     "document.querySelector('input[type=submit]').click()",
+     "tmp.html?keyword=%E4%EE%EC+%C4%EE%EC&submit=%CD%E0%E9%F2%E8"},
+    {"commandShowsNoErrorPage", "<a href=\"?opt\">настройки</a>", kClickLink, "tmp.html?opt"},
+    {"characterOutsideTheCodePageStaysEscaped", "<a href=\"&#x4E2D;ж.html\">знак</a>", kClickLink,
+     "%E4%B8%ADж.html"},
+    {"script", "", "location.href = 'Урок.html'", "Урок.html"},
+    {"frame", "",
+     "var f = document.createElement('iframe'); f.src = 'Рамка.html';"
+     "document.body.appendChild(f)",
+     "Рамка.html"},
+    {"newWindow", "<a href=\"Окно.html\" target=\"_blank\">окно</a>", kClickLink, "Окно.html"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Browser, RefusedNavigationTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The engine takes a file page without Cyrillic letters for windows-1252;
+// the course's forms must still send Windows-1251.
+TEST_F(BrowserTest, formOfAPageWithoutCyrillicSendsWindows1251Escapes) {
+  Show(
+      "<html><body><form action=\"tmp.html\"><input name=\"keyword\"></form>"
+      "<form action=\"tmp.html\" accept-charset=\"utf-8\"><input name=\"own\"></form>"
+      "</body></html>");
+  const struct {
+    const char* form;  // script giving the form
+    const char* address;
+  } cases[] = {
+      {"document.forms[0]", "tmp.html?keyword=%E4%EE%EC"},
+      {"document.forms[1]", "tmp.html?own=%D0%B4%D0%BE%D0%BC"},  // its own choice stands
+      {"(function () {"
+       "  var f = document.body.appendChild(document.createElement('form'));"
+       "  f.action = 'tmp.html';"
+       "  f.appendChild(document.createElement('input')).name = 'late';"
+       "  return f;"
+       "})()",
+       "tmp.html?late=%E4%EE%EC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    reported_.clear();
+    Js(QString::fromUtf8("var f = %1; f.elements[0].value = 'дом'; f.requestSubmit()")
+           .arg(QString::fromUtf8(c.form)));
+    ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
+    EXPECT_EQ(reported_.front(), Reported(c.address));
+  }
+}
+
+// What the core's ShowPage does from its navigation handler: it may run a
+// nested event loop (a modal dialog), then navigate to the newly prepared page.
+TEST_F(BrowserTest, handlerRunsOutsideTheEngineAndItsNavigateTakesEffect) {
+  Show(PageHtml("Привет, мир", "<a href=\"Урок.html\">урок</a>"));
+  QString title_in_handler;
+  browser_->on_before_navigate = [&](const std::string& address) {
+    reported_.push_back(address);
+    title_in_handler = Js("document.title").toString();
+    WritePage(PageHtml("Урок"));
+    browser_->Navigate(Address("#ex3"));
+  };
+
+  Js(kClickLink);
+  ASSERT_TRUE(WaitUntil([&] { return Text() == QString::fromUtf8("Урок"); }));
+  EXPECT_EQ(title_in_handler, QString::fromUtf8("Курс"));
+  EXPECT_EQ(Js("location.hash").toString(), "#ex3");
+  Spin(kSettleMs);
+  ASSERT_EQ(reported_.size(), 1u) << "the program's own navigation was reported";
+  EXPECT_EQ(reported_.front(), Reported("Урок.html"));
+  EXPECT_EQ(completed_, 2);
+}
+
+TEST_F(BrowserTest, linksWithinTheProgramsOwnPageAreFollowedUnreported) {
+  Show(PageHtml(
+      "Привет, мир",
+      "<a id=\"down\" href=\"#ex3\">вниз</a><a id=\"self\" href=\"tmp.html#ex3\">сюда</a>"));
+  Js("document.getElementById('down').click()");
+  EXPECT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
+
+  Js("window.scrollTo(0, 0)");
+  Js("document.getElementById('self').click()");
+  EXPECT_TRUE(WaitForCompleted(2));
+  EXPECT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
+  Spin(kSettleMs);
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(BrowserTest, addressWithoutAPathLoadsNothing) {
+  Show(PageHtml("Привет, мир"));
+  const QUrl shown = view_->url();
+  browser_->Navigate("file://#ex3");
+  browser_->Navigate("file://");
+  browser_->Navigate("");
+  Spin(kSettleMs);
+  EXPECT_EQ(view_->url(), shown);
+  EXPECT_EQ(completed_, 1);
+  EXPECT_TRUE(browser_->HasDocument());
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(BrowserTest, missingFileCompletesWithoutADocument) {
+  Show(PageHtml("Привет, мир"));
+  browser_->Navigate("file://" + Cp1251(data_) + "\\nothing.html");
+  ASSERT_TRUE(WaitForCompleted(2));
+  EXPECT_FALSE(browser_->HasDocument());
+  EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(BrowserTest, failingHandlersGoToTheErrorSink) {
+  browser_->on_document_complete = [this] {
+    ++completed_;
+    throw std::runtime_error("complete");
+  };
+  browser_->on_before_navigate = [](const std::string&) { throw std::runtime_error("navigate"); };
+  Show(PageHtml("Привет, мир", "<a href=\"Урок.html\">урок</a>"));
+  Js(kClickLink);
+  ASSERT_TRUE(WaitUntil([&] { return errors_.size() == 2; }));
+  std::vector<std::string> messages;
+  for (const auto& error : errors_) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      messages.push_back(e.what());
+    }
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"complete", "navigate"}));
+}
+
+// Its "Back" and "Reload" would take the pages out of the program's hands.
+TEST_F(BrowserTest, rightClickOpensNoContextMenu) {
+  Show(PageHtml("Привет, мир"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view_->window()));
+  QWidget* surface = view_->focusProxy();
+  ASSERT_NE(surface, nullptr);
+  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 100));
+  Spin(kSettleMs);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(qobject_cast<QMenu*>(top) && top->isVisible());
+  }
+}
+
+struct AddressCase {
+  const char* url;      // as the engine hands it over
+  const char* address;  // UTF-8 here, Windows-1251 in the result
+};
+
+TEST(ToAddress, pathAndFragmentAreDecodedIntoWindows1251AndTheQueryKept) {
+  const AddressCase cases[] = {
+      {"file:///home/u/%D0%9A%D1%83%D1%80%D1%81/data/%D0%A3%D1%80%D0%BE%D0%BA%202.html",
+       "file:///home/u/Курс/data/Урок 2.html"},
+      {"file:///d/%D0%81%D0%B6.html#%D0%93%D0%BB%D0%B0%D0%B2%D0%B0", "file:///d/Ёж.html#Глава"},
+      {"file:///d/tmp.html?keyword=%E4%EE%EC+%C4%EE%EC&submit=%CD%E0%E9",
+       "file:///d/tmp.html?keyword=%E4%EE%EC+%C4%EE%EC&submit=%CD%E0%E9"},
+      {"file:///d/tmp.html?keyword=100%2525", "file:///d/tmp.html?keyword=100%2525"},
+      {"file:///d/%E2%82%AC%E4%B8%AD.html", "file:///d/€%E4%B8%AD.html"},
+      {"file:///d/%E4%EE%EC.html", "file:///d/%E4%EE%EC.html"},        // no UTF-8
+      {"file:///d/%D0.html", "file:///d/%D0.html"},                    // cut short
+      {"file:///d/a%3Fb%23c%25d.html", "file:///d/a%3Fb%23c%d.html"},  // no query, no fragment
+      {"file://server/share/x.html", "file://server/share/x.html"},
+      {"about:blank", "about:blank"},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(ToAddress(QUrl(QString::fromUtf8(c.url))), W(c.address));
+  }
+}
+
+TEST(ToFileUrl, coreAddressBecomesAFileUrlMatchingNamesAsWindowsDoes) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString folder = temp.path() + QString::fromUtf8("/Курс/Data");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  std::string base = Cp1251(temp.path());
+  for (char& c : base) {
+    if (c == '/') c = '\\';
+  }
+
+  // The core writes "data" where the course has "Data", and "курс" for "Курс".
+  const QUrl url = ToFileUrl("file://" + base + W("\\курс\\data\\tmp.html#Глава"));
+  EXPECT_EQ(url.toLocalFile(), folder + "/tmp.html");
+  EXPECT_EQ(url.fragment(QUrl::FullyDecoded), QString::fromUtf8("Глава"));
+
+  // An escape the core passed on stays one character.
+  EXPECT_EQ(ToFileUrl("file:///d/tmp.html#%e4%b8%ad").fragment(QUrl::FullyDecoded),
+            QString::fromUtf8("中"));
+  EXPECT_FALSE(ToFileUrl("file:///d/tmp.html").hasFragment());
+
+  for (const char* empty : {"", "file://", "file://#ex3", "FILE://#"}) {
+    SCOPED_TRACE(empty);
+    EXPECT_TRUE(ToFileUrl(empty).isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::platform::qt
