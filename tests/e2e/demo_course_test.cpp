@@ -223,6 +223,8 @@ TEST(DemoCourse, PagesHaveHeadersTemplatesIncludesAndWorkingLinks) {
   for (const auto& entry : fs::recursive_directory_iterator(kCourse / "data")) {
     const fs::path rel = fs::relative(entry.path(), kCourse / "data");
     if (entry.path().extension() != ".html" || *rel.begin() == "patterns") continue;
+    // The prepared page of a run of the program in the built course.
+    if (rel == "tmp.html") continue;
     SCOPED_TRACE(rel.string());
     ++pages;
     const std::string page = ReadBytes(entry.path());

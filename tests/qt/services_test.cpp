@@ -507,12 +507,13 @@ TEST(PrepareWebEngineEnvironment, addsMissingFlagsAndKeepsTheUsersSettings) {
     const char* before;  // nullptr: not set
     const char* after;
   } cases[] = {
-      {nullptr, "--disable-background-networking --disable-component-update"},
-      {"", "--disable-background-networking --disable-component-update"},
-      {"--lang=ru", "--lang=ru --disable-background-networking --disable-component-update"},
-      {"--disable-component-update", "--disable-component-update --disable-background-networking"},
+      {nullptr, "--disable-background-networking --disable-component-update --lang=ru"},
+      {"", "--disable-background-networking --disable-component-update --lang=ru"},
+      {"--lang=de", "--lang=de --disable-background-networking --disable-component-update"},
+      {"--disable-component-update",
+       "--disable-component-update --disable-background-networking --lang=ru"},
       {"--disable-background-networking --disable-component-update",
-       "--disable-background-networking --disable-component-update"},
+       "--disable-background-networking --disable-component-update --lang=ru"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before ? c.before : "(unset)");

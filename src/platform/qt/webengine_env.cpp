@@ -18,6 +18,10 @@ void PrepareWebEngineEnvironment() {
     if (!flags.isEmpty()) flags += ' ';
     flags += flag;
   }
+  // The engine guesses a local page's encoding from its bytes and the UI
+  // language; under an English locale a windows-1251 page with little Russian
+  // text is read as windows-1252. The courses are Russian.
+  if (!flags.contains("--lang=")) flags += flags.isEmpty() ? "--lang=ru" : " --lang=ru";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
