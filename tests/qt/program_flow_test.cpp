@@ -1,0 +1,196 @@
+// The program's own parts on the real toolkit: the start-up sequence, page
+// preparation and the navigation dispatch behind a real web view. A link
+// clicked in the shown page reaches the dispatch, is prepared, and is what
+// the view shows next, with its fragment.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "platform/posix/instance_marker_posix.h"
+#include "platform/qt/event_loop_qt.h"
+#include "platform/qt/image_decoder_qt.h"
+#include "platform/qt/registry_qt.h"
+#include "platform/qt/timer_qt.h"
+#include "platform/qt/window_system_qt.h"
+#include "shell/main.h"
+#include "skin/config_file.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using base::W;
+
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.elapsed() > timeout_ms) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+// Boxes are answered at once and recorded: a modal box would stop the test.
+class RecordingBoxes final : public platform::MessageBoxes {
+ public:
+  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
+    shown.push_back(base::ToUtf8(text));
+    return platform::Answer::Ok;
+  }
+  std::vector<std::string> shown;
+};
+
+class NoExit final : public platform::Process {
+ public:
+  void Exit(int code) override { ADD_FAILURE() << "exit " << code; }
+};
+
+class NoLauncher final : public platform::Launcher {
+ public:
+  bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override {
+    return false;
+  }
+};
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Page(const std::string& body_utf8) {
+  return W("<?template_top=top.html;template_bot=bottom.html;title=Страница;?>\r\n" + body_utf8 +
+           "\r\n");
+}
+
+class ProgramFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    root_ = fs::path(dir_.path().toStdString());
+    std::string cfg;
+    ASSERT_TRUE(skin::EncodeConfig(
+        {"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10", "DATACENTER_bottom=10",
+         "DATACENTER_left=10", "DATACENTER_right=10",
+         "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"},
+        cfg));
+    Write(root_ / "settings.cfg", cfg);
+    Write(root_ / "save.cfg", "0\r\n0\r\n");
+    Write(root_ / "skin.dll", std::string(39716, '\0'));
+    Write(root_ / "data/patterns/favorities.tpl", "prefix=<table>;\r\n");
+    Write(root_ / "data/patterns/search.tpl", "prefix=<ul>;\r\n");
+    Write(root_ / "data/patterns/top.html", "<html><body>\r\n");
+    Write(root_ / "data/patterns/bottom.html", "</body></html>\r\n");
+    Write(root_ / "data/index.html",
+          Page("<p>Начало курса</p><a id=\"next\" href=\"Уроки/Урок2.html#ex3\">Урок 2</a>"));
+    // On disk in other letter case than the link: found as on Windows.
+    Write(root_ / "data/УРОКИ/урок2.HTML",
+          Page("<p id=\"top\">Второй урок</p><div style=\"height:4000px\"></div>"
+               "<p id=\"ex3\">Упражнение 3</p><div style=\"height:4000px\"></div>"));
+  }
+
+  // Runs JavaScript in the main browser and waits for its result.
+  QVariant Script(const QString& script) {
+    QVariant result;
+    bool done = false;
+    view()->page()->runJavaScript(script, [&](const QVariant& v) {
+      result = v;
+      done = true;
+    });
+    WaitUntil([&] { return done; });
+    return result;
+  }
+  QWebEngineView* view() { return windows_.WebViewFor(*app_->main_window().form().Find("datacenter")); }
+  std::string Prepared() { return Read(root_ / "data/tmp.html"); }
+
+  QTemporaryDir dir_;
+  fs::path root_;
+  RecordingBoxes boxes_;
+  NoExit process_;
+  platform::qt::QtEventLoop loop_;
+  platform::qt::QtTimers timers_;
+  platform::qt::QtRegistry registry_;
+  platform::PosixInstanceMarker marker_;
+  platform::qt::QtImageDecoder images_;
+  platform::qt::QtWindowSystem windows_;
+  NoLauncher launcher_;
+  shell::PendingFavourites favourites_;
+  shell::PendingSearch search_;
+  shell::PendingMedia media_;
+  shell::PendingSettings settings_;
+  std::unique_ptr<platform::Platform> platform_;
+  std::unique_ptr<shell::Application> app_;
+
+  void Start() {
+    platform_ = std::make_unique<platform::Platform>(platform::Platform{
+        boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_,
+        root_.string() + "/"});
+    app_ = std::make_unique<shell::Application>(
+        *platform_, shell::Services{favourites_, search_, media_, settings_},
+        std::make_shared<platform::Picture>());
+    app_->Start();
+  }
+};
+
+TEST_F(ProgramFlowTest, clickedLink_isPreparedAndShownWithItsFragment) {
+  Start();
+  // The start button showed the start page; its load hid the splash.
+  ASSERT_TRUE(WaitUntil([&] { return Prepared().find(W("Начало курса")) != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return !app_->startup_window().form().visible(); }))
+      << "the first page did not hide the start-up window";
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  EXPECT_EQ(Script("document.body.style.borderStyle").toString(), "none");
+
+  Script("document.getElementById('next').click()");
+  ASSERT_TRUE(WaitUntil([&] { return Prepared().find(W("Второй урок")) != std::string::npos; }))
+      << Prepared();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок");
+  }));
+  EXPECT_EQ(view()->url().fragment(), "ex3");
+  EXPECT_GT(Script("window.scrollY").toDouble(), 1000.0) << "not scrolled to the fragment";
+  EXPECT_EQ(app_->main_window().CurDoc.doc_path, W("Уроки\\Урок2.html"));
+  EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+}
+
+TEST_F(ProgramFlowTest, linkToAMissingPage_reportsOnceAndKeepsTheShownPage) {
+  Write(root_ / "data/index.html", Page("<p>Начало курса</p><a id=\"next\" href=\"nowhere.html\">x</a>"));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  Script("document.getElementById('next').click()");
+  ASSERT_TRUE(WaitUntil([&] { return !boxes_.shown.empty(); }));
+  // Give a looping "not found" a chance to show itself.
+  WaitUntil([] { return false; }, 1500);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_NE(boxes_.shown[0].find("nowhere.html"), std::string::npos) << boxes_.shown[0];
+  EXPECT_TRUE(Script("document.body.innerText").toString().contains("Начало курса"));
+}
+
+}  // namespace
+}  // namespace tavrel
