@@ -12,7 +12,7 @@ packages=(
   libqt6webenginecore6-bin qt6-qpa-plugins fonts-dejavu-core
   # tests and the headless run
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick libgl1-mesa-dri
 )
 
 missing=()
@@ -32,4 +32,6 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With the recommended packages: the web engine and the X server under test
+# need pieces (GL drivers, fonts) that only come as recommendations.
+"${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
