@@ -10,7 +10,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "command.h"
-#include "skin/bmp_check.h"
+#include "platform/bmp_check.h"
 #include "skin/skin_library.h"
 #include "tool_io.h"
 
@@ -147,7 +147,7 @@ int Pack(std::string_view dir_name, std::string_view out_file, const Args& names
   // what the file is.
   std::string out = "Tavrel skin archive\r\n";
   out.resize(skin::kSkinLeadIn, '\0');
-  skin::BmpCheck check(skin::BmpCheck::Pixels::Skip);
+  platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
   for (const std::string& name : files) {
     const std::string data = ReadInputFile(std::string(dir_name) + "/" + base::ToUtf8(name));
     // A bitmap the program cannot read would end its reading of the archive.
@@ -179,7 +179,7 @@ Parsed ReadArchive(std::string_view skin_file) {
          " bytes long, shorter than the lead-in of " + std::to_string(skin::kSkinLeadIn) +
          " bytes; the program reads no entries from it");
   }
-  skin::BmpCheck check(skin::BmpCheck::Pixels::Skip);
+  platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
   parsed.archive = skin::ParseSkinArchive(parsed.bytes, check);
   if (parsed.archive.damaged) parsed.picture_fault = check.fault();
   return parsed;

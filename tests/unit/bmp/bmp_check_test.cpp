@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "skin/bmp_check.h"
+#include "platform/bmp_check.h"
 
-namespace tavrel::skin {
+namespace tavrel::platform {
 namespace {
 
 void Put16(std::string& b, std::uint32_t v) {
@@ -270,4 +270,4 @@ TEST(BmpCheck, skip_givesTheSizeWithoutPixels) {
 }
 
 }  // namespace
-}  // namespace tavrel::skin
+}  // namespace tavrel::platform

@@ -1,4 +1,4 @@
-#include "skin/bmp_check.h"
+#include "platform/bmp_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace tavrel::skin {
+namespace tavrel::platform {
 
 namespace {
 
@@ -183,11 +183,11 @@ bool DecodeRle(Stream& s, bool rle8, std::int64_t w, std::int64_t h, std::int64_
 
 }  // namespace
 
-platform::PictureRef BmpCheck::DecodeBmp(std::string_view b) {
+PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   fault_.clear();
   auto refuse = [this](std::string why) {
     fault_ = std::move(why);
-    return platform::PictureRef();
+    return PictureRef();
   };
   if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return refuse("no \"BM\" signature");
   if (b.size() < kFileHeaderSize + 4) return refuse("the file header is cut short");
@@ -340,7 +340,7 @@ platform::PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   }
 
   const bool decode = pixels_ == Pixels::Decode;
-  auto picture = std::make_shared<platform::Picture>();
+  auto picture = std::make_shared<Picture>();
   picture->width = h.width;
   picture->height = static_cast<int>(rows);
   const bool top_down = h.height < 0;
@@ -406,4 +406,4 @@ platform::PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   return picture;
 }
 
-}  // namespace tavrel::skin
+}  // namespace tavrel::platform

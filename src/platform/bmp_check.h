@@ -5,16 +5,17 @@
 
 #include "platform/picture.h"
 
-namespace tavrel::skin {
+namespace tavrel::platform {
 
 // Reads BMP files without a toolkit, accepting exactly what the program's
 // bitmap reader gives a picture for: "BM"; an info header of 40, 64, 108 or
 // 124 bytes, any other size being read as a core header; one plane; 1, 4, 8,
 // 16, 24 or 32 bits; no compression, bit fields at 16 or 32 bits, or RLE4 and
 // RLE8 at their own depth; a positive width, a non-zero height, at most 128
-// MiB of pixels; and all the pixel data the headers describe. Lets the
-// author's tool tell which skin entries the program would show.
-class BmpCheck final : public platform::ImageDecoder {
+// MiB of pixels; and all the pixel data the headers describe. The program's
+// decoder asks it first (the toolkit's reader takes truncated files), and
+// the author's tool uses it to tell which skin entries the program shows.
+class BmpCheck final : public ImageDecoder {
  public:
   enum class Pixels { Decode, Skip };
 
@@ -22,7 +23,7 @@ class BmpCheck final : public platform::ImageDecoder {
   // enough to know the program would hold it, without the memory.
   explicit BmpCheck(Pixels pixels = Pixels::Decode) : pixels_(pixels) {}
 
-  platform::PictureRef DecodeBmp(std::string_view bytes) override;
+  PictureRef DecodeBmp(std::string_view bytes) override;
 
   // Why the last refused file was refused; empty after a success.
   const std::string& fault() const { return fault_; }
@@ -32,4 +33,4 @@ class BmpCheck final : public platform::ImageDecoder {
   std::string fault_;
 };
 
-}  // namespace tavrel::skin
+}  // namespace tavrel::platform
