@@ -24,6 +24,7 @@
 #include "platform/form.h"
 #include "platform/qt/browser_qt.h"
 #include "platform/qt/window_system_qt.h"
+#include "qt_wait.h"
 
 namespace tavrel::platform::qt {
 namespace {
@@ -33,18 +34,8 @@ using base::W;
 constexpr int kWaitMs = 20000;  // a fault fails the test instead of hanging it
 constexpr int kSettleMs = 500;  // long enough for a wrong load or report to show
 
-// QTest::qWaitFor hands the whole remaining time to processEvents, which the
-// engine's steady stream of events keeps busy for seconds: poll from a loop.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done()) {
-    if (elapsed.elapsed() > timeout_ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return qt_tests::WaitUntil(done, timeout_ms);
 }
 
 void Spin(int milliseconds) {

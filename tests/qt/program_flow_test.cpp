@@ -28,6 +28,7 @@
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
 #include "shell/main.h"
+#include "qt_wait.h"
 #include "skin/config_file.h"
 
 namespace tavrel {
@@ -37,15 +38,7 @@ namespace fs = std::filesystem;
 using base::W;
 
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done()) {
-    if (elapsed.elapsed() > timeout_ms) return false;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return qt_tests::WaitUntil(done, timeout_ms);
 }
 
 // Boxes are answered at once and recorded: a modal box would stop the test.
