@@ -147,4 +147,15 @@ TEST_F(WindowTest, dragOfTheGrip_stopsAtTheMinimumSize) {
   Screenshot(ShotPath("window-minimum.png"));
 }
 
+TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
+  const Geometry g = Main();
+  // BUTTON7: exit, right-aligned 20 from the right edge, 100 x 28.
+  Click(g.x + g.width - 20 - 50, g.y + 41 + 6 + 14);
+  const auto code = program_->Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(fs::exists(root_ / "started.dat"));
+  EXPECT_EQ(fs::file_size(root_ / "started.dat"), 0u);
+}
+
 }  // namespace
