@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -114,9 +116,14 @@ TEST_F(WindowTest, maximiseAndRestore) {
   const Geometry before = Main();
   const auto [cw, ch] = BmpSize(Skin("ico_close.bmp"));
   const auto [mw, mh] = BmpSize(Skin("ico_max.bmp"));
+  // Without a window manager the work area is the whole screen.
+  int screen_w = 0, screen_h = 0;
+  std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  ASSERT_GT(screen_w, 0);
   Click(before.x + before.width - cw - mw / 2, before.y + mh / 2);
-  EXPECT_TRUE(WaitUntil([&] { return Main().width == 1600 && Main().height == 1200; }, 10s))
-      << Main().width << "x" << Main().height;
+  EXPECT_TRUE(WaitUntil([&] {
+    return Main().width == std::min(screen_w, 2500) && Main().height == std::min(screen_h, 2500);
+  }, 10s)) << Main().width << "x" << Main().height;
   const Geometry max = Main();
   EXPECT_EQ(max.x, 0);
   EXPECT_EQ(max.y, 0);
