@@ -13,6 +13,15 @@ packages=(
   # tests and the headless run
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libgl1-mesa-dri
+  openbox wmctrl x11-utils
+  # sound and video: the decoders of course media, a sound server for the
+  # volume tests, and the ALSA plugin that routes "default" to it
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-libav gstreamer1.0-tools
+  pulseaudio pulseaudio-utils libasound2-plugins
+  # fuzzing, benchmarks, packaging
+  clang libclang-rt-14-dev ripgrep
+  dpkg-dev fakeroot lintian desktop-file-utils librsvg2-bin
 )
 
 missing=()
