@@ -9,9 +9,9 @@
 #include "base/error.h"
 #include "base/path.h"
 #include "command.h"
+#include "pages/page_name.h"
 #include "pages/prepare_page.h"
 #include "platform/message_box.h"
-#include "shell/navigation.h"
 #include "tool_io.h"
 
 namespace tavrel::tool {
@@ -68,14 +68,15 @@ std::string CourseFolder(std::string_view course) {
 int Prepare(std::string_view course, std::string_view page) {
   const std::string app_dir = CourseFolder(course);
   const std::string name = Utf8To1251(page, "PAGE");
-  if (const auto game = shell::GameOfPage(name)) {
-    throw Failure(std::string(page) + ": the program starts the game " + std::string(*game) +
+  const pages::PageTarget target = pages::ResolvePageName(name);
+  if (target.game) {
+    throw Failure(std::string(page) + ": the program starts the game " + std::string(*target.game) +
                   " for this name and shows no page");
   }
   StderrBoxes boxes;
   std::string prepared;
   try {
-    prepared = pages::PreparePage(shell::SplitPageName(name).name, app_dir, boxes);
+    prepared = pages::PreparePage(target.page.name, app_dir, boxes);
   } catch (const base::Error& e) {
     throw Failure(base::ToUtf8(e.what()));
   }

@@ -17,6 +17,7 @@
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
+#include "app/pending_services.h"
 #include "shell/main.h"
 
 namespace {
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
   platform::Platform platform{boxes,  process, loop,    timers,   registry,
                               marker, images,  windows, launcher, base::ExecutableFolder()};
 
-  shell::PendingFavourites favourites;
-  shell::PendingSearch search;
-  shell::PendingMedia media;
-  shell::PendingSettings settings;
+  app::PendingFavourites favourites;
+  app::PendingSearch search;
+  app::PendingMedia media;
+  app::PendingSettings settings;
   shell::Application app(platform, {favourites, search, media, settings}, BuiltInSplash());
   report = &app.error_report();
   app.Start();

@@ -1,5 +1,7 @@
 #include "shell/application.h"
 
+#include "favourites/fav_store.h"
+
 namespace tavrel::shell {
 
 Application::Application(platform::Platform& platform, Services services,
@@ -7,7 +9,9 @@ Application::Application(platform::Platform& platform, Services services,
     : platform_(platform),
       report_(platform.boxes),
       form1_(platform, report_, services),
-      form2_(platform, form1_.form(), form1_.skin, form1_.favourites, std::move(built_in_splash),
+      form2_(platform, form1_.form(), form1_.skin,
+             [this] { favourites::LoadFavorites(platform_.app_dir, form1_.favourites); },
+             std::move(built_in_splash),
              [this](platform::Control& button) { form1_.buttons().Attach(button); }) {
   form1_.SetStartupWindow(&form2_);
   form1_.form().on_close = [this] { platform_.loop.Quit(); };

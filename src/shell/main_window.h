@@ -61,7 +61,6 @@ class TForm1 final : public PageShower, public ProgramStarter {
   std::int32_t TextStyleIndex = 0;
   std::string SearchKeyword;
   std::uint32_t SavedVolume = 0;
-  std::uint16_t VolumeStep = 6500;
   std::int32_t Resizing = 0;
   std::uint16_t LastButtonX = 0;
   std::uint16_t LastButtonY = 0;

@@ -2,29 +2,13 @@
 
 #include "base/cp1251.h"
 #include "base/text.h"
+#include "pages/page_name.h"
 #include "pages/prepare_page.h"
 
 namespace tavrel::shell {
 namespace {
 
-constexpr std::string_view kData = "\\data\\";
 constexpr char kEnter = 13;
-
-// Deleting up to the first "\data\" again and again; each search begins where
-// the last one ended, so occurrences sharing a "\" do not both count.
-std::string AfterLastData(std::string text) {
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(kData, from)) != std::string::npos;) from = at + kData.size();
-  return text.substr(from);
-}
-
-std::pair<std::string, std::string> SplitFragment(std::string text) {
-  const std::size_t hash = text.find('#');
-  if (hash == std::string::npos) return {std::move(text), {}};
-  std::string fragment = text.substr(hash);
-  text.resize(hash);
-  return {std::move(text), std::move(fragment)};
-}
 
 std::string Escape(unsigned code) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -35,20 +19,8 @@ std::string Escape(unsigned code) {
 
 CommandAddress ReadCommandAddress(std::string_view url) {
   std::string text = base::ReplaceAll(base::LowerAscii(url), "/", "\\");
-  auto [address, fragment] = SplitFragment(AfterLastData(std::move(text)));
+  auto [address, fragment] = pages::SplitFragment(pages::AfterLastData(std::move(text)));
   return {std::move(address), std::move(fragment)};
-}
-
-PageName SplitPageName(std::string_view name) {
-  auto [rest, fragment] = SplitFragment(std::string(name));
-  return {AfterLastData(base::ReplaceAll(rest, "/", "\\")), std::move(fragment)};
-}
-
-std::optional<std::string_view> GameOfPage(std::string_view name) {
-  if (base::Contains(name, "game_memory.html")) return "memory";
-  if (base::Contains(name, "game_paint.html")) return "paint";
-  if (base::Contains(name, "game_puzzle.html")) return "puzzle";
-  return std::nullopt;
 }
 
 Commands DecideCommands(std::string_view a) {
@@ -111,9 +83,10 @@ std::uint16_t FavouriteNumber(std::string_view a) {
 }
 
 void Navigation::ShowPage(const std::string& name) {
-  if (const auto game = GameOfPage(name)) {
+  pages::PageTarget target = pages::ResolvePageName(name);
+  if (target.game) {
     // A game page changes nothing else: no page, the medium plays on.
-    d_.programs.StartGame(std::string(*game));
+    d_.programs.StartGame(std::string(*target.game));
     return;
   }
   d_.services.media.StopMedia();
@@ -123,7 +96,7 @@ void Navigation::ShowPage(const std::string& name) {
   }
   if (platform::Control* video = Find("videocenter")) video->SetVisible(false);
 
-  PageName page = SplitPageName(name);
+  pages::PageName& page = target.page;
   const std::string prepared = pages::PreparePage(page.name, d_.app_dir, d_.boxes);
   // A missing page has been reported already. Navigating to "file://" and the
   // fragment alone would come back here as a page name of its own and report

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,20 +26,6 @@ struct CommandAddress {
   friend bool operator==(const CommandAddress&, const CommandAddress&) = default;
 };
 CommandAddress ReadCommandAddress(std::string_view url);
-
-// A name handed to ShowPage: the "#" part is split off first (so it keeps its
-// "/"), then "\" for "/" and everything up to the last "\data\" cut off. No
-// lower-casing.
-struct PageName {
-  std::string name;
-  std::string fragment;
-  friend bool operator==(const PageName&, const PageName&) = default;
-};
-PageName SplitPageName(std::string_view name);
-
-// The game a page name starts instead of being shown ("memory", "paint",
-// "puzzle"), tested case-sensitively in that order; nothing for a page.
-std::optional<std::string_view> GameOfPage(std::string_view name);
 
 // What a command address asks for. "?opt" and "?game_1" stand alone; the
 // others run in the order of the fields.

@@ -6,7 +6,7 @@
 #include "skin/configuration.h"
 #include "skin/main_form_config.h"
 #include "skin/main_form_design.h"
-#include "skin/patterns.h"
+#include "pages/patterns.h"
 #include "skin/skin_library.h"
 #include "skin/skin_state.h"
 #include "skin/startup_window.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/patterns.h"
 #include "platform/form.h"
 #include "platform/picture.h"
 
@@ -44,28 +45,14 @@ struct TMBut {
   std::uint8_t valign = 0;  // 0 none, 1 top, 6 both, 2 bottom
 };
 
-// The text pieces of one pattern file.
-struct TDovTemplate {
-  std::string unused1;
-  std::string unused2;
-  std::string prefix;
-  std::string postfix;
-  std::string pre_odd_row;
-  std::string post_odd_row;
-  std::string pre_even;
-  std::string post_even;
-  std::string empty;
-  std::string middle;
-};
-
 struct SkinState {
   TDovImages SkinImages;
   std::vector<TMBut> Buttons;
   std::vector<platform::Control*> ButtonImages;
   std::uint16_t StartButton = 0;
   std::vector<TDovSkin> TextStyles;
-  TDovTemplate favourites_template;
-  TDovTemplate search_template;
+  pages::TDovTemplate favourites_template;
+  pages::TDovTemplate search_template;
 };
 
 }  // namespace tavrel::skin

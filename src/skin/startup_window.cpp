@@ -2,18 +2,18 @@
 
 #include "base/cp1251.h"
 #include "skin/configuration.h"
-#include "skin/patterns.h"
+#include "pages/patterns.h"
 #include "skin/skin_library.h"
 
 namespace tavrel::skin {
 
 TForm2::TForm2(platform::Platform& platform, platform::Form& main_form, SkinState& state,
-               favourites::TFavFile& favourites, platform::PictureRef built_in_splash,
+               std::function<void()> load_favourites, platform::PictureRef built_in_splash,
                ButtonAttacher attach_button)
     : platform_(platform),
       main_form_(main_form),
       state_(state),
-      favourites_(favourites),
+      load_favourites_(std::move(load_favourites)),
       form_("Form2"),
       image1_(form_.Add("Image1", platform::ControlKind::Image)),
       attach_button_(std::move(attach_button)) {
@@ -61,8 +61,9 @@ bool TForm2::StartUp() {
   config.FinishLayout();
   platform_.loop.ProcessPendingMessages();
 
-  favourites::LoadFavorites(app_dir_, favourites_);
-  LoadPatternFiles(app_dir_, state_, platform_.boxes, platform_.process);
+  if (load_favourites_) load_favourites_();
+  pages::LoadPatternFiles(app_dir_, state_.favourites_template, state_.search_template, platform_.boxes,
+                          platform_.process);
   platform_.loop.ProcessPendingMessages();
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/platform.h"
 #include "skin/main_form_config.h"
@@ -16,9 +16,10 @@ namespace tavrel::skin {
 class TForm2 final {
  public:
   // built_in_splash: the window design's own picture, shown when the skin
-  // has no startup.bmp.
+  // has no startup.bmp. load_favourites runs where the sequence loads the
+  // favourites store, which belongs to the main window.
   TForm2(platform::Platform& platform, platform::Form& main_form, SkinState& state,
-         favourites::TFavFile& favourites, platform::PictureRef built_in_splash,
+         std::function<void()> load_favourites, platform::PictureRef built_in_splash,
          ButtonAttacher attach_button = {});
   TForm2(const TForm2&) = delete;
   TForm2& operator=(const TForm2&) = delete;
@@ -36,7 +37,7 @@ class TForm2 final {
   platform::Platform& platform_;
   platform::Form& main_form_;
   SkinState& state_;
-  favourites::TFavFile& favourites_;
+  std::function<void()> load_favourites_;
   platform::Form form_;
   platform::Control& image1_;
   std::string app_dir_;

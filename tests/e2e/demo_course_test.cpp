@@ -15,6 +15,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "pages/page_name.h"
 #include "shell/navigation.h"
 #include "tool_runner.h"
 
@@ -201,7 +202,7 @@ TEST(DemoCourse, PatternLinesFillTheirOwnKey) {
 }
 
 // A link to a game page starts the game; no file of that name is read.
-bool IsPageLink(const std::string& target) { return !shell::GameOfPage(Lower(target)); }
+bool IsPageLink(const std::string& target) { return !pages::GameOfPage(Lower(target)); }
 
 // The relative targets of href="…" and src="…", which point into data\.
 std::vector<std::string> LinkTargets(const std::string& text) {
@@ -319,7 +320,7 @@ TEST(DemoCourse, LinksUseEveryKindOfNavigationTheProgramKnows) {
       if (c.differ) kinds.insert("game differ");
       if (c.add_favourite) kinds.insert("add favourite");
       if (!c.show_address) continue;
-      if (const auto game = shell::GameOfPage(a.address + a.fragment)) {
+      if (const auto game = pages::GameOfPage(a.address + a.fragment)) {
         kinds.insert("game " + std::string(*game));
         continue;
       }

@@ -27,6 +27,7 @@
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
+#include "app/pending_services.h"
 #include "shell/main.h"
 #include "qt_wait.h"
 #include "skin/config_file.h"
@@ -129,10 +130,10 @@ class ProgramFlowTest : public ::testing::Test {
   platform::qt::QtImageDecoder images_;
   platform::qt::QtWindowSystem windows_;
   NoLauncher launcher_;
-  shell::PendingFavourites favourites_;
-  shell::PendingSearch search_;
-  shell::PendingMedia media_;
-  shell::PendingSettings settings_;
+  app::PendingFavourites favourites_;
+  app::PendingSearch search_;
+  app::PendingMedia media_;
+  app::PendingSettings settings_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
 

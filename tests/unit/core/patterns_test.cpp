@@ -1,4 +1,4 @@
-#include "skin/patterns.h"
+#include "pages/patterns.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "fakes.h"
 #include "temp_course.h"
 
-namespace tavrel::skin {
+namespace tavrel::pages {
 namespace {
 
 TEST(ApplyPatternLine, valueBetweenEqualsAndSemicolon_fromTheLowerCasedLine) {
@@ -63,4 +63,4 @@ TEST(LoadPatternFile, emptyFile_loadsWithEveryPieceEmpty) {
 }
 
 }  // namespace
-}  // namespace tavrel::skin
+}  // namespace tavrel::pages

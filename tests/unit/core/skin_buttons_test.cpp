@@ -17,10 +17,10 @@ platform::PictureRef Picture(int width) {
   return p;
 }
 
-class Recorder final : public FavouritesService,
-                       public SearchService,
+class Recorder final : public favourites::FavouritesService,
+                       public search::SearchService,
                        public MediaService,
-                       public SettingsService,
+                       public settings::SettingsService,
                        public PageShower,
                        public ProgramStarter {
  public:

@@ -18,10 +18,10 @@ namespace {
 using fakes::Log;
 
 // Every service the main window reaches, recording into the shared log.
-class RecordingServices final : public FavouritesService,
-                                public SearchService,
+class RecordingServices final : public favourites::FavouritesService,
+                                public search::SearchService,
                                 public MediaService,
-                                public SettingsService {
+                                public settings::SettingsService {
  public:
   explicit RecordingServices(Log& log) : log_(log) {}
   void RenderFavorites() override { log_.push_back("render favourites"); }

@@ -5,9 +5,23 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "skin/skin_state.h"
 
-namespace tavrel::skin {
+namespace tavrel::pages {
+
+// The text pieces of one pattern file.
+struct TDovTemplate {
+  std::string unused1;
+  std::string unused2;
+  std::string prefix;
+  std::string postfix;
+  std::string pre_odd_row;
+  std::string post_odd_row;
+  std::string pre_even;
+  std::string post_even;
+  std::string empty;
+  std::string middle;
+};
+
 
 // The key words of the two pattern files, in the order they are tested.
 const std::vector<std::string>& FavouritesPatternKeys();
@@ -25,7 +39,7 @@ void LoadPatternFile(const std::string& file_name, const std::vector<std::string
                      platform::MessageBoxes& boxes, platform::Process& process);
 
 // Both pattern files of the course, favourites first.
-void LoadPatternFiles(const std::string& app_dir, SkinState& state, platform::MessageBoxes& boxes,
-                      platform::Process& process);
+void LoadPatternFiles(const std::string& app_dir, TDovTemplate& favourites, TDovTemplate& search,
+                      platform::MessageBoxes& boxes, platform::Process& process);
 
-}  // namespace tavrel::skin
+}  // namespace tavrel::pages

@@ -1,4 +1,4 @@
-#include "skin/patterns.h"
+#include "pages/patterns.h"
 
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 #include "base/path.h"
 #include "base/text.h"
 
-namespace tavrel::skin {
+namespace tavrel::pages {
 
 namespace {
 
@@ -64,14 +64,14 @@ void LoadPatternFile(const std::string& file_name, const std::vector<std::string
   for (const std::string& line : base::ReadLines(file_name)) ApplyPatternLine(line, keys, pattern);
 }
 
-void LoadPatternFiles(const std::string& app_dir, SkinState& state, platform::MessageBoxes& boxes,
-                      platform::Process& process) {
+void LoadPatternFiles(const std::string& app_dir, TDovTemplate& favourites, TDovTemplate& search,
+                      platform::MessageBoxes& boxes, platform::Process& process) {
   LoadPatternFile(app_dir + "data\\patterns\\favorities.tpl", FavouritesPatternKeys(),
                   base::W("Файл шаблона избранного поврежден. Пожалуйста, переустановите программу."),
-                  state.favourites_template, boxes, process);
+                  favourites, boxes, process);
   LoadPatternFile(app_dir + "data\\patterns\\search.tpl", SearchPatternKeys(),
                   base::W("Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."),
-                  state.search_template, boxes, process);
+                  search, boxes, process);
 }
 
-}  // namespace tavrel::skin
+}  // namespace tavrel::pages

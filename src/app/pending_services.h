@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/services.h"
+
+// Stand-ins for the services the program does not yet have, so that the
+// program can be assembled before each of them is built.
+namespace tavrel::app {
+
+class PendingFavourites final : public favourites::FavouritesService {
+ public:
+  void RenderFavorites() override {}
+  void AddFavorite() override {}
+  void DeleteFavorite(std::uint16_t) override {}
+};
+
+class PendingSearch final : public search::SearchService {
+ public:
+  void RunSearch() override {}
+};
+
+class PendingMedia final : public shell::MediaService {
+ public:
+  void PlayMedia(const std::string&) override {}
+  void StopMedia() override {}
+  void ToggleMute() override {}
+  void VolumeUp(std::uint16_t) override {}
+  void VolumeDown(std::uint16_t) override {}
+};
+
+class PendingSettings final : public settings::SettingsService {
+ public:
+  void ShowSettings() override {}
+};
+
+}  // namespace tavrel::app
