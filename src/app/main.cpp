@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -51,8 +52,14 @@ int main(int argc, char** argv) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      if (report) report->Show(e);
+      if (report) {
+        report->Show(e);
+      } else {
+        std::fprintf(stderr, "tavrel: %s\n", e.what());
+      }
     } catch (...) {
+      // Nothing the program throws; leave a trace rather than nothing.
+      std::fputs("tavrel: an unknown error ended an event handler\n", stderr);
     }
   };
 

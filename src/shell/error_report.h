@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <utility>
 
 #include "platform/message_box.h"
 
@@ -15,17 +14,6 @@ class ErrorReport final {
   explicit ErrorReport(platform::MessageBoxes& boxes) : boxes_(boxes) {}
 
   void Show(const std::exception& error);
-
-  // Runs a handler and reports what escapes it. Only std::exception is
-  // caught, so a process exit of a test double passes through.
-  template <typename F>
-  void Guard(F&& handler) {
-    try {
-      std::forward<F>(handler)();
-    } catch (const std::exception& error) {
-      Show(error);
-    }
-  }
 
  private:
   platform::MessageBoxes& boxes_;

@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "shell/handler_policy.h"
 #include "skin/main_form_design.h"
 
 namespace tavrel::shell {
@@ -29,10 +30,10 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       games_(platform.launcher, platform.app_dir) {
   skin::BuildMainFormDesign(form_);
   frame_.Attach();
-  form_.on_show = [this] { report_.Guard([this] { FormShow(); }); };
+  form_.on_show = [this] { RunReported(report_, [this] { FormShow(); }); };
   if (platform::Control* searcher = form_.Find("searcher")) {
     searcher->on_key_press = [this](char& key) {
-      report_.Guard([this, &key] { navigation_.searcherKeyPress(key); });
+      RunReported(report_, [this, &key] { navigation_.searcherKeyPress(key); });
     };
   }
 }
@@ -48,9 +49,9 @@ void TForm1::ConnectBrowser() {
   navigation_.SetBrowser(browser);
   if (!browser) return;
   browser->on_before_navigate = [this](const std::string& url) {
-    report_.Guard([this, &url] { navigation_.datacenterBeforeNavigate2(url); });
+    RunReported(report_, [this, &url] { navigation_.datacenterBeforeNavigate2(url); });
   };
-  browser->on_document_complete = [this] { report_.Guard([this] { navigation_.PageLoaded(); }); };
+  browser->on_document_complete = [this] { RunReported(report_, [this] { navigation_.PageLoaded(); }); };
 }
 
 void TForm1::FormShow() {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/text.h"
+#include "shell/handler_policy.h"
 
 namespace tavrel::shell {
 
@@ -28,15 +29,6 @@ enum Action : std::uint8_t {
 
 constexpr std::uint16_t kVolumeStepAtRest = 6500;
 
-template <typename F>
-void Dropping(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception&) {
-    // Skin buttons drop every error without a message.
-  }
-}
-
 }  // namespace
 
 const skin::TMBut* SkinButtons::ButtonOf(const platform::Control& sender) const {
@@ -52,7 +44,7 @@ void SkinButtons::Attach(platform::Control& control) {
 }
 
 void SkinButtons::testbuttonMouseDown(platform::Control& sender) {
-  Dropping([&] {
+  RunDropped([&] {
     const skin::TMBut* button = ButtonOf(sender);
     if (!button) return;
     sender.SetPicture(button->pressed_image);
@@ -62,7 +54,7 @@ void SkinButtons::testbuttonMouseDown(platform::Control& sender) {
 }
 
 void SkinButtons::testbuttonMouseUp(platform::Control& sender) {
-  Dropping([&] {
+  RunDropped([&] {
     const skin::TMBut* button = ButtonOf(sender);
     if (!button) return;
     sender.SetPicture(button->hover_image);
@@ -72,7 +64,7 @@ void SkinButtons::testbuttonMouseUp(platform::Control& sender) {
 }
 
 void SkinButtons::testbuttonMouseMove(platform::Control& sender, int x, int y) {
-  Dropping([&] {
+  RunDropped([&] {
     if (x >= 3 && y >= 3 && x <= sender.width() - 4 && y <= sender.height() - 4) return;
     const skin::TMBut* button = ButtonOf(sender);
     if (!button) return;
@@ -104,7 +96,7 @@ void SkinButtons::testbuttonMouseMove(platform::Control& sender, int x, int y) {
 }
 
 void SkinButtons::testbuttonClick(platform::Control& sender) {
-  Dropping([&] {
+  RunDropped([&] {
     d_.services.favourites.RenderFavorites();
     const std::string& name = sender.name();
     const auto index = static_cast<std::uint16_t>(
