@@ -8,11 +8,9 @@ scripts/install-deps.sh
 
 jobs="$(nproc)"
 scripts/build.sh dev
-xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset dev -j "$jobs"
 
 # The sanitizer build leaves out the Qt layer: the web engine's own
 # processes and allocator are not ours to check.
-scripts/build.sh asan -DTAVREL_WITH_QT=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
+scripts/build.sh asan
+ctest --preset asan -j "$jobs"

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,9 @@ struct DamagedCase {
   std::vector<std::string> files;  // what unpack writes
 };
 
+// Its name alone, so the listed test names stay the same from build to build.
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
+
 class DamagedArchiveTest : public SkinToolTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedArchiveTest, entriesBeforeTheFaultAreListedAndUnpacked) {
@@ -178,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Entry("bad.bmp", "BM-not-a-bitmap") + Entry("after.txt", "x"),
                     "bad.bmp\t15\tdamaged\n", "\"bad.bmp\" cannot be decoded",
                     {"good.bmp", "bad.bmp"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- unpack -----------------------------------------------------------------
 
@@ -301,6 +305,9 @@ struct RefusedPack {
   std::string message;
 };
 
+// Its name alone, so the listed test names stay the same from build to build.
+void PrintTo(const RefusedPack& c, std::ostream* out) { *out << c.name; }
+
 class RefusedPackTest : public SkinToolTest, public ::testing::WithParamInterface<RefusedPack> {};
 
 TEST_P(RefusedPackTest, writesNoArchive) {
@@ -333,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPack{"EmptyName", {{"a.bmp", Bitmap(1, 1, 0)}}, {""}, "an empty entry name"},
         RefusedPack{"NameOutsideWindows1251", {{"a.bmp", Bitmap(1, 1, 0)}}, {"字.bmp"},
                     "outside Windows-1251"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SkinToolTest, pack_missingFolder_isBadInput) {
   const RunResult r = RunTool({"skin", "pack", Path("nowhere"), Path("skin.dll")});

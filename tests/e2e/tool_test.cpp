@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,9 @@ struct CapacityCase {
   std::size_t words;
 };
 
+// Its name alone, so the listed test names stay the same from build to build.
+void PrintTo(const CapacityCase& c, std::ostream* out) { *out << c.name; }
+
 class CapacityTest : public ToolTest, public ::testing::WithParamInterface<CapacityCase> {};
 
 TEST_P(CapacityTest, FitsUpToTenThousandAndOneWords) {
@@ -196,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
           for (int k = 0; k < 10000; ++k) ya += "я";
           return CapacityCase{"CyrillicCountsCharacters", {ya}, 10001};
         }()),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct BadTextCase {
   const char* name;
@@ -204,6 +208,9 @@ struct BadTextCase {
   bool raw;
   std::vector<std::string> message;  // all must appear on stderr
 };
+
+// Its name alone, so the listed test names stay the same from build to build.
+void PrintTo(const BadTextCase& c, std::ostream* out) { *out << c.name; }
 
 class BadTextTest : public ToolTest, public ::testing::WithParamInterface<BadTextCase> {};
 
@@ -233,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextCase{"OverlongSlash", "\xC0\xAF", false, {"invalid UTF-8"}},
         BadTextCase{"NulUtf8", "a\n" + std::string("b\0c", 3), false, {"line 2, column 2", "NUL"}},
         BadTextCase{"NulRaw", std::string("\xDF\0", 2), true, {"line 1, column 2", "NUL"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ToolTest, Encode_missingTextOrOutputFolderFailsCleanly) {
   RunResult r = RunTool({"cfg", "encode", Path("absent.txt"), Path("out.cfg")});

@@ -252,8 +252,8 @@ const RefusedCase kRefusedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Browser, RefusedNavigationTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 // The engine takes a file page without Cyrillic letters for windows-1252;

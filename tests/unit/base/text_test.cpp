@@ -194,7 +194,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The cut comes first: a longer number is read by its leading digits.
         IntCase{"12345", 3, 123}, IntCase{"12x", 2, 12}, IntCase{"-2147483648", 5, -2147},
         IntCase{"99999999999", 9, 999999999}, IntCase{"  12", 2, std::nullopt},
-        IntCase{"5", 0, std::nullopt}, IntCase{"7", 1, 7}));
+        IntCase{"5", 0, std::nullopt}, IntCase{"7", 1, 7}),
+    // The case number and the value's letters and digits: a valid, stable test name.
+    [](const ::testing::TestParamInfo<IntCase>& param_info) {
+      std::string name = "n" + std::to_string(param_info.index) + "_";
+      for (const char* p = param_info.param.value; *p; ++p) {
+        if ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) name += *p;
+      }
+      return name;
+    });
 
 TEST(TextStrToInt, badValue_throwsNamingTheCutValue) {
   EXPECT_EQ(StrToInt(" -12"), -12);

@@ -75,7 +75,7 @@ class FakeEventLoop final : public platform::EventLoop {
 
 class FakeTimer final : public platform::Timer {
  public:
-  FakeTimer(int interval, std::function<void()> tick) : interval(interval), tick(std::move(tick)) {}
+  FakeTimer(int interval_ms, std::function<void()> on_tick) : interval(interval_ms), tick(std::move(on_tick)) {}
   void Start() override { active = true; }
   void Stop() override { active = false; }
   bool IsActive() const override { return active; }
