@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     }
   };
 
-  platform::qt::QtMessageBoxes boxes;
+  const std::string app_dir = base::ExecutableFolder();
+  platform::qt::QtMessageBoxes boxes(app_dir);
   platform::qt::QtProcess process;
   platform::qt::QtEventLoop loop(sink);
   platform::qt::QtTimers timers(sink);
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   platform::qt::QtWindowSystem windows(sink);
   platform::PosixLauncher launcher;
   platform::Platform platform{boxes,  process, loop,    timers,   registry,
-                              marker, images,  windows, launcher, base::ExecutableFolder()};
+                              marker, images,  windows, launcher, app_dir};
 
   app::PendingFavourites favourites;
   app::PendingSearch search;

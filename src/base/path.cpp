@@ -45,6 +45,24 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   return best;
 }
 
+bool HasHighByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 bool Exists(const std::string& native) {
   struct stat st;
   return lstat(native.c_str(), &st) == 0;
@@ -80,6 +98,12 @@ std::string NativePath(std::string_view path) {
     const std::string utf8 = ToUtf8(component);
     if (!resolving || component == "." || component == ".." || Exists(Join(result, utf8))) {
       result = Join(result, utf8);
+      continue;
+    }
+    // The application folder is the system's own path, kept as the bytes the
+    // system gave: an existing entry of exactly those bytes is taken as is.
+    if (HasHighByte(component) && IsValidUtf8(component) && Exists(Join(result, std::string(component)))) {
+      result = Join(result, std::string(component));
       continue;
     }
     if (auto found = FindIgnoringCase(result, component)) {
@@ -140,9 +164,7 @@ std::string ExecutableFolder() {
     buffer.resize(buffer.size() * 2);
   }
   const std::size_t slash = buffer.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : buffer.substr(0, slash);
-  // A folder name the code page cannot hold still opens when passed on as is.
-  if (auto converted = FromUtf8(folder)) folder = std::move(*converted);
+  const std::string folder = slash == std::string::npos ? std::string(".") : buffer.substr(0, slash);
   return folder + "/";
 }
 

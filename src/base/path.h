@@ -5,14 +5,18 @@
 #include <vector>
 
 // Paths as the course builds them: application folder + "data\" + name, with
-// "\" and "/" mixed, in Windows-1251. Every file access goes through
-// NativePath.
+// "\" and "/" mixed. The application folder is the system's own path, kept as
+// the bytes the system gave (it may hold any character); the course-relative
+// rest is Windows-1251. Every file access goes through NativePath.
 namespace tavrel::base {
 
-// True when the name holds ":\" or ":/", or (on POSIX) starts with "/".
+// True when the name holds ":\" or ":/", or starts with "/" or "\" (both are
+// separators here, so a leading "\" names the root as "/" does).
 bool IsAbsolute(std::string_view path);
 
-// The native file name (UTF-8 on POSIX). Every "\" is a separator. Where no
+// The native file name (UTF-8 on POSIX). Every "\" is a separator. A
+// component is converted from Windows-1251, unless only its bytes as given
+// name an existing entry (a folder of the system's own path). Where no
 // entry of the exact name exists, each component is matched without regard to
 // letter case (ASCII and Cyrillic), as on Windows; the first exact match wins,
 // then the first case-insensitive one in name order. Components that match
@@ -33,8 +37,8 @@ struct DirEntry {
 // folder cannot be read. Names that do not convert to Windows-1251 are skipped.
 std::vector<DirEntry> ListDirectory(std::string_view path);
 
-// The folder of the running executable, Windows-1251, with a trailing
-// separator ("/" on POSIX).
+// The folder of the running executable as the system spells it (not
+// converted), with a trailing separator ("/" on POSIX).
 std::string ExecutableFolder();
 
 }  // namespace tavrel::base

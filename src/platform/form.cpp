@@ -146,7 +146,15 @@ void Control::Changed() { form_.ControlChanged(*this); }
 
 Form::Form(std::string name) : name_(std::move(name)) {}
 
+Form::~Form() {
+  if (view_) view_->FormDestroyed(*this);
+}
+
 void Form::AttachView(FormView* view) { view_ = view; }
+
+void Form::DetachView(FormView* view) {
+  if (view_ == view) view_ = nullptr;
+}
 
 void Form::SetTitle(std::string title) {
   title_ = std::move(title);
@@ -203,9 +211,14 @@ void Form::Show() {
   if (!shown_once_) {
     shown_once_ = true;
     if (on_show) {
+      // Reset on every way out: a handler that throws must not leave the
+      // form unshowable.
+      struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+      } reset{in_show_handler_};
       in_show_handler_ = true;
       on_show();
-      in_show_handler_ = false;
     }
     if (closed_) return;
   }

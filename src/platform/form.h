@@ -148,17 +148,22 @@ class FormView {
   /// Starts moving the window with the pointer, as a drag of a title bar.
   virtual void StartSystemMove(Form& form) = 0;
   virtual void Closed(Form& form) = 0;
+  /// The form is being destroyed: the view must not touch it any more.
+  virtual void FormDestroyed(Form& form) { (void)form; }
 };
 
 class Form final {
  public:
   explicit Form(std::string name);
+  ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
   const std::string& name() const { return name_; }
 
   void AttachView(FormView* view);
+  // A view that goes away before its form; another view stays attached.
+  void DetachView(FormView* view);
 
   const std::string& title() const { return title_; }
   void SetTitle(std::string title);

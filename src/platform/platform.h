@@ -27,7 +27,8 @@ struct Platform {
   ImageDecoder& images;
   WindowSystem& windows;
   Launcher& launcher;
-  /// The application folder: Windows-1251, ending with a separator.
+  /// The application folder as the system spells it, ending with a separator;
+  /// names below it are Windows-1251.
   std::string app_dir;
 };
 

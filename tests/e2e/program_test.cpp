@@ -88,6 +88,19 @@ TEST_F(ProgramTest, markerLeftByAKilledRun_doesNotBlockTheNextStart) {
   EXPECT_EQ(fs::file_size(Marker()), 0u);
 }
 
+TEST_F(ProgramTest, courseFolderOutsideTheCodePage_startsAndShowsTheStartPage) {
+  // "müller" and a Chinese user name: characters Windows-1251 lacks.
+  const fs::path folder = root_ / "m\xC3\xBCller \xE7\x94\xA8\xE6\x88\xB7";
+  fs::create_directories(folder);
+  fs::rename(course_, folder / "course");
+  course_ = folder / "course";
+  Child program({Program()});
+  ASSERT_TRUE(WaitUntil([&] { return MarkerHeld(Marker()); }, 60s)) << "the marker was never held";
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(course_ / "data" / "tmp.html"); }, 30s))
+      << "the start page was never prepared";
+  EXPECT_TRUE(program.Running());
+}
+
 TEST_F(ProgramTest, readOnlyFolder_endsAtOnceWithCode1) {
   if (::geteuid() == 0) {
     // Permissions do not stop root: run the program from a read-only

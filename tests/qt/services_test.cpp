@@ -134,6 +134,17 @@ TEST(QtMessageBoxes, showsTitleIconAndRussianTextWithLineBreaks) {
   }
 }
 
+TEST(QtMessageBoxes, applicationFolderIsShownAsTheSystemSpellsIt) {
+  // The folder comes as the system's bytes (UTF-8), the rest of the text in
+  // Windows-1251.
+  const std::string folder = "/home/m\xC3\xBCller/\xD0\x9A\xD1\x83\xD1\x80\xD1\x81/";
+  QtMessageBoxes boxes(folder);
+  BoxAnswerer answerer(ClickOk);
+  boxes.Show(Icon::Error, Buttons::Ok, base::W("Файл ") + folder + base::W("save.cfg не найден"));
+  ASSERT_TRUE(answerer.seen);
+  EXPECT_EQ(answerer.text, QString::fromUtf8("Файл /home/müller/Курс/save.cfg не найден"));
+}
+
 // ---- process --------------------------------------------------------------
 
 int atexit_pipe = -1;

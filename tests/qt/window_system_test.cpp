@@ -475,6 +475,36 @@ TEST_F(FormViewTest, failingHandlerGoesToTheErrorSink) {
   EXPECT_EQ(errors, (std::vector<std::string>{"page missing", "page missing"}));
 }
 
+TEST(QtWindowSystem, formOutlivingItsView_changesWithoutCallingIntoIt) {
+  Form form("Dialog");
+  Control& image = form.Add("picture", ControlKind::Image);
+  {
+    QtWindowSystem windows;
+    windows.Attach(form);
+    form.Show();
+    QCoreApplication::processEvents();
+  }
+  // The view is gone; the form goes on as a model alone.
+  form.SetTitle("x");
+  image.SetBounds({1, 2, 3, 4});
+  form.SetClientSize(300, 200);
+  form.Close();
+  EXPECT_EQ(image.bounds().left, 1);
+}
+
+TEST(QtWindowSystem, viewOutlivingItsForm_goesWithoutTouchingIt) {
+  QtWindowSystem windows;
+  {
+    Form form("Dialog");
+    form.Add("picture", ControlKind::Image);
+    windows.Attach(form);
+    form.Show();
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  SUCCEED();
+}
+
 TEST(QtWindowSystem, formCentredOnShowIsCentredInTheWorkArea) {
   QtWindowSystem windows;
   Form splash("Form2");

@@ -163,9 +163,16 @@ QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error)
 }
 
 QtFormView::~QtFormView() {
-  // The form may be gone already: it is not touched from here on.
   dying_ = true;
+  // A form that outlives its view must not call into it.
+  if (!form_gone_) form_.DetachView(this);
   window_.reset();
+}
+
+void QtFormView::FormDestroyed(Form&) {
+  // Not touched from here on; the window goes with the view.
+  form_gone_ = true;
+  dying_ = true;
 }
 
 QWidget* QtFormView::WidgetFor(const Control& control) const {

@@ -42,6 +42,7 @@ class QtFormView final : public QObject, public FormView {
   void Minimize(Form& form) override;
   void StartSystemMove(Form& form) override;
   void Closed(Form& form) override;
+  void FormDestroyed(Form& form) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +71,7 @@ class QtFormView final : public QObject, public FormView {
 
   int syncing_ = 0;  // model -> view in progress: widget signals are not the user's
   bool dying_ = false;
+  bool form_gone_ = false;
   bool shown_once_ = false;
   const Control* editing_ = nullptr;
   bool replaying_key_ = false;

@@ -43,10 +43,23 @@ class CloseWatch final : public QObject {
 
 }  // namespace
 
+QString QtMessageBoxes::DisplayText(const std::string& text) const {
+  if (system_folder_.empty()) return ToQString(text);
+  QString out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(system_folder_, from)) != std::string::npos;) {
+    out += ToQString(std::string_view(text).substr(from, at - from));
+    out += QString::fromUtf8(system_folder_.data(), static_cast<qsizetype>(system_folder_.size()));
+    from = at + system_folder_.size();
+  }
+  out += ToQString(std::string_view(text).substr(from));
+  return out;
+}
+
 Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text) {
   const QMessageBox::StandardButtons qt_buttons =
       buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel;
-  QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), ToQString(text), qt_buttons);
+  QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons);
   // The texts hold file names and page text, never markup.
   box.setTextFormat(Qt::PlainText);
   CloseWatch watch(box);

@@ -109,6 +109,21 @@ TEST_F(PathResolve, namesWithoutCodePageForm_neverMatchLooselyButStillOpenExactl
   EXPECT_TRUE(FileExists(dir.Course("") + "\x98.txt"));
 }
 
+TEST_F(PathResolve, systemFolderOutsideTheCodePage_isKeptAsGivenAndTheCourseNamesConverted) {
+  // An application folder as the system spells it ("müller", "用户"), then
+  // course names in Windows-1251 with letter case of their own.
+  for (const std::string folder : {"m\xC3\xBCller", "\xE7\x94\xA8\xE6\x88\xB7", "Иван"}) {
+    dir.MakeDir(folder + "/Data");
+    dir.Write(folder + "/Data/Словарь.html", "x");
+    const std::string app_dir = dir.Native(folder) + "/";
+    EXPECT_EQ(NativePath(app_dir + "data\\" + W("словарь.html")), dir.Native(folder + "/Data/Словарь.html"))
+        << folder;
+    EXPECT_TRUE(FileExists(app_dir + "data\\" + W("СЛОВАРЬ.HTML"))) << folder;
+    // A file to be made keeps the folder's bytes and converts the new name.
+    EXPECT_EQ(NativePath(app_dir + W("Новый.txt")), dir.Native(folder + "/Новый.txt")) << folder;
+  }
+}
+
 TEST_F(PathResolve, existenceChecks_distinguishFilesFoldersAndLinks) {
   dir.MakeDir("Папка");
   dir.Write("Файл.txt", "x");
@@ -155,7 +170,8 @@ TEST(PathExecutableFolder, namesTheFolderOfThisTestWithTrailingSlash) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');
   const auto exe = std::filesystem::read_symlink("/proc/self/exe");
-  EXPECT_EQ(folder, *FromUtf8(exe.parent_path().string() + "/"));
+  // The system's own bytes, whatever characters they hold.
+  EXPECT_EQ(folder, exe.parent_path().string() + "/");
   EXPECT_TRUE(FileExists(folder + *FromUtf8(exe.filename().string())));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace tavrel::platform {
 namespace {
 
@@ -96,6 +98,16 @@ TEST(FormShow, firstShowRunsTheShowHandlerBeforeTheViewShows) {
   form.Hide();
   form.Show();
   EXPECT_EQ(shows, 1);
+}
+
+TEST(FormShow, throwingShowHandler_leavesTheFormShowable) {
+  Form form("f");
+  form.on_show = [] { throw std::runtime_error("failed"); };
+  EXPECT_THROW(form.Show(), std::runtime_error);
+  EXPECT_FALSE(form.visible());
+  // The show that failed is over: the next one shows the form.
+  form.Show();
+  EXPECT_TRUE(form.visible());
 }
 
 TEST(FormShow, closedInsideTheShowHandler_staysClosed) {
