@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "base/cp1251.h"
@@ -18,21 +19,27 @@ class RecordingServices final : public favourites::FavouritesService,
  public:
   explicit RecordingServices(fakes::Log& log) : log_(log) {}
   void RenderFavorites() override { log_.push_back("render favourites"); }
-  void AddFavorite() override { log_.push_back("add favourite"); }
-  void DeleteFavorite(std::uint16_t i) override { log_.push_back("delete favourite " + std::to_string(i)); }
+  void AddFavorite() override { Record("add favourite"); }
+  void DeleteFavorite(std::uint16_t i) override { Record("delete favourite " + std::to_string(i)); }
   // The search reads its query from the search box: the log shows what it found.
-  void RunSearch() override { log_.push_back("search " + base::ToUtf8(query ? query() : std::string())); }
-  void PlayMedia(const std::string& name) override { log_.push_back("play " + name); }
-  void StopMedia() override { log_.push_back("stop media"); }
-  void ToggleMute() override { log_.push_back("mute"); }
-  void VolumeUp(std::uint16_t step) override { log_.push_back("volume up " + std::to_string(step)); }
-  void VolumeDown(std::uint16_t step) override { log_.push_back("volume down " + std::to_string(step)); }
-  void ShowSettings() override { log_.push_back("settings"); }
+  void RunSearch() override { Record(query ? "search " + base::ToUtf8(query()) : std::string("search")); }
+  void PlayMedia(const std::string& name) override { Record("play " + name); }
+  void StopMedia() override { Record("stop media"); }
+  void ToggleMute() override { Record("mute"); }
+  void VolumeUp(std::uint16_t step) override { Record("volume up " + std::to_string(step)); }
+  void VolumeDown(std::uint16_t step) override { Record("volume down " + std::to_string(step)); }
+  void ShowSettings() override { Record("settings"); }
   Services services() { return {*this, *this, *this, *this}; }
 
   std::function<std::string()> query;
+  // Every action but the favourites page fails, as a broken service would.
+  bool throw_in_action = false;
 
  private:
+  void Record(const std::string& entry) {
+    log_.push_back(entry);
+    if (throw_in_action) throw std::runtime_error("broken button");
+  }
   fakes::Log& log_;
 };
 

@@ -10,40 +10,13 @@
 #include "favourites/fav_store.h"
 #include "shell/application.h"
 #include "skin/skin_library.h"
+#include "recording_services.h"
 #include "temp_course.h"
 
 namespace tavrel::shell {
 namespace {
 
 using fakes::Log;
-
-// Every service the main window reaches, recording into the shared log.
-class RecordingServices final : public favourites::FavouritesService,
-                                public search::SearchService,
-                                public MediaService,
-                                public settings::SettingsService {
- public:
-  explicit RecordingServices(Log& log) : log_(log) {}
-  void RenderFavorites() override { log_.push_back("render favourites"); }
-  void AddFavorite() override { Record("add favourite"); }
-  void DeleteFavorite(std::uint16_t i) override { Record("delete favourite " + std::to_string(i)); }
-  void RunSearch() override { Record("search"); }
-  void PlayMedia(const std::string& name) override { Record("play " + name); }
-  void StopMedia() override { Record("stop media"); }
-  void ToggleMute() override { Record("mute"); }
-  void VolumeUp(std::uint16_t step) override { Record("volume up " + std::to_string(step)); }
-  void VolumeDown(std::uint16_t step) override { Record("volume down " + std::to_string(step)); }
-  void ShowSettings() override { Record("settings"); }
-  Services services() { return {*this, *this, *this, *this}; }
-  bool throw_in_action = false;
-
- private:
-  void Record(const std::string& entry) {
-    log_.push_back(entry);
-    if (throw_in_action) throw std::runtime_error("broken button");
-  }
-  fakes::Log& log_;
-};
 
 // A skin.dll: the lead-in, then "N|name M|data" entries.
 std::string SkinArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
