@@ -24,8 +24,8 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       })),
       buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX,
                 LastButtonY}),
-      timer1_(platform.timers.Create(10, [this] { frame_.Timer1Timer(); })),
-      frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing}),
+      timer1_(platform.timers.Create(10, [this] { RunReported(report_, [this] { frame_.Timer1Timer(); }); })),
+      frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing, report}),
       navigation_({form_, platform.boxes, platform.app_dir, services_, *this, CurDoc, SearchKeyword}),
       games_(platform.launcher, platform.app_dir) {
   skin::BuildMainFormDesign(form_);

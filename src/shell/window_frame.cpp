@@ -1,22 +1,31 @@
 #include "shell/window_frame.h"
 
+#include "shell/handler_policy.h"
+
 namespace tavrel::shell {
 
+// The frame's handlers report their errors, as every handler of the main
+// window but the skin buttons does.
 void WindowFrame::Attach() {
   platform::Form& f = d_.main_form;
+  ErrorReport& r = d_.report;
   for (const char* name : {"header", "ico_logo", "ico_name"}) {
     if (platform::Control* c = f.Find(name)) {
-      c->on_mouse_down = [this](platform::MouseButton, int, int) { headerMouseDown(); };
+      c->on_mouse_down = [this, &r](platform::MouseButton, int, int) { RunReported(r, [this] { headerMouseDown(); }); };
     }
   }
-  if (platform::Control* c = f.Find("header")) c->on_double_click = [this] { ico_maxClick(); };
-  if (platform::Control* c = f.Find("ico_max")) c->on_click = [this] { ico_maxClick(); };
-  if (platform::Control* c = f.Find("ico_min")) c->on_click = [this] { ico_minClick(); };
-  if (platform::Control* c = f.Find("ico_clo")) c->on_click = [this] { ico_cloClick(); };
+  if (platform::Control* c = f.Find("header")) {
+    c->on_double_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
+  }
+  if (platform::Control* c = f.Find("ico_max")) c->on_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
+  if (platform::Control* c = f.Find("ico_min")) c->on_click = [this, &r] { RunReported(r, [this] { ico_minClick(); }); };
+  if (platform::Control* c = f.Find("ico_clo")) c->on_click = [this, &r] { RunReported(r, [this] { ico_cloClick(); }); };
   if (platform::Control* c = f.Find("_resizer")) {
-    c->on_mouse_down = [this](platform::MouseButton, int x, int y) { _resizerMouseDown(x, y); };
-    c->on_mouse_move = [this](int x, int y) { _resizerMouseMove(x, y); };
-    c->on_mouse_up = [this](platform::MouseButton, int, int) { _resizerMouseUp(); };
+    c->on_mouse_down = [this, &r](platform::MouseButton, int x, int y) {
+      RunReported(r, [this, x, y] { _resizerMouseDown(x, y); });
+    };
+    c->on_mouse_move = [this, &r](int x, int y) { RunReported(r, [this, x, y] { _resizerMouseMove(x, y); }); };
+    c->on_mouse_up = [this, &r](platform::MouseButton, int, int) { RunReported(r, [this] { _resizerMouseUp(); }); };
   }
 }
 

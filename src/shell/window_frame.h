@@ -5,6 +5,7 @@
 #include "platform/form.h"
 #include "platform/timer.h"
 #include "platform/window_system.h"
+#include "shell/error_report.h"
 
 namespace tavrel::shell {
 
@@ -19,6 +20,7 @@ class WindowFrame final {
     std::uint8_t& window_normal;
     std::uint16_t (&restore_bounds)[4];
     std::int32_t& resizing;
+    ErrorReport& report;
   };
   explicit WindowFrame(Deps deps) : d_(deps) {}
 

@@ -13,8 +13,10 @@ class WindowFrameTest : public ::testing::Test {
   WindowFrameTest()
       : form_("Form1"),
         windows_(log_),
+        boxes_(log_),
+        report_(boxes_),
         timer1_(10, [this] { frame_.Timer1Timer(); }),
-        frame_({form_, windows_, timer1_, window_normal_, restore_, resizing_}) {
+        frame_({form_, windows_, timer1_, window_normal_, restore_, resizing_, report_}) {
     skin::BuildMainFormDesign(form_);
     windows_.Attach(form_);
     frame_.Attach();
@@ -24,6 +26,8 @@ class WindowFrameTest : public ::testing::Test {
   fakes::Log log_;
   platform::Form form_;
   fakes::FakeWindowSystem windows_;
+  fakes::FakeMessageBoxes boxes_;
+  ErrorReport report_;
   fakes::FakeTimer timer1_;
   std::uint8_t window_normal_ = 1;
   std::uint16_t restore_[4] = {0, 0, 0, 0};
