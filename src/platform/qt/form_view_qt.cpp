@@ -23,41 +23,16 @@
 
 #include "base/cp1251.h"
 #include "platform/qt/browser_qt.h"
+#include "platform/qt/combo_view_qt.h"
+#include "platform/qt/control_colour_qt.h"
+#include "platform/qt/edit_view_qt.h"
+#include "platform/qt/image_view_qt.h"
 #include "platform/qt/pixmap_cache_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
 
 namespace {
-
-constexpr int kNoMaxLength = 32767;
-
-class ImageWidget final : public QWidget {
- public:
-  explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
-
-  void Show(const QPixmap& pixmap, bool stretch) {
-    if (pixmap.cacheKey() == pixmap_.cacheKey() && stretch == stretch_) return;
-    pixmap_ = pixmap;
-    stretch_ = stretch;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (pixmap_.isNull()) return;
-    QPainter painter(this);
-    if (stretch_) {
-      painter.drawPixmap(rect(), pixmap_);
-    } else {
-      painter.drawPixmap(0, 0, pixmap_);
-    }
-  }
-
- private:
-  QPixmap pixmap_;
-  bool stretch_ = false;
-};
 
 class SyncScope {
  public:
@@ -69,25 +44,6 @@ class SyncScope {
  private:
   int& depth_;
 };
-
-// The model's colours are Windows COLORREFs, 0x00BBGGRR.
-QColor ToQColor(std::uint32_t color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-void ApplyColor(QWidget& widget, std::initializer_list<QPalette::ColorRole> roles,
-                const std::optional<std::uint32_t>& color, bool fill) {
-  if (!color) {
-    widget.setPalette(QPalette());
-    if (fill) widget.setAutoFillBackground(false);
-    return;
-  }
-  QPalette palette = widget.palette();
-  for (const QPalette::ColorRole role : roles) palette.setColor(role, ToQColor(*color));
-  widget.setPalette(palette);
-  if (fill) widget.setAutoFillBackground(true);
-}
 
 std::optional<MouseButton> ToButton(Qt::MouseButton button) {
   switch (button) {
@@ -104,44 +60,6 @@ std::optional<MouseButton> ToButton(Qt::MouseButton button) {
 
 QPoint ToPixel(const QPointF& point) {
   return QPoint(static_cast<int>(std::floor(point.x())), static_cast<int>(std::floor(point.y())));
-}
-
-// The character a key gives in an 8-bit Windows program; none for keys that
-// make no character there (arrows, Delete, function keys).
-std::optional<char> KeyCharacter(const QKeyEvent& event) {
-  switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return '\r';
-    case Qt::Key_Backspace:
-      return '\b';
-    case Qt::Key_Escape:
-      return '\x1b';
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-      return std::nullopt;
-    default:
-      break;
-  }
-  const QByteArray utf8 = event.text().toUtf8();
-  if (utf8.isEmpty()) return std::nullopt;
-  const auto cp1251 = base::FromUtf8(std::string_view(utf8.constData(), utf8.size()));
-  if (!cp1251 || cp1251->size() != 1 || (*cp1251)[0] == '\x7f') return std::nullopt;
-  return (*cp1251)[0];
-}
-
-Qt::Key KeyFor(char character) {
-  switch (character) {
-    case '\r':
-      return Qt::Key_Return;
-    case '\b':
-      return Qt::Key_Backspace;
-    case '\x1b':
-      return Qt::Key_Escape;
-    default:
-      return Qt::Key_unknown;
-  }
 }
 
 QRect AvailableArea() {
@@ -279,38 +197,14 @@ void QtFormView::SyncControl(Control& control) {
   }
   switch (control.kind()) {
     case ControlKind::Image:
-      static_cast<ImageWidget*>(widget)->Show(pixmaps_.Get(control.picture()), control.stretch());
+      SyncImage(*static_cast<ImageWidget*>(widget), control, pixmaps_);
       break;
-    case ControlKind::Edit: {
-      auto* edit = static_cast<QLineEdit*>(widget);
-      edit->setMaxLength(control.max_length() > 0 ? control.max_length() : kNoMaxLength);
-      // Compared as Qt text: a character the code page lacks must be replaced
-      // on screen too.
-      if (const QString text = ToQString(control.text()); edit->text() != text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text);
-        // Only a character the code page lacks changes what the user typed.
-        if (editing_ == &control)
-          edit->setCursorPosition(std::min<int>(cursor, edit->text().size()));
-      }
-      ApplyColor(*edit, {QPalette::Base}, control.color(), false);
+    case ControlKind::Edit:
+      SyncEdit(*static_cast<QLineEdit*>(widget), control, editing_ == &control);
       break;
-    }
-    case ControlKind::ComboBox: {
-      auto* combo = static_cast<QComboBox*>(widget);
-      QStringList items;
-      for (const std::string& item : control.items()) items << ToQString(item);
-      bool same = combo->count() == items.size();
-      for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == items[i];
-      if (!same) {
-        combo->clear();
-        combo->addItems(items);
-      }
-      if (combo->currentIndex() != control.item_index())
-        combo->setCurrentIndex(control.item_index());
-      ApplyColor(*combo, {QPalette::Base, QPalette::Button}, control.color(), false);
+    case ControlKind::ComboBox:
+      SyncComboBox(*static_cast<QComboBox*>(widget), control);
       break;
-    }
     case ControlKind::Panel:
       ApplyColor(*widget, {QPalette::Window}, control.color(), true);
       break;
