@@ -18,6 +18,7 @@
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
+#include "app/command_line.h"
 #include "app/pending_services.h"
 #include "shell/main.h"
 
@@ -41,9 +42,13 @@ tavrel::platform::PictureRef BuiltInSplash() {
 
 int main(int argc, char** argv) {
   using namespace tavrel;
+  QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+  if (const auto done = app::HandleInfoOptions(argc, argv)) return *done;
   platform::qt::PrepareWebEngineEnvironment();
   QApplication qapp(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tavrel"));
+  const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  if (line.exit_code) return *line.exit_code;
   // Closing the main window ends the program, whatever else is on screen.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
     }
   };
 
-  const std::string app_dir = base::ExecutableFolder();
+  const std::string app_dir = line.course.empty() ? base::ExecutableFolder() : line.course;
   platform::qt::QtMessageBoxes boxes(app_dir);
   platform::qt::QtProcess process;
   platform::qt::QtEventLoop loop(sink);

@@ -10,6 +10,17 @@ if(TARGET tavrel)
 endif()
 
 if(TARGET tavrel)
+  add_executable(command_line_test command_line_test.cpp)
+  target_link_libraries(command_line_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(command_line_test PRIVATE
+    TAVREL_PROGRAM="$<TARGET_FILE:tavrel>"
+    TAVREL_VERSION="${PROJECT_VERSION}"
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course")
+  add_dependencies(command_line_test demo-course tavrel)
+  gtest_discover_tests(command_line_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS e2e RUN_SERIAL TRUE)
+endif()
+
+if(TARGET tavrel)
   add_executable(window_test window_test.cpp)
   target_link_libraries(window_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
   target_compile_definitions(window_test PRIVATE

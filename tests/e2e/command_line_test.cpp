@@ -1,0 +1,151 @@
+// The installed way of starting: tavrel [COURSE], --help and --version, and
+// the wrong arguments.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "desktop.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using tavrel::e2e::Child;
+using tavrel::e2e::WaitUntil;
+
+namespace {
+
+bool MarkerHeld(const fs::path& marker) {
+  const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavrel-args-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  // The program from the build folder, which holds no course. `env` goes
+  // before it (as for env(1)).
+  Outcome Tavrel(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    const fs::path out = root_ / "output.txt";
+    std::vector<std::string> argv = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
+                                     out.string(), "/usr/bin/env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(TAVREL_PROGRAM);
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv);
+    const auto code = child.Wait(60s);
+    return {code.value_or(-1), ReadAll(out)};
+  }
+
+  fs::path CopyCourse() {
+    const fs::path course = root_ / "course";
+    fs::copy(TAVREL_DEMO_COURSE, course, fs::copy_options::recursive);
+    // The course's own copy of the program must play no part.
+    fs::remove(course / "tavrel");
+    return course;
+  }
+
+  fs::path root_;
+};
+
+// Help and version need no display: they are read before the toolkit starts.
+TEST_F(CommandLineTest, helpAndVersion_printAndEndWithCode0_withoutADisplay) {
+  const Outcome version = Tavrel({"--version"}, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(version.code, 0) << version.output;
+  EXPECT_EQ(version.output, "Tavrel " TAVREL_VERSION "\n");
+
+  const Outcome help = Tavrel({"--help"}, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(help.code, 0) << help.output;
+  EXPECT_NE(help.output.find("[options] [COURSE]"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
+}
+
+struct WrongArguments {
+  const char* name;
+  std::vector<std::string> args;  // "@ROOT" stands for a folder without settings.cfg
+  const char* message;
+};
+void PrintTo(const WrongArguments& c, std::ostream* os) { *os << c.name; }
+
+class WrongArgumentsTest : public CommandLineTest, public ::testing::WithParamInterface<WrongArguments> {};
+
+TEST_P(WrongArgumentsTest, clearMessageAndCode2) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  std::vector<std::string> args = GetParam().args;
+  for (auto& a : args) {
+    if (a == "@ROOT") a = root_.string();
+  }
+  const Outcome run = Tavrel(args);
+  EXPECT_EQ(run.code, 2) << run.output;
+  EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("tavrel --help"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrongArgumentsTest,
+    ::testing::Values(WrongArguments{"unknownOption", {"--fullscreen"}, "Unknown option 'fullscreen'"},
+                      WrongArguments{"missingFolder", {"/nonexistent/course"}, "is not a folder"},
+                      WrongArguments{"folderWithoutSettings", {"@ROOT"}, "holds no settings.cfg"},
+                      WrongArguments{"twoFolders", {"@ROOT", "@ROOT"}, "more than one course folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The folder name is passed on as the system's bytes: a blank and
+// characters outside Windows-1251 included.
+TEST_F(CommandLineTest, courseArgument_theFolderIsTheApplicationFolder) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  const fs::path course = root_ / "курс 日本";
+  fs::rename(CopyCourse(), course);
+  Child program({TAVREL_PROGRAM, course.string()});
+  // The marker and the first prepared page land in the course, not beside
+  // the program.
+  EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(course / "started.dat"); }, 60s));
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(course / "data" / "tmp.html"); }, 60s));
+  EXPECT_TRUE(program.Running());
+  EXPECT_FALSE(fs::exists(fs::path(TAVREL_PROGRAM).parent_path() / "started.dat"));
+}
+
+// "--" ends the options, so a course folder may begin with "-".
+TEST_F(CommandLineTest, courseArgument_afterDoubleDash_mayStartWithADash) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  const fs::path course = CopyCourse();
+  const fs::path dashed = root_ / "-course";
+  fs::rename(course, dashed);
+  ASSERT_EQ(::chdir(root_.c_str()), 0);
+  Child program({TAVREL_PROGRAM, "--", "-course"});
+  EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(dashed / "started.dat"); }, 60s));
+  EXPECT_TRUE(program.Running());
+  ASSERT_EQ(::chdir(fs::temp_directory_path().c_str()), 0);
+}
+
+}  // namespace
