@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongArguments{"missingFolder", {"/nonexistent/course"}, "is not a folder"},
                       WrongArguments{"folderWithoutSettings", {"@ROOT"}, "holds no settings.cfg"},
                       WrongArguments{"twoFolders", {"@ROOT", "@ROOT"}, "more than one course folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WrongArguments>& param_info) { return std::string(param_info.param.name); });
 
 // The folder name is passed on as the system's bytes: a blank and
 // characters outside Windows-1251 included.
