@@ -10,9 +10,11 @@
 #include "platform/platform.h"
 #include "platform/posix/instance_marker_posix.h"
 #include "platform/posix/launcher_posix.h"
+#include "platform/qt/clock_qt.h"
 #include "platform/qt/event_loop_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/message_box_qt.h"
+#include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/process_qt.h"
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
@@ -78,14 +80,14 @@ int main(int argc, char** argv) {
   platform::qt::QtImageDecoder images;
   platform::qt::QtWindowSystem windows(sink);
   platform::PosixLauncher launcher;
-  platform::Platform platform{boxes,  process, loop,    timers,   registry,
-                              marker, images,  windows, launcher, app_dir};
+  platform::qt::QtClock clock;
+  platform::qt::QtModalDialogs dialogs(windows);
+  platform::Platform platform{boxes,  process, loop,     timers, registry, marker,
+                              images, windows, launcher, clock,  dialogs,  app_dir};
 
-  app::PendingFavourites favourites;
   app::PendingSearch search;
   app::PendingMedia media;
-  app::PendingSettings settings;
-  shell::Application app(platform, {favourites, search, media, settings}, BuiltInSplash());
+  shell::Application app(platform, shell::Application::Outside{search, media}, BuiltInSplash());
   report = &app.error_report();
   app.Start();
   return QApplication::exec();

@@ -9,13 +9,6 @@
 // program can be assembled before each of them is built.
 namespace tavrel::app {
 
-class PendingFavourites final : public favourites::FavouritesService {
- public:
-  void RenderFavorites() override {}
-  void AddFavorite() override {}
-  void DeleteFavorite(std::uint16_t) override {}
-};
-
 class PendingSearch final : public search::SearchService {
  public:
   void RunSearch() override {}
@@ -28,11 +21,6 @@ class PendingMedia final : public shell::MediaService {
   void ToggleMute() override {}
   void VolumeUp(std::uint16_t) override {}
   void VolumeDown(std::uint16_t) override {}
-};
-
-class PendingSettings final : public settings::SettingsService {
- public:
-  void ShowSettings() override {}
 };
 
 }  // namespace tavrel::app

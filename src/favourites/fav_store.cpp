@@ -1,6 +1,7 @@
 #include "favourites/fav_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/file.h"
 #include "base/path.h"
@@ -15,6 +16,13 @@ std::string ShortString(const std::array<std::uint8_t, kFavFileSize>& b, std::si
                         std::size_t max) {
   const std::size_t length = std::min<std::size_t>(b[at], max);
   return std::string(reinterpret_cast<const char*>(b.data()) + at + 1, length);
+}
+
+void SetShortString(std::array<std::uint8_t, kFavFileSize>& b, std::size_t at, std::size_t max,
+                    std::string_view text) {
+  const std::size_t length = std::min(text.size(), max);
+  b[at] = static_cast<std::uint8_t>(length);
+  std::copy_n(text.begin(), length, b.begin() + static_cast<std::ptrdiff_t>(at) + 1);
 }
 
 }  // namespace
@@ -37,6 +45,23 @@ std::string TFavFile::Title(std::size_t k) const {
 }
 std::uint8_t TFavFile::VideoFlag(std::size_t k) const { return bytes[RecordOffset(k) + 532]; }
 
+void TFavFile::SetPagePath(std::size_t k, std::string_view path) {
+  SetShortString(bytes, RecordOffset(k), 255, path);
+}
+void TFavFile::SetAddedAt(std::size_t k, std::string_view added_at) {
+  SetShortString(bytes, RecordOffset(k) + 256, 19, added_at);
+}
+void TFavFile::SetTitle(std::size_t k, std::string_view title) {
+  SetShortString(bytes, RecordOffset(k) + 276, 255, title);
+}
+void TFavFile::SetVideoFlag(std::size_t k, std::uint8_t flag) { bytes[RecordOffset(k) + 532] = flag; }
+
+void TFavFile::Free(std::size_t k) {
+  bytes[RecordOffset(k)] = 0;
+  bytes[RecordOffset(k) + 256] = 0;
+  bytes[RecordOffset(k) + 276] = 0;
+}
+
 void LoadFavorites(const std::string& app_dir, TFavFile& store) {
   const std::string path = app_dir + "fav.dat";
   if (!base::FileExists(path)) return;
@@ -44,6 +69,30 @@ void LoadFavorites(const std::string& app_dir, TFavFile& store) {
   // fails here rather than at the first add.
   const std::string block = base::ReadFilePrefix(path, kFavFileSize, base::Access::ReadWrite);
   std::copy(block.begin(), block.end(), store.bytes.begin());
+}
+
+}  // namespace tavrel::favourites
+
+namespace tavrel::favourites {
+
+void SaveFavorites(const std::string& app_dir, const TFavFile& store) {
+  base::WriteFileAtomic(app_dir + "fav.dat",
+                        std::string_view(reinterpret_cast<const char*>(store.bytes.data()), kFavFileSize));
+}
+
+bool DeleteRecord(TFavFile& store, std::size_t index) {
+  if (index >= kFavRecords) return false;
+  store.Free(index);
+  // One pass; a number is not looked at again after the records behind it
+  // have moved up, so a run of free records closes one place per pass.
+  for (std::size_t i = 0; i < kFavCapacity; ++i) {
+    if (!store.IsFree(i)) continue;
+    auto* first = store.bytes.data() + RecordOffset(i);
+    auto* last = store.bytes.data() + RecordOffset(kFavCapacity);
+    std::memmove(first, first + kFavRecordSize, static_cast<std::size_t>(last - first));
+  }
+  if (!store.IsFree(kFavCapacity)) store.Free(kFavCapacity);
+  return true;
 }
 
 }  // namespace tavrel::favourites

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavrel::favourites {
 
@@ -26,12 +27,32 @@ struct TFavFile {
   std::string AddedAt(std::size_t k) const;
   std::string Title(std::size_t k) const;
   std::uint8_t VideoFlag(std::size_t k) const;
-  bool IsFree(std::size_t k) const { return PagePath(k).empty(); }
+  bool IsFree(std::size_t k) const { return bytes[kFavHeaderSize + k * kFavRecordSize] == 0; }
+
+  // Each cut to its field's size (255, 19, 255 bytes).
+  void SetPagePath(std::size_t k, std::string_view path);
+  void SetAddedAt(std::size_t k, std::string_view added_at);
+  void SetTitle(std::size_t k, std::string_view title);
+  void SetVideoFlag(std::size_t k, std::uint8_t flag);
+  // The three lengths to 0; the bytes behind them and the video flag stay.
+  void Free(std::size_t k);
 };
+
+// Capacity: records 0 to 99; record 100 always stays free.
+inline constexpr std::size_t kFavCapacity = 100;
 
 // Reads the first 54016 bytes of app_dir + "fav.dat" into the block. No file:
 // nothing changes. A shorter file, or one that cannot be opened for reading
 // and writing, is an IoError and leaves the block as it was.
 void LoadFavorites(const std::string& app_dir, TFavFile& store);
+
+// Writes the 54016 bytes to app_dir + "fav.dat" through a temporary file, so
+// a failure (IoError) leaves the old file whole.
+void SaveFavorites(const std::string& app_dir, const TFavFile& store);
+
+// Clears record `index` and closes the gap it leaves: the later entries move
+// one place towards the front. An index above 100 changes nothing and gives
+// false.
+bool DeleteRecord(TFavFile& store, std::size_t index);
 
 }  // namespace tavrel::favourites

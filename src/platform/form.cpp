@@ -129,6 +129,18 @@ void Control::SetColor(std::optional<std::uint32_t> color) {
   Changed();
 }
 
+void Control::SetFont(std::optional<Font> font) {
+  if (font_ == font) return;
+  font_ = std::move(font);
+  Changed();
+}
+
+void Control::SetItemHeight(int height) {
+  if (item_height_ == height) return;
+  item_height_ = height;
+  Changed();
+}
+
 void Control::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
   if (item_index_ >= static_cast<int>(items_.size())) item_index_ = -1;

@@ -26,6 +26,14 @@ enum class ControlKind { Image, Edit, ComboBox, WebView, Panel };
 enum class Cursor { Arrow, Hand, SizeNWSE };
 enum class MouseButton { Left, Right, Middle };
 
+// A control's text font; none = the toolkit's default.
+struct Font {
+  std::string name;
+  int pixel_height = 0;
+  std::uint32_t color = 0;  // 0x00BBGGRR
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
 struct Rect {
   int left = 0;
   int top = 0;
@@ -90,11 +98,18 @@ class Control final {
   const std::optional<std::uint32_t>& color() const { return color_; }
   void SetColor(std::optional<std::uint32_t> color);
 
-  // Combo box entries.
+  const std::optional<Font>& font() const { return font_; }
+  void SetFont(std::optional<Font> font);
+
+  // Combo box entries. A combo box is a drop-down list: the user picks an
+  // entry and types no text of his own.
   const std::vector<std::string>& items() const { return items_; }
   void SetItems(std::vector<std::string> items);
   int item_index() const { return item_index_; }
   void SetItemIndex(int index);
+  // Height of each entry of the opened list, in pixels; 0 = the toolkit's.
+  int item_height() const { return item_height_; }
+  void SetItemHeight(int height);
 
   // Event handlers, called by the view with control-relative coordinates.
   std::function<void()> on_click;
@@ -102,7 +117,7 @@ class Control final {
   std::function<void(MouseButton, int x, int y)> on_mouse_down;
   std::function<void(MouseButton, int x, int y)> on_mouse_up;
   std::function<void(int x, int y)> on_mouse_move;
-  std::function<void(char& key)> on_key_press;  // key may be changed or set to 0
+  std::function<void(char& key)> on_key_press;  // edits and lists; key may be changed or set to 0
   std::function<void()> on_change;              // text or selection changed by the user
 
   // Called by the form when its client size changes.
@@ -127,8 +142,10 @@ class Control final {
   std::string text_;
   int max_length_ = 0;
   std::optional<std::uint32_t> color_;
+  std::optional<Font> font_;
   std::vector<std::string> items_;
   int item_index_ = -1;
+  int item_height_ = 0;
 
   // What anchoring keeps: the bounds and the parent size when last set.
   Rect origin_;

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/instance_marker.h"
 #include "platform/launcher.h"
 #include "platform/message_box.h"
+#include "platform/modal_dialog.h"
 #include "platform/picture.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -27,6 +29,8 @@ struct Platform {
   ImageDecoder& images;
   WindowSystem& windows;
   Launcher& launcher;
+  Clock& clock;
+  ModalDialogs& dialogs;
   /// The application folder as the system spells it, ending with a separator;
   /// names below it are Windows-1251.
   std::string app_dir;

@@ -1,18 +1,35 @@
 #include "shell/application.h"
 
-#include "favourites/fav_store.h"
 
 namespace tavrel::shell {
 
+Application::Application(platform::Platform& platform, Outside outside,
+                         platform::PictureRef built_in_splash)
+    : Application(platform, std::nullopt, outside, std::move(built_in_splash)) {}
+
 Application::Application(platform::Platform& platform, Services services,
                          platform::PictureRef built_in_splash)
+    : Application(platform, services, Outside{services.search, services.media},
+                  std::move(built_in_splash)) {}
+
+// The main window only keeps the references to the parts made after it; it
+// calls none of them before they exist.
+Application::Application(platform::Platform& platform, std::optional<Services> services,
+                         Outside outside, platform::PictureRef built_in_splash)
     : platform_(platform),
       report_(platform.boxes),
-      form1_(platform, report_, services),
+      form1_(platform, report_,
+             services ? *services : Services{favourites_, outside.search, outside.media, sett_}),
       form2_(platform, form1_.form(), form1_.skin,
              [this] { favourites::LoadFavorites(platform_.app_dir, form1_.favourites); },
              std::move(built_in_splash),
-             [this](platform::Control& button) { form1_.buttons().Attach(button); }) {
+             [this](platform::Control& button) { form1_.buttons().Attach(button); }),
+      sett_({platform.boxes, platform.dialogs, platform.app_dir, form1_.skin, form1_.favourites,
+             form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.doc_path,
+             [this](const std::string& name) { form1_.ShowPage(name); }}),
+      favourites_({platform.boxes, platform.clock, platform.app_dir, form1_.favourites,
+                   form1_.skin.favourites_template, form1_.CurDoc.doc_path, form1_.CurDoc.is_video,
+                   [this](const std::string& name) { form1_.ShowPage(name); }}) {
   form1_.SetStartupWindow(&form2_);
   form1_.form().on_close = [this] { platform_.loop.Quit(); };
 }

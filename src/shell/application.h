@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "favourites/bindings.h"
 #include "pages/parse.h"
 #include "platform/platform.h"
 #include "search/search_mod.h"
@@ -14,6 +17,14 @@ namespace tavrel::shell {
 // The program: its five windows, created in this order and living to the end.
 class Application final {
  public:
+  // The services that are not the program's own windows and parts.
+  struct Outside {
+    search::SearchService& search;
+    MediaService& media;
+  };
+  // The program: the favourites and the settings dialog are its own.
+  Application(platform::Platform& platform, Outside outside, platform::PictureRef built_in_splash);
+  // Every service given from outside (tests of the start-up sequence).
   Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash);
   ~Application();
   Application(const Application&) = delete;
@@ -25,9 +36,13 @@ class Application final {
 
   TForm1& main_window() { return form1_; }
   skin::TForm2& startup_window() { return form2_; }
+  settings::Tsett& settings_dialog() { return sett_; }
   ErrorReport& error_report() { return report_; }
 
  private:
+  Application(platform::Platform& platform, std::optional<Services> services, Outside outside,
+              platform::PictureRef built_in_splash);
+
   platform::Platform& platform_;
   ErrorReport report_;
   TForm1 form1_;
@@ -35,6 +50,7 @@ class Application final {
   search::TForm3 form3_;
   settings::Tsett sett_;
   pages::TForm4 form4_;
+  favourites::Favourites favourites_;
 };
 
 }  // namespace tavrel::shell

@@ -22,7 +22,9 @@
 
 #include "base/cp1251.h"
 #include "platform/posix/instance_marker_posix.h"
+#include "platform/qt/clock_qt.h"
 #include "platform/qt/event_loop_qt.h"
+#include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
@@ -130,20 +132,20 @@ class ProgramFlowTest : public ::testing::Test {
   platform::qt::QtImageDecoder images_;
   platform::qt::QtWindowSystem windows_;
   NoLauncher launcher_;
-  app::PendingFavourites favourites_;
+  platform::qt::QtClock clock_;
+  platform::qt::QtModalDialogs dialogs_{windows_};
   app::PendingSearch search_;
   app::PendingMedia media_;
-  app::PendingSettings settings_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
 
   void Start() {
     platform_ = std::make_unique<platform::Platform>(platform::Platform{
-        boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_,
-        root_.string() + "/"});
-    app_ = std::make_unique<shell::Application>(
-        *platform_, shell::Services{favourites_, search_, media_, settings_},
-        std::make_shared<platform::Picture>());
+        boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_, clock_,
+        dialogs_, root_.string() + "/"});
+    app_ = std::make_unique<shell::Application>(*platform_,
+                                                shell::Application::Outside{search_, media_},
+                                                std::make_shared<platform::Picture>());
     app_->Start();
   }
 };

@@ -1,11 +1,45 @@
 #include "platform/qt/combo_view_qt.h"
 
+#include <QAbstractItemView>
+#include <QFont>
+#include <QListView>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include "platform/qt/control_colour_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
+
+namespace {
+
+// Every entry of the opened list as high as the model says (0: the style's).
+class ItemHeightDelegate final : public QStyledItemDelegate {
+ public:
+  explicit ItemHeightDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  void SetHeight(int height) { height_ = height; }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (height_ > 0) size.setHeight(height_);
+    return size;
+  }
+
+ private:
+  int height_ = 0;
+};
+
+}  // namespace
+
+QComboBox* CreateComboBox(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(false);
+  // A plain list view, so that the delegate (and with it the item height)
+  // applies under every style.
+  combo->setView(new QListView(combo));
+  combo->setItemDelegate(new ItemHeightDelegate(combo));
+  combo->setFocusPolicy(Qt::StrongFocus);
+  return combo;
+}
 
 void SyncComboBox(QComboBox& combo_box, const Control& control) {
   QComboBox* combo = &combo_box;
@@ -20,6 +54,19 @@ void SyncComboBox(QComboBox& combo_box, const Control& control) {
   if (combo->currentIndex() != control.item_index())
     combo->setCurrentIndex(control.item_index());
   ApplyColor(*combo, {QPalette::Base, QPalette::Button}, control.color(), false);
+  if (const auto& font = control.font()) {
+    QPalette palette = combo->palette();
+    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+      palette.setColor(role, ToQColor(font->color));
+    combo->setPalette(palette);
+    QFont qfont(ToQString(font->name));
+    if (font->pixel_height > 0) qfont.setPixelSize(font->pixel_height);
+    if (combo->font() != qfont) combo->setFont(qfont);
+  }
+  combo->view()->setPalette(combo->palette());
+  combo->view()->setFont(combo->font());
+  if (auto* delegate = dynamic_cast<ItemHeightDelegate*>(combo->itemDelegate()))
+    delegate->SetHeight(control.item_height());
 }
 
 }  // namespace tavrel::platform::qt

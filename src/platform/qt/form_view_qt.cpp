@@ -146,7 +146,7 @@ void QtFormView::CreateWidget(Control& control) {
       break;
     }
     case ControlKind::ComboBox: {
-      auto* combo = new QComboBox(window_.get());
+      auto* combo = CreateComboBox(window_.get());
       connect(combo, &QComboBox::currentIndexChanged, this,
               [this, &control](int index) { UserSelected(control, index); });
       widget = combo;
@@ -279,7 +279,7 @@ bool QtFormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       return MouseEvent(control, widget, *static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress:
-      if (control.kind() == ControlKind::Edit) {
+      if (control.kind() == ControlKind::Edit || control.kind() == ControlKind::ComboBox) {
         return KeyPress(control, widget, *static_cast<QKeyEvent*>(event));
       }
       return false;

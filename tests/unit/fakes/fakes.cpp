@@ -117,9 +117,20 @@ void FakeWindowSystem::FormChanged(platform::Form& form) {
   }
 }
 
+void FakeModalDialogs::ShowModal(platform::Form& form) {
+  ++shown;
+  log_.push_back("modal " + form.name());
+  form.Show();
+  if (action) action(form);
+  if (form.visible()) {
+    log_.push_back("left open " + form.name());
+    form.Hide();
+  }
+}
+
 FakePlatform::FakePlatform(std::string app_dir)
-    : platform{boxes, process, loop, timers, registry, marker, images, windows, launcher,
-               std::move(app_dir)} {}
+    : platform{boxes,    process, loop,    timers, registry, marker, images,
+               windows,  launcher, clock, dialogs, std::move(app_dir)} {}
 
 void FakePlatform::SetBrowserVersion(const std::string& version) {
   registry.keys["\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector"]["IE"] = version;

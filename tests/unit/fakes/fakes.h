@@ -183,6 +183,27 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   Log& log_;
 };
 
+// The regional date and time text, as scripted.
+class FakeClock final : public platform::Clock {
+ public:
+  std::string LocalDateTimeText() override { return text; }
+  std::string text = "24.12.2026 14:05:33";
+};
+
+// Shows the form (its view sees it visible), logs it and runs the scripted
+// action, which plays the user: it clicks the dialog's controls. A dialog the
+// action leaves open is hidden and logged, as the user closing it would.
+class FakeModalDialogs final : public platform::ModalDialogs {
+ public:
+  explicit FakeModalDialogs(Log& log) : log_(log) {}
+  void ShowModal(platform::Form& form) override;
+  std::function<void(platform::Form&)> action;
+  int shown = 0;
+
+ private:
+  Log& log_;
+};
+
 // A whole platform of fakes around an application folder.
 struct FakePlatform {
   explicit FakePlatform(std::string app_dir);
@@ -197,6 +218,8 @@ struct FakePlatform {
   FakeImageDecoder images;
   FakeWindowSystem windows{log};
   FakeLauncher launcher{log};
+  FakeClock clock;
+  FakeModalDialogs dialogs{log};
   platform::Platform platform;
 
   // A browser new enough to pass the check.

@@ -1,0 +1,131 @@
+#include "settings/settings.h"
+
+#include "base/cp1251.h"
+#include "base/error.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "skin/skin_library.h"
+
+namespace tavrel::settings {
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+platform::Control& AddImage(platform::Form& form, const char* name, platform::Rect bounds) {
+  platform::Control& c = form.Add(name, platform::ControlKind::Image);
+  c.SetBounds(bounds);
+  return c;
+}
+
+platform::Control& AddList(platform::Form& form, const char* name, platform::Rect bounds) {
+  platform::Control& c = form.Add(name, platform::ControlKind::ComboBox);
+  c.SetBounds(bounds);
+  c.SetColor(kWhite);
+  c.SetFont(platform::Font{"Tahoma", 11, 0x000000});
+  c.SetItemHeight(17);
+  return c;
+}
+
+// The dialog's controls, stacked in this order (the close spot lies over
+// the drag strip); gives the background.
+platform::Control& BuildDesign(platform::Form& form) {
+  platform::Control& bg = AddImage(form, "bg", {0, 0, 450, 300});
+  AddImage(form, "Image2", {4, 0, 442, 19});
+  AddImage(form, "Image1", {293, 267, 91, 33}).SetCursor(platform::Cursor::Hand);
+  AddImage(form, "Image3", {385, 0, 15, 15}).SetCursor(platform::Cursor::Hand);
+  AddList(form, "fontsize", {216, 155, 152, 23});   // tab order 0
+  AddList(form, "textstyle", {216, 211, 152, 23});  // tab order 1
+  return bg;
+}
+
+}  // namespace
+
+Tsett::Tsett(Deps deps)
+    : d_(std::move(deps)),
+      form_("sett"),
+      bg_(BuildDesign(form_)),
+      fontsize_(*form_.Find("fontsize")),
+      textstyle_(*form_.Find("textstyle")) {
+  form_.SetTitle(base::W("Настройки"));
+  form_.SetClientSize(400, 300);
+  form_.SetStayOnTop(true);
+  form_.SetCenterOnShow(true);
+  fontsize_.SetItems({base::W("обычный размер"), base::W("увеличенный размер")});
+
+  form_.Find("Image1")->on_click = [this] { Image1Click(); };
+  form_.Find("Image3")->on_click = [this] { Image3Click(); };
+  form_.Find("Image2")->on_mouse_down = [this](platform::MouseButton, int, int) { Image2MouseDown(); };
+  fontsize_.on_key_press = [this](char& key) { KeyPress(key); };
+  textstyle_.on_key_press = [this](char& key) { KeyPress(key); };
+}
+
+void Tsett::ShowSettings() {
+  FormShow();
+  d_.dialogs.ShowModal(form_);
+}
+
+void Tsett::FormShow() {
+  skin::LoadSkinImage(bg_, "settings.bmp", d_.skin.SkinImages);
+  std::vector<std::string> names;
+  names.reserve(d_.skin.TextStyles.size());
+  for (const skin::TDovSkin& style : d_.skin.TextStyles) names.push_back(style.name);
+  textstyle_.SetItemIndex(-1);
+  textstyle_.SetItems(std::move(names));
+  const auto count = static_cast<std::int32_t>(textstyle_.items().size());
+  textstyle_.SetItemIndex(d_.text_style_index < count ? d_.text_style_index : -1);
+  fontsize_.SetItemIndex(d_.font_size_index);
+}
+
+void Tsett::Image1Click() {
+  const std::string dir = base::ReplaceAll(d_.app_dir, "\\", "/");
+  const int size = fontsize_.item_index();
+  const int k = textstyle_.item_index();
+  const auto& styles = d_.skin.TextStyles;
+  // No style selected (the list is empty or shorter than the index in
+  // save.cfg): there is no sheet to copy, and the style choice stays as it was.
+  const bool has_style = k >= 0 && static_cast<std::size_t>(k) < styles.size();
+  const std::int32_t style = has_style ? k : d_.text_style_index;
+  if (has_style) {
+    const skin::TDovSkin& entry = styles[static_cast<std::size_t>(k)];
+    const std::string source = dir + "data\\" + (size == 1 ? entry.large_css : entry.normal_css);
+    try {
+      base::CopyFileAtomic(source, dir + "data\\style.css");
+    } catch (const base::IoError&) {
+      // A failed copy goes unnoticed; the old style sheet stays whole.
+    }
+    d_.store.SetTextStyle(static_cast<std::uint16_t>(k));
+  }
+  const std::string save_cfg = dir + "save.cfg";
+  if (base::FileExists(save_cfg)) {
+    base::WriteFileAtomic(save_cfg, std::to_string(size) + "\r\n" + std::to_string(style) + "\r\n");
+  } else {
+    d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
+                  base::W("Файл ") + dir + base::W("save.cfg не найден. Переустановте программу"));
+  }
+  d_.show_page(d_.doc_path);
+  d_.text_style_index = style;
+  d_.font_size_index = size;
+  form_.Hide();
+}
+
+void Tsett::Image3Click() {
+  d_.show_page(d_.doc_path);
+  form_.Hide();
+}
+
+void Tsett::Image2MouseDown() { form_.StartSystemMove(); }
+
+void Tsett::KeyPress(char& key) {
+  // Enter applies and Esc closes, from either list.
+  if (key == '\r') {
+    key = 0;
+    Image1Click();
+  } else if (key == '\x1b') {
+    key = 0;
+    Image3Click();
+  }
+}
+
+}  // namespace tavrel::settings
