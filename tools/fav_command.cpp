@@ -1,0 +1,84 @@
+// tavrel-tool fav: what a learner has stored in fav.dat.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "base/cp1251.h"
+#include "command.h"
+#include "favourites/fav_store.h"
+#include "tool_io.h"
+
+namespace tavrel::tool {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  tavrel-tool fav list FAVDAT\n"
+    "\n"
+    "list    Prints the text style word of FAVDAT (header bytes 4 and 5) as\n"
+    "        \"style\", a TAB and the number, then one line per occupied record:\n"
+    "        its number, page path, added-at text, title and video flag,\n"
+    "        TAB-separated, in UTF-8. Control characters in a field show as\n"
+    "        \\xNN, so that one record stays on one line. A file that is not\n"
+    "        exactly 54016 bytes long is refused with exit code 1.\n";
+
+int Usage(std::string_view reason) {
+  std::fprintf(stderr, "tavrel-tool: %.*s\n%.*s", static_cast<int>(reason.size()), reason.data(),
+               static_cast<int>(kUsage.size()), kUsage.data());
+  return kExitUsage;
+}
+
+std::string Field(std::string_view cp1251) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : cp1251) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      text += "\\x";
+      text += kDigits[u >> 4];
+      text += kDigits[u & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return base::ToUtf8(text);
+}
+
+int List(std::string_view file) {
+  const std::string bytes = ReadInputFile(file);
+  if (bytes.size() != favourites::kFavFileSize) {
+    throw Failure(std::string(file) + ": " + std::to_string(bytes.size()) +
+                  " bytes; a favourites file holds exactly " +
+                  std::to_string(favourites::kFavFileSize));
+  }
+  favourites::TFavFile store;
+  std::copy(bytes.begin(), bytes.end(), store.bytes.begin());
+  std::string out = "style\t" + std::to_string(store.TextStyle()) + "\n";
+  for (std::size_t k = 0; k < favourites::kFavRecords; ++k) {
+    if (store.IsFree(k)) continue;
+    out += std::to_string(k) + "\t" + Field(store.PagePath(k)) + "\t" + Field(store.AddedAt(k)) +
+           "\t" + Field(store.Title(k)) + "\t" + std::to_string(store.VideoFlag(k)) + "\n";
+  }
+  WriteStdout(out);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunFavCommand(const Args& args) {
+  if (WantsHelp(args)) {
+    WriteStdout(kUsage);
+    return kExitOk;
+  }
+  if (args.empty()) return Usage("fav needs a command");
+  const std::string_view command = args.front();
+  const auto parsed = ParseArgs(Args(args.begin() + 1, args.end()), {});
+  if (!parsed) return Usage("unknown option for fav " + std::string(command));
+  if (command == "list") {
+    if (parsed->positional.size() != 1) return Usage("fav list takes one FAVDAT file");
+    return List(parsed->positional[0]);
+  }
+  return Usage("unknown fav command '" + std::string(command) + "'");
+}
+
+}  // namespace tavrel::tool
