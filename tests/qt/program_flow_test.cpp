@@ -30,6 +30,7 @@
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
 #include "app/pending_services.h"
+#include "settings/settings.h"
 #include "shell/main.h"
 #include "qt_wait.h"
 #include "skin/config_file.h"
@@ -186,6 +187,74 @@ TEST_F(ProgramFlowTest, linkToAMissingPage_reportsOnceAndKeepsTheShownPage) {
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_NE(boxes_.shown[0].find("nowhere.html"), std::string::npos) << boxes_.shown[0];
   EXPECT_TRUE(Script("document.body.innerText").toString().contains("Начало курса"));
+}
+
+// The web engine keeps style sheets it has loaded; after Apply the page must
+// be drawn with the new data/style.css all the same.
+TEST_F(ProgramFlowTest, applyInTheSettingsDialog_showsThePageWithTheNewStyleSheet) {
+  std::string cfg;
+  ASSERT_TRUE(skin::EncodeConfig(
+      {"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10", "DATACENTER_bottom=10",
+       "DATACENTER_left=10", "DATACENTER_right=10",
+       "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+       "SKIN1=red,red.css,red.css", "SKIN2=blue,blue.css,blue.css", "START_button=1"},
+      cfg));
+  Write(root_ / "settings.cfg", cfg);
+  Write(root_ / "data/patterns/top.html",
+        "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>\r\n");
+  Write(root_ / "data/red.css", "body { color: rgb(255, 0, 0); }\n");
+  Write(root_ / "data/blue.css", "body { color: rgb(0, 0, 255); }\n");
+  Write(root_ / "data/style.css", Read(root_ / "data/red.css"));
+  Write(root_ / "data/index.html",
+        Page("<p>Начало курса</p><a id=\"opt\" href=\"?opt\">Настройки</a>"));
+  Start();
+  const auto colour = [&] {
+    return Script("document.body ? getComputedStyle(document.body).color : ''").toString();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return colour() == "rgb(255, 0, 0)"; })) << colour().toStdString();
+
+  // The user opens the dialog from the page, picks the second style, Apply.
+  settings::Tsett& sett = app_->settings_dialog();
+  QTimer user;
+  bool applied = false;
+  QObject::connect(&user, &QTimer::timeout, view(), [&] {
+    if (applied || !sett.form().visible()) return;
+    applied = true;
+    sett.form().Find("textstyle")->SetItemIndex(1);
+    sett.form().Find("Image1")->on_click();
+  });
+  user.start(20);
+  Script("document.getElementById('opt').click()");
+  ASSERT_TRUE(WaitUntil([&] { return applied && !sett.form().visible(); }));
+  EXPECT_EQ(Read(root_ / "data/style.css"), Read(root_ / "data/blue.css"));
+  EXPECT_TRUE(WaitUntil([&] { return colour() == "rgb(0, 0, 255)"; }))
+      << "still drawn with " << colour().toStdString();
+  EXPECT_EQ(Read(root_ / "save.cfg"), "0\r\n1\r\n");
+  EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+}
+
+TEST_F(ProgramFlowTest, addLink_storesThePageAndTheFavouritesPageListsIt) {
+  Write(root_ / "data/patterns/favorities.tpl",
+        "prefix=<table>;\r\npre_even=<tr><td>;\r\npost_even=<a href=\"fav.tmp?delete=\">x</a></td></tr>;\r\n");
+  Write(root_ / "data/index.html",
+        Page("<p>Начало курса</p><a id=\"add\" href=\"?add\">В избранное</a>"));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  EXPECT_EQ(Read(root_ / "data/fav.tmp"), "<table>\r\n") << "rendered once after the start page";
+  Script("document.getElementById('add').click()");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }));
+  const std::string fav = Read(root_ / "fav.dat");
+  ASSERT_EQ(fav.size(), 54016u);
+  EXPECT_EQ(fav.substr(183, 11), "\x0aindex.html");
+  // The header stands on one line: the title is what lies between its first
+  // "=" and its first ";".
+  EXPECT_EQ(fav.substr(183 + 276, 9), "\x08top.html");
+  EXPECT_EQ(Read(root_ / "data/fav.tmp"),
+            W("<table><tr><td><a href=\"index.html\" class=\"template_favor_link\">top.html</a>"
+              "<a href=\"fav.tmp?delete=0\">x</a></td></tr>\r\n"));
+  EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }
 
 }  // namespace
