@@ -172,4 +172,10 @@ void CopyFileAtomic(std::string_view from, std::string_view to) {
   WriteFileAtomic(to, ReadFile(from));
 }
 
+bool FolderWritable(std::string_view path) {
+  // access() also answers for root, for whom a read-only medium (EROFS) or
+  // an immutable folder (EPERM) still refuses writes.
+  return ::access(NativePath(path).c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace tavrel::base

@@ -31,4 +31,8 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes);
 // Copies a file the same way (temporary file, then rename).
 void CopyFileAtomic(std::string_view from, std::string_view to);
 
+// True when files can be created in the folder: it exists, its medium is
+// not read-only and this process may write there.
+bool FolderWritable(std::string_view path);
+
 }  // namespace tavrel::base

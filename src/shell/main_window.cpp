@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 
+#include <string>
+#include <vector>
+
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/path.h"
@@ -55,6 +58,11 @@ void TForm1::ConnectBrowser() {
 }
 
 void TForm1::FormShow() {
+  if (!CourseWritable()) {
+    form_.Close();
+    platform_.process.Exit(1);
+    return;
+  }
   if (!platform_.marker.Acquire(base::NativePath(platform_.app_dir + "started.dat"))) {
     // Another copy holds the marker, or the folder cannot be written: end at
     // once, showing nothing and leaving the first copy alone.
@@ -87,6 +95,23 @@ void TForm1::FormShow() {
 
   AppDir = base::ReplaceAll(platform_.app_dir, "\\", "/");
   ReadSaveCfg();
+}
+
+bool TForm1::CourseWritable() {
+  // The prepared pages go to data, the marker and the learner's files to the
+  // folder itself. A course on a CD or a locked stick cannot run where it is.
+  std::vector<std::string> folders = {platform_.app_dir};
+  if (base::DirectoryExists(platform_.app_dir + "data")) folders.push_back(platform_.app_dir + "data/");
+  for (const std::string& folder : folders) {
+    if (base::FolderWritable(folder)) continue;
+    platform_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
+                         base::W("Папка ") + base::DisplayPath(folder) +
+                             base::W(" недоступна для записи, а программа записывает в неё "
+                                     "подготовленные страницы, избранное и настройки. Скопируйте "
+                                     "курс в папку, доступную для записи, и запустите программу оттуда."));
+    return false;
+  }
+  return true;
 }
 
 void TForm1::ReadSaveCfg() {

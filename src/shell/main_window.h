@@ -66,6 +66,9 @@ class TForm1 final : public PageShower, public ProgramStarter {
   std::uint16_t LastButtonY = 0;
 
  private:
+  // False, after telling the learner, when the course folder or its data
+  // folder cannot be written.
+  bool CourseWritable();
   void ReadSaveCfg();
 
   platform::Platform& platform_;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,32 +102,56 @@ TEST_F(ProgramTest, courseFolderOutsideTheCodePage_startsAndShowsTheStartPage) {
   EXPECT_TRUE(program.Running());
 }
 
-TEST_F(ProgramTest, readOnlyFolder_endsAtOnceWithCode1) {
-  if (::geteuid() == 0) {
-    // Permissions do not stop root: run the program from a read-only
-    // mount in a private mount namespace of its own.
-    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0) {
-      GTEST_SKIP() << "no mount namespace here";
+// A course on a read-only medium: a message box, then exit code 1 once it is
+// acknowledged. Permissions do not stop root, so as root the program runs in
+// a private mount namespace with the course (or only its data folder) on a
+// read-only mount.
+class ReadOnlyCourseTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::unique_ptr<Child> Start() {
+    const std::string sub = GetParam();
+    if (::geteuid() != 0) {
+      read_only_ = course_ / sub;
+      fs::permissions(read_only_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      return std::make_unique<Child>(std::vector<std::string>{Program()});
     }
+    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0) return nullptr;
     const fs::path mnt = root_ / "ro";
     fs::create_directories(mnt);
     const std::string script =
         "mount -t tmpfs -o size=256m tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
-        "mount -o remount,ro \"$1\" && exec \"$1\"/tavrel";
-    Child child({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script,
-                 "sh", mnt.string(), course_.string()});
-    const auto code = child.Wait(30s);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 1);
-  } else {
-    fs::permissions(course_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    Child child({Program()});
-    const auto code = child.Wait(30s);
-    fs::permissions(course_, fs::perms::owner_write, fs::perm_options::add);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_EQ(*code, 1);
+        "mount --bind \"$1/$3\" \"$1/$3\" && mount -o remount,bind,ro \"$1/$3\" && exec \"$1\"/tavrel";
+    return std::make_unique<Child>(std::vector<std::string>{"/usr/bin/unshare", "--mount", "--propagation",
+                                                            "private", "/bin/sh", "-c", script, "sh",
+                                                            mnt.string(), course_.string(), sub});
   }
+  void TearDown() override {
+    if (!read_only_.empty()) fs::permissions(read_only_, fs::perms::owner_write, fs::perm_options::add);
+    ProgramTest::TearDown();
+  }
+  fs::path read_only_;
+};
+
+TEST_P(ReadOnlyCourseTest, messageBoxThenCode1) {
+  const auto child = Start();
+  if (!child) GTEST_SKIP() << "running as root and no mount namespace here";
+  // The box alone is on screen: no start-up window, no main window.
+  std::vector<std::pair<std::string, tavrel::e2e::Geometry>> windows;
+  ASSERT_TRUE(WaitUntil([&] { return !(windows = tavrel::e2e::VisibleWindows("Tavrel")).empty(); }, 30s))
+      << "no message box";
+  EXPECT_EQ(windows.size(), 1u);
+  EXPECT_LT(windows[0].second.height, 300) << "a box, not the main window";
+  EXPECT_TRUE(child->Running()) << "the program waits for the learner";
+  tavrel::e2e::Capture({"xdotool", "key", "Return"});
+  const auto code = child->Wait(30s);
+  ASSERT_TRUE(code.has_value()) << "did not end after OK";
+  EXPECT_EQ(*code, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyCourseTest, ::testing::Values(".", "data"),
+                         [](const ::testing::TestParamInfo<const char*>& param_info) {
+                           return std::string(param_info.param == std::string(".") ? "course" : "dataFolder");
+                         });
 
 }  // namespace

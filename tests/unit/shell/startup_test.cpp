@@ -1,6 +1,12 @@
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +113,80 @@ TEST_F(StartUpTest, secondCopy_endsAtOnceWithCode1AndShowsNothing) {
   EXPECT_FALSE(Logged("show Form1"));
   EXPECT_FALSE(Logged("show Form2"));
   EXPECT_FALSE(Logged("wait 3000"));
+}
+
+// Makes a folder refuse writes for as long as it lives: write permission
+// off, and for root (whom permissions do not stop) the immutable flag.
+class ReadOnlyFolder final {
+ public:
+  explicit ReadOnlyFolder(const std::filesystem::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      std::filesystem::permissions(folder_, std::filesystem::perms::all ^ std::filesystem::perms::owner_write ^
+                                                std::filesystem::perms::group_write ^
+                                                std::filesystem::perms::others_write);
+      done_ = true;
+      return;
+    }
+    done_ = SetImmutable(true);
+  }
+  ~ReadOnlyFolder() {
+    if (::geteuid() == 0) {
+      if (done_) SetImmutable(false);
+    } else {
+      std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool done() const { return done_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+
+  std::filesystem::path folder_;
+  bool done_ = false;
+};
+
+// A course on a medium that cannot be written: the learner is told where
+// and what to do, and the program ends before anything else.
+TEST_F(StartUpTest, readOnlyCourse_namesTheFolderAndEndsWithCode1) {
+  for (const std::string sub : {"", "data/"}) {
+    SCOPED_TRACE("read-only: '" + sub + "'");
+    fakes::FakePlatform p(course_.app_dir());
+    p.SetBrowserVersion("102.0.5005.177");
+    RecordingServices services(p.log);
+    Application app(p.platform, services.services(), splash_);
+    int code = -1;
+    {
+      ReadOnlyFolder read_only(course_.root() / sub);
+      if (!read_only.done()) GTEST_SKIP() << "cannot make a folder read-only here (no immutable flag)";
+      app.Start();
+      try {
+        p.loop.RunPosted();
+      } catch (const fakes::ProcessExited& exited) {
+        code = exited.code;
+      }
+    }
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].icon, platform::Icon::Error);
+    EXPECT_EQ(p.boxes.shown[0].text,
+              "Папка " + course_.app_dir() + sub +
+                  " недоступна для записи, а программа записывает в неё подготовленные страницы, "
+                  "избранное и настройки. Скопируйте курс в папку, доступную для записи, и "
+                  "запустите программу оттуда.");
+    EXPECT_EQ(std::find(p.log.begin(), p.log.end(), "marker acquired"), p.log.end());
+    EXPECT_EQ(std::find(p.log.begin(), p.log.end(), "show Form2"), p.log.end());
+  }
 }
 
 TEST_F(StartUpTest, browserVersions_comparedAsZeroPaddedText) {
