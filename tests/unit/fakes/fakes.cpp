@@ -106,6 +106,7 @@ FakeBrowser* FakeWindowSystem::browser(const std::string& control_name) {
 
 void FakeWindowSystem::Attach(platform::Form& form) {
   form.AttachView(this);
+  attached_.insert(&form);
   log_.push_back("attach " + form.name());
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,7 +162,14 @@ class FakeLauncher final : public platform::Launcher {
 class FakeWindowSystem final : public platform::WindowSystem, public platform::FormView {
  public:
   explicit FakeWindowSystem(Log& log) : log_(log) {}
+  // Forms may outlive the fake, as they outlive real views.
+  ~FakeWindowSystem() override {
+    for (platform::Form* form : attached_) form->DetachView(this);
+  }
+  FakeWindowSystem(const FakeWindowSystem&) = delete;
+  FakeWindowSystem& operator=(const FakeWindowSystem&) = delete;
   void Attach(platform::Form& form) override;
+  void FormDestroyed(platform::Form& form) override { attached_.erase(&form); }
   platform::Rect WorkArea() override { return work_area; }
   // One browser per web view control, made on first use.
   platform::Browser* BrowserFor(platform::Control& web_view) override;
@@ -180,6 +188,7 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
  private:
   std::map<const platform::Control*, std::unique_ptr<FakeBrowser>> browsers_;
   std::map<std::string, FakeBrowser*> browsers_by_name_;
+  std::set<platform::Form*> attached_;
   Log& log_;
 };
 
