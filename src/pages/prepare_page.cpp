@@ -1,6 +1,11 @@
 #include "pages/prepare_page.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +15,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "pages/page_text.h"
 
 namespace tavrel::pages {
 namespace {
@@ -29,21 +35,15 @@ long long At(std::string_view needle, std::string_view text) {
   return static_cast<long long>(base::Pos(needle, text));
 }
 
-// Page and include files: every line followed by one blank.
-std::string PageText(std::string_view path) {
-  std::string text;
-  for (const std::string& line : base::ReadLines(path)) {
-    text += line;
-    text += ' ';
-  }
-  return text;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Templates: the lines with nothing between them.
-std::string TemplateText(std::string_view path) {
-  std::string text;
-  for (const std::string& line : base::ReadLines(path)) text += line;
-  return text;
+// `lower` (already lower case) at text[at], ignoring the case of A..Z.
+bool MatchesAt(std::string_view text, std::size_t at, std::string_view lower) {
+  if (at > text.size() || text.size() - at < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (LowerAscii(text[at + i]) != lower[i]) return false;
+  }
+  return true;
 }
 
 // h is the header, l the same lowered; the piece runs from the key to the
@@ -55,95 +55,135 @@ std::string TemplateName(const std::string& h, const std::string& l, std::string
   return base::Copy(piece, At("=", piece) + 1, 99);
 }
 
+// base::Copy and base::Trim on a view of the text, without copying it.
+std::string_view CopyView(std::string_view text, long long index, long long count) {
+  if (count < 1) return {};
+  if (index < 1) index = 1;
+  const auto start = static_cast<unsigned long long>(index - 1);
+  if (start >= text.size()) return {};
+  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count));
+}
+
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  return text;
+}
+
 // The parentheses and the quote character inside each are skipped.
-std::string IncludeName(std::string_view block) {
+std::string_view IncludeName(std::string_view block) {
   const long long p = At("(", block);
   const long long q = At(")", block);
-  return base::Trim(base::Copy(block, p + 2, q - p - 3));
+  return TrimView(CopyView(block, p + 2, q - p - 3));
 }
 
 // A page may name the same include many times; within one call the files do
-// not change, so each is read once.
+// not change, so each is read once. Entries are keyed by the name in the
+// block (the folder in front is the same for all) and never move.
 class IncludeTexts final {
  public:
-  const std::string& Get(const std::string& path) {
-    auto found = texts_.find(path);
-    if (found == texts_.end()) {
-      found = texts_.emplace(path, base::FileExists(path) ? PageText(path) : std::string()).first;
+  struct Entry {
+    std::string text;
+    int in_chain = 0;  // regions of the scan's chain holding this file
+  };
+
+  explicit IncludeTexts(const std::string& f) : f_(f) {}
+
+  Entry& Get(std::string_view name) {
+    auto found = entries_.find(name);
+    if (found == entries_.end()) {
+      const std::string path = f_ + std::string(name);
+      Entry entry;
+      if (base::FileExists(path)) entry.text = ReadPageText(path);
+      found = entries_.emplace(std::string(name), std::move(entry)).first;
     }
     return found->second;
   }
 
  private:
-  std::unordered_map<std::string, std::string> texts_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  const std::string& f_;
+  std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
 };
 
-// The part of the body not yet scanned, kept back to front so that putting an
-// include's text in front of it costs the length of that text only.
+// The part of the body not yet scanned: the tail of `buf_` from `begin_`.
+// Include text is put in front of it into the room that the scanned text and
+// the replaced block leave, so a splice costs the length of the include.
 class Unscanned final {
  public:
-  explicit Unscanned(std::string_view text) { AppendReversed(rev_, text.data(), text.size()); }
+  // Takes over the page text; the body starts at `from`.
+  Unscanned(std::string&& text, std::size_t from) : buf_(std::move(text)), begin_(from) {}
 
-  std::size_t size() const { return rev_.size(); }
-  char operator[](std::size_t k) const { return rev_[rev_.size() - 1 - k]; }
+  std::size_t size() const { return buf_.size() - begin_; }
+  char operator[](std::size_t k) const { return buf_[begin_ + k]; }
+  std::string_view View() const { return std::string_view(buf_).substr(begin_); }
 
   // Offsets of the first "<?" and the first "?>" (kNone where absent),
-  // reading only as far as is needed to know both.
+  // reading only as far as is needed to know both. Both hold a "?".
   std::pair<std::size_t, std::size_t> FindMarkers() const {
     std::size_t open = kNone;
     std::size_t close = kNone;
-    const char* p = rev_.data() + rev_.size();
-    for (std::size_t k = 0; k + 1 < rev_.size() && (open == kNone || close == kNone); ++k) {
-      const char a = *(p - 1 - static_cast<std::ptrdiff_t>(k));
-      const char b = *(p - 2 - static_cast<std::ptrdiff_t>(k));
-      if (open == kNone && a == '<' && b == '?') open = k;
-      if (close == kNone && a == '?' && b == '>') close = k;
+    const char* s = buf_.data() + begin_;
+    const std::size_t n = size();
+    std::size_t from = 0;
+    while ((open == kNone || close == kNone) && from < n) {
+      const void* hit = std::memchr(s + from, '?', n - from);
+      if (hit == nullptr) break;
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+      if (open == kNone && at > 0 && s[at - 1] == '<') open = at - 1;
+      if (close == kNone && at + 1 < n && s[at + 1] == '>') close = at;
+      from = at + 1;
     }
     return {open, close};
   }
 
-  std::string Slice(std::size_t from, std::size_t to) const {
-    std::string out;
-    AppendReversed(out, rev_.data() + rev_.size() - to, to - from);
-    return out;
-  }
-
   void MoveFrontTo(std::size_t count, std::string& out) {
-    AppendReversed(out, rev_.data() + rev_.size() - count, count);
-    rev_.resize(rev_.size() - count);
+    out.append(buf_, begin_, count);
+    begin_ += count;
   }
 
-  // Replaces [at, at + count) by text; `at` is 0 or 1 here, so the bytes in
-  // front are put back at once.
+  // Replaces [at, at + count) by text; `at` is 0 or 1 here, and the byte in
+  // front stays in front.
   void Replace(std::size_t at, std::size_t count, std::string_view text) {
-    const std::string front(rev_.end() - static_cast<std::ptrdiff_t>(at), rev_.end());
-    rev_.resize(rev_.size() - at - count);
-    AppendReversed(rev_, text.data(), text.size());
-    rev_ += front;
+    const std::size_t tail_from = begin_ + at + count;
+    const char held = at > 0 ? buf_[begin_] : '\0';
+    if (tail_from < at + text.size()) {
+      Regrow(tail_from, at + text.size());
+    } else {
+      begin_ = tail_from - at - text.size();
+    }
+    if (at > 0) buf_[begin_] = held;
+    if (!text.empty()) std::memcpy(buf_.data() + begin_ + at, text.data(), text.size());
   }
 
-  void PutFront(char c) { rev_.push_back(c); }
-
-  std::string Forward() const {
-    std::string out;
-    AppendReversed(out, rev_.data(), rev_.size());
-    return out;
+  void PutFront(char c) {
+    if (begin_ == 0) Regrow(0, 1);
+    else --begin_;
+    buf_[begin_] = c;
   }
 
  private:
-  static void AppendReversed(std::string& to, const char* from, std::size_t count) {
-    const std::size_t old = to.size();
-    to.resize(old + count);
-    char* out = to.data() + old;
-    for (std::size_t i = 0; i < count; ++i) out[i] = from[count - 1 - i];
+  // Keeps buf_[tail_from, end) behind `front` bytes of room that begin_ then
+  // points at, in a new buffer with more room in front for later splices.
+  void Regrow(std::size_t tail_from, std::size_t front) {
+    const std::size_t tail = buf_.size() - tail_from;
+    const std::size_t spare = tail / 2 + 64;
+    std::string grown(spare + front + tail, '\0');
+    std::memcpy(grown.data() + spare + front, buf_.data() + tail_from, tail);
+    buf_ = std::move(grown);
+    begin_ = spare;
   }
 
-  std::string rev_;
+  std::string buf_;
+  std::size_t begin_ = 0;
 };
 
 // Text spliced in for one include, while the scan is still inside it.
 struct Region {
-  std::string path;
+  IncludeTexts::Entry* file;
   std::size_t start;  // from the body's start: text before a block never changes
   std::size_t tail;   // from the region's end to the body's end: nor does text after it
   int before;         // the byte in front of the region, -1 at the body's start
@@ -161,11 +201,13 @@ struct Region {
 // loop stops there and leaves the rest of the body as it is. Blocks that
 // start or end outside a region drop it from the chain; what that misses is
 // ended by kMaxIncludedBytes.
-std::string ExpandIncludes(std::string_view body, const std::string& f, IncludeTexts& includes) {
+std::string ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts& includes) {
+  Unscanned rest(std::move(page_text), body_from);
+  // Room for the includes and then for the page built in place (see
+  // LinkRewriter); untouched room costs nothing.
   std::string out;
-  Unscanned rest(body);
+  out.reserve(2 * rest.size() + 65536);
   std::vector<Region> chain;
-  std::unordered_map<std::string, int> in_chain;
   std::size_t included = 0;
 
   for (;;) {
@@ -183,12 +225,12 @@ std::string ExpandIncludes(std::string_view body, const std::string& f, IncludeT
       // is then empty, it stays so for good, and each round replaces the
       // first empty block "<?" "?>" only. That is ReplaceAll; once none is
       // left the loop as written would run forever, and we stop there.
-      out += base::ReplaceAll(rest.Forward(), kEmptyBlock, includes.Get(f + IncludeName("")));
+      out += base::ReplaceAll(rest.View(), kEmptyBlock, includes.Get(IncludeName("")).text);
       return out;
     }
 
-    const std::string path = f + IncludeName(rest.Slice(d + 2, e));
-    const std::string& text = includes.Get(path);
+    IncludeTexts::Entry& file = includes.Get(IncludeName(rest.View().substr(d + 2, e - d - 2)));
+    const std::string& text = file.text;
 
     const std::size_t total = out.size() + rest.size();
     const std::size_t block_start = out.size() + d;
@@ -196,18 +238,18 @@ std::string ExpandIncludes(std::string_view body, const std::string& f, IncludeT
     while (!chain.empty()) {
       const Region& r = chain.back();
       if (r.start <= block_start && block_end <= total - r.tail) break;
-      if (--in_chain[r.path] == 0) in_chain.erase(r.path);
+      --r.file->in_chain;
       chain.pop_back();
     }
     const int before = d > 0 ? static_cast<unsigned char>(rest[d - 1]) : -1;
 
     if (!text.empty()) {
       if (included + text.size() > kMaxIncludedBytes) break;
-      if (in_chain.count(path) != 0) {
+      if (file.in_chain != 0) {
         const bool pairs_with_before = text[0] == '?' || text[0] == '>';
         for (const Region& r : chain) {
-          if (r.path == path && (r.before == before || !pairs_with_before)) {
-            out += rest.Forward();
+          if (r.file == &file && (r.before == before || !pairs_with_before)) {
+            out += rest.View();
             return out;
           }
         }
@@ -219,59 +261,223 @@ std::string ExpandIncludes(std::string_view body, const std::string& f, IncludeT
     rest.MoveFrontTo(d - held, out);
     rest.Replace(held, e + 2 - d, text);
     if (!text.empty()) {
-      chain.push_back({path, block_start, total - block_end, before});
-      ++in_chain[path];
+      chain.push_back({&file, block_start, total - block_end, before});
+      ++file.in_chain;
     }
   }
-  out += rest.Forward();
+  out += rest.View();
   return out;
 }
 
-// Every occurrence of `sought` (lower case; matched in `lower`, the text with
-// A..Z lowered) becomes `replacement`, left to right. The replacement holds
-// the sought text itself, so it is never searched again.
-void ReplaceEach(std::string& text, std::string& lower, std::string_view sought,
-                 std::string_view replacement) {
-  std::size_t at = lower.find(sought);
-  if (at == kNone) return;
-  const std::string replacement_lower = base::LowerAscii(replacement);
+// Link rewriting. The table's eight rules and the two clean-ups are defined
+// as ten passes over the body, each handling every occurrence left to right.
+// They are done here in one scan, which gives the same result because:
+// - no two sought texts can overlap or hold one another (their ends and
+//   starts never agree), and none shares a byte with "data//" or "data\\",
+//   so in the page's own text every occurrence of every pattern is found
+//   apart from all others;
+// - the text a rule inserts ends with "data\" and lies between the sought
+//   text (ending in a quote) and page text, so later rules can only find
+//   occurrences wholly inside it, in the folder name: these are worked out
+//   once per rule below, by running the passes on the inserted text alone;
+// - the one match that straddles an insertion is "data\" at its end with a
+//   "\" of the page right after it, which the clean-up joins into "data\".
+struct LinkRule {
+  std::string_view sought;
+  bool file_scheme;
+};
+constexpr std::array<LinkRule, 8> kLinkRules = {{
+    {"href = \"", false},
+    {"href=\"", false},
+    {"src = \"", false},
+    {"src=\"", false},
+    {"href = '", false},
+    {"href='", false},
+    {"src = '", true},
+    {"src='", true},
+}};
+constexpr std::array<std::string_view, 2> kCleanUps = {"data//", "data\\\\"};
+
+// One pass of the definition: every occurrence of `sought` (lower case),
+// ignoring case, becomes `replacement`, left to right.
+std::string ReplaceEach(std::string_view text, std::string_view sought,
+                        std::string_view replacement) {
   std::string out;
-  std::string out_lower;
-  out.reserve(text.size() + text.size() / 4);
-  out_lower.reserve(out.capacity());
   std::size_t from = 0;
-  do {
-    out.append(text, from, at - from);
-    out += replacement;
-    out_lower.append(lower, from, at - from);
-    out_lower += replacement_lower;
-    from = at + sought.size();
-    at = lower.find(sought, from);
-  } while (at != kNone);
-  out.append(text, from, kNone);
-  out_lower.append(lower, from, kNone);
-  text = std::move(out);
-  lower = std::move(out_lower);
+  for (std::size_t at = 0; at + sought.size() <= text.size();) {
+    if (MatchesAt(text, at, sought)) {
+      out.append(text, from, at - from);
+      out += replacement;
+      at += sought.size();
+      from = at;
+    } else {
+      ++at;
+    }
+  }
+  out.append(text, from);
+  return out;
 }
 
-void RewriteLinks(std::string& body, const std::string& f) {
-  struct Rule {
-    std::string_view sought;
-    bool file_scheme;
-  };
-  static constexpr Rule kRules[] = {
-      {"href = \"", false}, {"href=\"", false}, {"src = \"", false}, {"src=\"", false},
-      {"href = '", false},  {"href='", false},  {"src = '", true},   {"src='", true},
-  };
-  std::string lower = base::LowerAscii(body);
-  for (const Rule& rule : kRules) {
-    const std::string replacement =
-        std::string(rule.sought) + (rule.file_scheme ? "file://" : "") + f + "data\\";
-    ReplaceEach(body, lower, rule.sought, replacement);
-  }
-  ReplaceEach(body, lower, "data//", "data/");
-  ReplaceEach(body, lower, "data\\\\", "data\\");
+std::string CleanUps(std::string text) {
+  text = ReplaceEach(text, kCleanUps[0], "data/");
+  return ReplaceEach(text, kCleanUps[1], "data\\");
 }
+
+class LinkRewriter final {
+ public:
+  explicit LinkRewriter(const std::string& f) {
+    for (std::size_t k = 0; k < kLinkRules.size(); ++k) {
+      std::string inserted = std::string(kLinkRules[k].file_scheme ? "file://" : "") + f + "data\\";
+      for (std::size_t j = k + 1; j < kLinkRules.size(); ++j) {
+        inserted = ReplaceEach(inserted, kLinkRules[j].sought,
+                               std::string(kLinkRules[j].sought) + Inserted(f, j));
+      }
+      const std::string cleaned = CleanUps(inserted);
+      emitted_[k] = std::string(kLinkRules[k].sought) + cleaned;
+      // Which page byte right after the insertion the clean-ups swallow.
+      for (const char next : {'\\', '/'}) {
+        if (CleanUps(inserted + next) == cleaned) swallows_[k] = next;
+      }
+      growth_ = std::max(growth_, emitted_[k].size() - kLinkRules[k].sought.size());
+    }
+  }
+
+  // Makes `page` the page: the top template, the body rewritten, the bottom
+  // template, each ended by CR LF. The body is page[from, from + length).
+  //
+  // The page is built in place: the body is first moved up by as much as the
+  // rewriting can add, and the scan then writes the result from the front,
+  // never overtaking the text it has still to read.
+  void Compose(std::string& page, std::size_t from, std::size_t length, std::string_view top,
+               std::string_view bottom) const {
+    const std::size_t growth = GrowthBound(std::string_view(page).substr(from, length));
+    const std::size_t write_from = top.size() + 2;
+    const std::size_t read_from = write_from + growth;
+    if (page.size() < read_from + length) page.resize(read_from + length);
+    std::memmove(page.data() + read_from, page.data() + from, length);
+    std::memcpy(page.data(), top.data(), top.size());
+    std::memcpy(page.data() + top.size(), "\r\n", 2);
+    const std::size_t end = Rewrite(page.data(), write_from, read_from, length);
+    page.resize(end);
+    page += "\r\n";
+    page += bottom;
+    page += "\r\n";
+  }
+
+ private:
+  // What the rewriting can add at most: every sought text holds a "=" with a
+  // quote after it, or a blank and a quote.
+  std::size_t GrowthBound(std::string_view body) const {
+    std::size_t candidates = 0;
+    const std::size_t n = body.size();
+    for (std::size_t at = Find(body, 0, '='); at < n; at = Find(body, at + 1, '=')) {
+      const std::size_t quote = at + 1 < n && body[at + 1] == ' ' ? at + 2 : at + 1;
+      if (quote < n && (body[quote] == '"' || body[quote] == '\'')) ++candidates;
+    }
+    return candidates * growth_;
+  }
+
+  // Rewrites the `length` bytes at buf + read_from to buf + write_from and
+  // returns the end of what it wrote. Writing stays behind reading as long as
+  // read_from - write_from is at least GrowthBound of the text.
+  std::size_t Rewrite(char* buf, std::size_t write_from, std::size_t read_from,
+                      std::size_t length) const {
+    const std::string_view body(buf + read_from, length);
+    const char* const s = body.data();
+    const std::size_t n = length;
+    char* w = buf + write_from;
+    const auto put = [&w](const char* from, std::size_t count) {
+      std::memmove(w, from, count);
+      w += count;
+    };
+    std::size_t pos = 0;  // page text before pos is written out
+    for (std::size_t at = NextAnchor(s, 0, n); at < n; at = NextAnchor(s, at + 1, n)) {
+      if (s[at] == '=') {
+        const int found = RuleAt(body, at, pos);
+        if (found < 0) continue;
+        const auto rule = static_cast<std::size_t>(found);
+        const std::size_t start = at - kLinkRules[rule].sought.find('=');
+        put(s + pos, start - pos);
+        put(emitted_[rule].data(), emitted_[rule].size());
+        pos = start + kLinkRules[rule].sought.size();
+        if (pos < n && swallows_[rule] != '\0' && s[pos] == swallows_[rule]) ++pos;
+      } else {
+        // A separator: a clean-up when it is doubled and "data" stands before.
+        const char sep = s[at];
+        if (at + 1 >= n || s[at + 1] != sep || at < pos + 4 || !MatchesAt(body, at - 4, "data")) {
+          continue;
+        }
+        put(s + pos, at - 4 - pos);
+        std::memcpy(w, "data", 4);
+        w[4] = sep;
+        w += 5;
+        pos = at + 2;
+      }
+      at = pos - 1;
+    }
+    put(s + pos, n - pos);
+    return static_cast<std::size_t>(w - buf);
+  }
+
+  static std::string Inserted(const std::string& f, std::size_t rule) {
+    return std::string(kLinkRules[rule].file_scheme ? "file://" : "") + f + "data\\";
+  }
+
+  static std::size_t Find(std::string_view text, std::size_t from, char c) {
+    if (from >= text.size()) return text.size();
+    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+               : text.size();
+  }
+
+  static bool IsAnchor(char c) { return c == '=' || c == '/' || c == '\\'; }
+
+  // The next "=", "/" or "\" at or after `from` (n when none): every sought
+  // text holds a "=", every clean-up two separators. Eight bytes at a time,
+  // by the "has a zero byte" test on the word xor-ed with each anchor.
+  static std::size_t NextAnchor(const char* s, std::size_t from, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    std::size_t at = from;
+    for (; at + 8 <= n; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + at, 8);
+      if ((has_zero(word ^ (kOnes * '=')) | has_zero(word ^ (kOnes * '/')) |
+           has_zero(word ^ (kOnes * '\\'))) != 0) {
+        break;
+      }
+    }
+    for (; at < n; ++at) {
+      if (IsAnchor(s[at])) return at;
+    }
+    return n;
+  }
+
+  // The rule whose sought text has its "=" at `eq` and starts at or after
+  // `from`, or -1.
+  static int RuleAt(std::string_view text, std::size_t eq, std::size_t from) {
+    const std::size_t n = text.size();
+    const bool spaced = eq > 0 && text[eq - 1] == ' ' && eq + 1 < n && text[eq + 1] == ' ';
+    const std::size_t quote_at = eq + (spaced ? 2 : 1);
+    if (quote_at >= n || (text[quote_at] != '"' && text[quote_at] != '\'')) return -1;
+    const bool single = text[quote_at] == '\'';
+    const std::size_t word_end = spaced ? eq - 1 : eq;
+    const auto word = [&](std::string_view w) {
+      return word_end >= from + w.size() && MatchesAt(text, word_end - w.size(), w);
+    };
+    // Rules in table order: href, src; spaced first; double quotes first.
+    int rule = -1;
+    if (word("href")) rule = spaced ? 0 : 1;
+    else if (word("src")) rule = spaced ? 2 : 3;
+    if (rule < 0) return -1;
+    return single ? rule + 4 : rule;
+  }
+
+  std::array<std::string, kLinkRules.size()> emitted_;
+  std::array<char, kLinkRules.size()> swallows_{};
+  std::size_t growth_ = 0;  // the most one occurrence adds
+};
 
 // A missing template is reported, and then the read is let fail: the error
 // abandons the preparation before tmp.html is touched.
@@ -282,7 +488,7 @@ std::string ReadTemplate(const std::string& f, const std::string& name,
   if (!base::FileExists(path)) {
     boxes.Show(platform::Icon::Error, platform::Buttons::Ok, base::W("Файл шаблона не найден"));
   }
-  return TemplateText(path);
+  return ReadTemplateText(path);
 }
 
 }  // namespace
@@ -303,19 +509,19 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   // The existence test above was made with the "?" part on purpose.
   if (const std::size_t query = path.find('?'); query != kNone) path.resize(query);
 
-  const std::string text = PageText(path);
-  std::string body;
+  // The page is built in the string the page text is read into.
+  std::string text = ReadPageText(path, true);
+  std::size_t body_from = 0;
   std::string top_name;
   std::string bottom_name;
-  const long long h1 = At("<?", text);
-  const long long h2 = At("?>", text);
-  if (h1 == 0 || h2 == 0) {
-    body = text;
-  } else {
-    std::string h = base::Trim(base::Copy(text, h1 + 2, h2 - h1 - 2));
+  const std::size_t h1 = text.find("<?");
+  const std::size_t h2 = h1 == kNone ? kNone : text.find("?>");
+  if (h1 != kNone && h2 != kNone) {
+    std::string h = base::Trim(base::Copy(text, static_cast<long long>(h1) + 3,
+                                          static_cast<long long>(h2) - static_cast<long long>(h1) - 2));
     std::string l = base::LowerAscii(h);
     // A header further down stays in the body and goes as an include block.
-    body = h1 == 1 ? text.substr(static_cast<std::size_t>(h2) + 1) : text;
+    if (h1 == 0) body_from = h2 + 2;
     top_name = TemplateName(h, l, "template_top");
     if (const std::size_t semi = l.find(';'); semi != kNone) {
       h.erase(0, semi + 1);
@@ -323,25 +529,22 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
     }
     bottom_name = TemplateName(h, l, "template_bot");
 
-    IncludeTexts includes;
-    body = ExpandIncludes(body, f, includes);
+    // The loop runs while the body holds both markers.
+    const std::string_view body = std::string_view(text).substr(body_from);
+    if (body.find("<?") != kNone && body.find("?>") != kNone) {
+      IncludeTexts includes(f);
+      text = ExpandIncludes(std::move(text), body_from, includes);
+      body_from = 0;
+    }
   }
 
   const std::string top = ReadTemplate(f, top_name, boxes);
   const std::string bottom = ReadTemplate(f, bottom_name, boxes);
 
-  RewriteLinks(body, f);
-
-  std::string page;
-  page.reserve(top.size() + body.size() + bottom.size() + 6);
-  page += top;
-  page += "\r\n";
-  page += body;
-  page += "\r\n";
-  page += bottom;
-  page += "\r\n";
+  const LinkRewriter links(f);
+  links.Compose(text, body_from, text.size() - body_from, top, bottom);
   const std::string result = f + "data\\tmp.html";
-  base::WriteFileAtomic(result, page);
+  base::WriteFileAtomic(result, text);
   return result;
 }
 
