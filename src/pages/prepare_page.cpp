@@ -35,7 +35,7 @@ long long At(std::string_view needle, std::string_view text) {
   return static_cast<long long>(base::Pos(needle, text));
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using base::LowerAscii;
 
 // `lower` (already lower case) at text[at], ignoring the case of A..Z.
 bool MatchesAt(std::string_view text, std::size_t at, std::string_view lower) {
