@@ -31,3 +31,14 @@ if(TARGET tavrel)
   add_test(NAME e2e_window COMMAND window_test)
   set_tests_properties(e2e_window PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+if(TARGET tavrel)
+  add_executable(favourites_settings_test favourites_settings_test.cpp)
+  target_link_libraries(favourites_settings_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(favourites_settings_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo-course")
+  add_dependencies(favourites_settings_test demo-course)
+  add_test(NAME e2e_favourites_settings COMMAND favourites_settings_test)
+  set_tests_properties(e2e_favourites_settings PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

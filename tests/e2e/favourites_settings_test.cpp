@@ -1,0 +1,144 @@
+// The built program on the demo course under a real X server, with and
+// without a window manager: the favourites buttons and the skinned settings
+// dialog driven with the pointer and the keyboard, checked through the files
+// the program writes and the screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "desktop.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// "Настройки" as the window system shows the dialog's title.
+constexpr char kDialogTitle[] = "Настройки";
+
+class FavouritesSettingsTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (GetParam()) {
+      if (Capture({"sh", "-c", "command -v openbox"}).empty()) GTEST_SKIP() << "needs openbox";
+      wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+      std::this_thread::sleep_for(1s);
+    }
+    std::string pattern = (fs::temp_directory_path() / "tavrel-favset-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
+        << "the start-up window stays";
+  }
+  void TearDown() override {
+    program_.reset();
+    wm_.reset();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  bool FindMain() {
+    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
+      if (g.width >= 1000) {
+        main_ = g;
+        return true;
+      }
+    }
+    return false;
+  }
+  // A skin button of the band under the 41-pixel header, 28 high, 6 down.
+  void ClickButton(int left, int width) {
+    FindMain();
+    Click(main_.x + left + width / 2, main_.y + 41 + 6 + 14);
+  }
+  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
+  std::string File(const char* relative) { return ReadAll(root_ / relative); }
+  std::optional<Geometry> Dialog() {
+    const auto windows = VisibleWindows(kDialogTitle);
+    if (windows.empty()) return std::nullopt;
+    return windows.front().second;
+  }
+
+  std::unique_ptr<Child> wm_;
+  fs::path root_;
+  std::unique_ptr<Child> program_;
+  Geometry main_;
+};
+
+TEST_P(FavouritesSettingsTest, addButton_thenTheFavouritesButtonShowsTheListedPage) {
+  ClickButton(410, 150);  // BUTTON4, favorites_add: the start page
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }, 20s));
+  const std::string fav = File("fav.dat");
+  ASSERT_EQ(fav.size(), 54016u);
+  EXPECT_EQ(fav.substr(183, 11), "\x0aindex.html");
+  ClickButton(570, 120);  // BUTTON5, html bookmarks.html: renders, then shows it
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "template_favor_link"); }, 20s))
+      << Page().substr(0, 400);
+  // Page preparation has made the link absolute.
+  EXPECT_TRUE(Contains(Page(), "index.html\" class=\"template_favor_link\">")) << Page();
+  EXPECT_TRUE(Contains(Page(), "?delete=0")) << "a delete link in the row";
+  EXPECT_TRUE(program_->Running());
+}
+
+TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndApplySwitchTheStyle) {
+  const std::string classic_big = File("data/classic_big.css");
+  ClickButton(1100 - 130 - 120, 120);  // BUTTON6, prefs, aligned right
+  ASSERT_TRUE(WaitUntil([&] { return Dialog().has_value(); }, 20s)) << "no dialog";
+  const Geometry d = *Dialog();
+  EXPECT_EQ(d.width, 400);
+  EXPECT_EQ(d.height, 300);
+  std::this_thread::sleep_for(500ms);
+  // The demo skin's picture is the dialog's face: its Apply and Close are
+  // drawn where the hot spots are.
+  const fs::path bmp = fs::path(TAVREL_DEMO_SOURCE) / "skin" / "settings.bmp";
+  for (const auto& [x, y] : {std::pair{100, 50}, std::pair{293 + 45, 267 + 16}, std::pair{392, 7}}) {
+    EXPECT_EQ(ScreenPixel(d.x + x, d.y + y), ImagePixel(bmp.string(), x, y)) << x << "," << y;
+  }
+  // The size list has the keyboard: Down picks the enlarged size.
+  Capture({"xdotool", "key", "--clearmodifiers", "Down"});
+  std::this_thread::sleep_for(300ms);
+  Click(d.x + 293 + 45, d.y + 267 + 16);  // Apply
+  ASSERT_TRUE(WaitUntil([&] { return !Dialog().has_value(); }, 20s)) << "the dialog stays";
+  EXPECT_EQ(File("save.cfg"), "1\r\n0\r\n");
+  EXPECT_EQ(File("data/style.css"), classic_big);
+
+  // Again, and Close: nothing written.
+  ClickButton(1100 - 130 - 120, 120);
+  ASSERT_TRUE(WaitUntil([&] { return Dialog().has_value(); }, 20s));
+  const Geometry again = *Dialog();
+  Click(again.x + 392, again.y + 7);
+  ASSERT_TRUE(WaitUntil([&] { return !Dialog().has_value(); }, 20s));
+  EXPECT_EQ(File("save.cfg"), "1\r\n0\r\n");
+  EXPECT_TRUE(program_->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FavouritesSettingsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return std::string(param_info.param ? "openbox" : "no_window_manager");
+                         });
+
+}  // namespace
