@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts Tavrel on the demo course.
+# Installs what is needed, makes a Release build (what a learner gets, not
+# the debug build the tests use), and starts Tavrel on the demo course.
 # Without a display the program runs under Xvfb for a while and a screenshot
 # of the screen is saved in screenshots/demo.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh dev
+scripts/build.sh release
 
-course="$PWD/build/demo-course"
+course="$PWD/build-release/demo-course"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$course/tavrel"
 fi
