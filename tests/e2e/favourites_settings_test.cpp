@@ -118,6 +118,9 @@ TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndAppl
   for (const auto& [x, y] : {std::pair{100, 50}, std::pair{293 + 45, 267 + 16}, std::pair{392, 7}}) {
     EXPECT_EQ(ScreenPixel(d.x + x, d.y + y), ImagePixel(bmp.string(), x, y)) << x << "," << y;
   }
+  // Apply and Close stand out from what surrounds them.
+  EXPECT_NE(ImagePixel(bmp.string(), 293 + 45, 267 + 16), ImagePixel(bmp.string(), 293 + 45, 240));
+  EXPECT_NE(ImagePixel(bmp.string(), 392, 7), ImagePixel(bmp.string(), 375, 7));
   // The size list has the keyboard: Down picks the enlarged size.
   Capture({"xdotool", "key", "--clearmodifiers", "Down"});
   std::this_thread::sleep_for(300ms);
