@@ -15,6 +15,8 @@ namespace {
 
 // Every entry of the opened list as high as the model says (0: the style's).
 class ItemHeightDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+
  public:
   explicit ItemHeightDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
   void SetHeight(int height) { height_ = height; }
@@ -70,3 +72,5 @@ void SyncComboBox(QComboBox& combo_box, const Control& control) {
 }
 
 }  // namespace tavrel::platform::qt
+
+#include "combo_view_qt.moc"

@@ -16,6 +16,8 @@ namespace {
 // manager (Alt+F4) only hides a modal form, as on Windows: the form itself
 // stays usable for the next showing.
 class ModalWatch final : public QObject {
+  Q_OBJECT
+
  public:
   ModalWatch(QWidget& window, Form& form, QEventLoop& loop)
       : window_(&window), form_(form), loop_(loop) {
@@ -71,3 +73,5 @@ void QtModalDialogs::ShowModal(Form& form) {
 }
 
 }  // namespace tavrel::platform::qt
+
+#include "modal_dialog_qt.moc"
