@@ -1,0 +1,109 @@
+// The program's own favourites and settings dialog, wired into the main
+// window by the application: start-up renders the favourites page, the
+// dispatch and the skin buttons reach them, and they show pages through the
+// main window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "base/cp1251.h"
+#include "fakes.h"
+#include "recording_services.h"
+#include "shell/application.h"
+#include "temp_course.h"
+
+namespace tavrel::shell {
+namespace {
+
+using base::W;
+
+class ProgramPartsTest : public ::testing::Test {
+ protected:
+  ProgramPartsTest() : platform_(course_.app_dir()), outside_(platform_.log) {
+    course_.WriteMinimal();
+    course_.WriteConfig({"MAINFORM_width=800", "MAINFORM_height=600",
+                         "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                         "BUTTON2=system,prefs,,40,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                         "BUTTON3=system,favorites_add,,70,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                         "SKIN1=plain,plain.css,plain_big.css", "START_button=1"});
+    course_.Write("data/patterns/favorities.tpl",
+                  "prefix=<table>;\r\npre_even=<tr><a href=\"?delete=\">x</a>;\r\npost_even=</tr>;\r\n");
+    course_.Write("data/patterns/top.htm", "<html>");
+    course_.Write("data/patterns/bottom.htm", "</html>");
+    course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n"
+                                     "TITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
+    course_.Write("data/plain_big.css", "big");
+    platform_.SetBrowserVersion("102.0.5005.177");
+    app_ = std::make_unique<Application>(platform_.platform,
+                                         Application::Outside{outside_, outside_},
+                                         std::make_shared<platform::Picture>());
+    app_->Start();
+    platform_.loop.RunPosted();
+  }
+
+  TForm1& main() { return app_->main_window(); }
+  void Navigate(const std::string& url) {
+    platform_.windows.browser("datacenter")->on_before_navigate(url);
+  }
+  void ClickButton(std::size_t index) {
+    main().buttons().testbuttonClick(*main().skin.ButtonImages[index]);
+  }
+
+  fakes::TempCourse course_;
+  fakes::FakePlatform platform_;
+  RecordingServices outside_;
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(ProgramPartsTest, startUpRendersTheEmptyFavouritesPage_afterTheStartPage) {
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html");
+  EXPECT_EQ(course_.Read("data/fav.tmp"), "<table>\r\n");
+}
+
+TEST_F(ProgramPartsTest, addLinkAndButton_storeThePage_deleteLinkRemovesIt) {
+  Navigate("file:///c:/course/data/tmp.html?add");
+  EXPECT_EQ(main().favourites.PagePath(0), "index.html");
+  EXPECT_EQ(main().favourites.Title(0), "Start");
+  EXPECT_EQ(main().favourites.AddedAt(0), "24.12.2026 14:05:33");
+  EXPECT_EQ(course_.Read("fav.dat").size(), 54016u);
+  EXPECT_NE(course_.Read("data/fav.tmp").find("?delete=0"), std::string::npos);
+
+  ClickButton(2);  // favorites_add: the page is there already
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u);
+  EXPECT_EQ(platform_.boxes.shown[0].text, "Данная страница уже добавлена в избранное");
+
+  Navigate("file:///c:/course/data/fav.tmp?delete=0");
+  EXPECT_TRUE(main().favourites.IsFree(0));
+  EXPECT_EQ(course_.Read("data/fav.tmp"), "<table>\r\n");
+  EXPECT_EQ(course_.Read("fav.dat"), std::string(54016, '\0'));
+}
+
+TEST_F(ProgramPartsTest, optLinkAndPrefsButton_showTheDialogModally_applyReachesTheMainWindow) {
+  int shown = 0;
+  platform_.dialogs.action = [&](platform::Form& form) {
+    ++shown;
+    EXPECT_EQ(&form, &app_->settings_dialog().form());
+    if (shown == 2) {
+      form.Find("fontsize")->SetItemIndex(1);
+      form.Find("Image1")->on_click();
+    } else {
+      form.Find("Image3")->on_click();
+    }
+  };
+  Navigate("file:///c:/course/data/tmp.html?OPT");
+  EXPECT_EQ(shown, 1);
+  ClickButton(1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(main().FontSizeIndex, 1);
+  EXPECT_EQ(main().TextStyleIndex, 0);
+  EXPECT_EQ(course_.Read("save.cfg"), "1\r\n0\r\n");
+  EXPECT_EQ(course_.Read("data/style.css"), "big");
+  EXPECT_EQ(main().favourites.TextStyle(), 0);
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html") << "the current page shown again";
+  EXPECT_TRUE(platform_.boxes.shown.empty());
+}
+
+}  // namespace
+}  // namespace tavrel::shell
