@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors, and runs every
 # test: unit, Qt (under Xvfb) and end-to-end; then the core and tool tests
-# once more in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# once more in an AddressSanitizer + UndefinedBehaviorSanitizer build; and a
+# short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,3 +15,7 @@ xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset dev -j "$jobs"
 # processes and allocator are not ours to check.
 scripts/build.sh asan
 ctest --preset asan -j "$jobs"
+
+# Every fuzz target for a short while on its seeds alone, all at once: a
+# target that no longer builds, or that crashes at once, fails here.
+scripts/fuzz.sh --seeds-only 20
