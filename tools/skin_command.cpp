@@ -1,5 +1,6 @@
 // tavrel-tool skin: skin.dll to and from a folder of pictures.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -33,10 +34,14 @@ constexpr std::string_view kUsage =
     "        only and holds no picture for it. OUT is not written when a file\n"
     "        is refused.\n"
     "list    Prints one line per entry of SKIN, tab-separated: the name, the\n"
-    "        size of its data, and \"picture\", \"no picture (name lacks bmp)\"\n"
-    "        or \"damaged\". Control characters in a name show as \\xNN. Where\n"
-    "        the program would report SKIN as damaged, the entries up to the\n"
-    "        fault are printed, the fault goes to stderr and the exit code is 1.\n"
+    "        size of its data, the memory its picture takes decoded (width x\n"
+    "        height x 4; 0 without a picture), and \"picture\", \"no picture\n"
+    "        (name lacks bmp)\" or \"damaged\"; then a line \"total: ...\" with\n"
+    "        the sums and the budget the program allows the decoded pictures of\n"
+    "        one archive. Control characters in a name show as \\xNN. Where the\n"
+    "        program would report SKIN as damaged, a picture past the budget\n"
+    "        included, the entries up to the fault are printed, the fault goes\n"
+    "        to stderr and the exit code is 1.\n"
     "unpack  Writes the data of every entry of SKIN to a file of its name in\n"
     "        the folder DIR, which must exist; a file there of the same name in\n"
     "        any letter case is replaced, as on Windows. Of entries whose names\n"
@@ -205,8 +210,21 @@ int List(std::string_view skin_file) {
     const char* state = entry.picture ? "picture" : "no picture (name lacks bmp)";
     // The last entry of a damaged archive is the one the fault cut short.
     if (archive.damaged && i + 1 == archive.entries.size()) state = "damaged";
-    out += Shown(entry.name) + "\t" + std::to_string(archive.data_sizes[i]) + "\t" + state + "\n";
+    out += Shown(entry.name) + "\t" + std::to_string(archive.data_sizes[i]) + "\t" +
+           std::to_string(archive.decoded_sizes[i]) + "\t" + state + "\n";
   }
+  std::uint64_t data_total = 0;
+  for (const std::size_t size : archive.data_sizes) data_total += size;
+  // Names have no tabs (control characters are escaped): this line is
+  // told from an entry by having none.
+  out += "total: " + std::to_string(archive.entries.size()) + " entries, " +
+         std::to_string(data_total) + " bytes of data, " + std::to_string(archive.decoded_total) +
+         " bytes decoded of the " + std::to_string(skin::kSkinPictureBudget) + " allowed";
+  if (archive.past_budget) {
+    out += "; PAST THE BUDGET at entry " + std::to_string(archive.entries.size()) +
+           ": the program refuses it as damaged";
+  }
+  out += "\n";
   WriteStdout(out);
   if (archive.damaged) ThrowFault(skin_file, parsed);
   return kExitOk;

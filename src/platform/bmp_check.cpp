@@ -183,6 +183,22 @@ bool DecodeRle(Stream& s, bool rle8, std::int64_t w, std::int64_t h, std::int64_
 
 }  // namespace
 
+std::optional<std::uint64_t> BmpDecodedBytes(std::string_view b) {
+  if (b.size() < kFileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+  // The same header fields DecodeBmp reads the size from.
+  std::int64_t w = 0, h = 0;
+  if (KnownInfoHeader(U32(b, kFileHeaderSize))) {
+    if (b.size() < 26) return std::nullopt;
+    w = I32(b, 18);
+    h = I32(b, 22);
+  } else {
+    if (b.size() < 22) return std::nullopt;
+    w = I16(b, 18);
+    h = I16(b, 20);
+  }
+  return static_cast<std::uint64_t>(w < 0 ? -w : w) * static_cast<std::uint64_t>(h < 0 ? -h : h) * 4;
+}
+
 PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   fault_.clear();
   auto refuse = [this](std::string why) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ namespace tavrel::platform {
 // MiB of pixels; and all the pixel data the headers describe. The program's
 // decoder asks it first (the toolkit's reader takes truncated files), and
 // the author's tool uses it to tell which skin entries the program shows.
+// Width times height times four as the reader takes them from the headers
+// of a BMP file: nothing without "BM" or with the headers cut short.
+std::optional<std::uint64_t> BmpDecodedBytes(std::string_view bytes);
+
 class BmpCheck final : public ImageDecoder {
  public:
   enum class Pixels { Decode, Skip };
@@ -24,6 +30,9 @@ class BmpCheck final : public ImageDecoder {
   explicit BmpCheck(Pixels pixels = Pixels::Decode) : pixels_(pixels) {}
 
   PictureRef DecodeBmp(std::string_view bytes) override;
+  std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) override {
+    return BmpDecodedBytes(bytes);
+  }
 
   // Why the last refused file was refused; empty after a success.
   const std::string& fault() const { return fault_; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ class ImageDecoder {
   /// @param bytes a whole BMP file, starting with its file header
   /// @return the picture, or nullptr when the data is not a bitmap it can read
   virtual PictureRef DecodeBmp(std::string_view bytes) = 0;
+  /// The memory the picture would take once decoded, four bytes a pixel,
+  /// read from its headers without decoding anything.
+  /// @return nothing when the headers cannot be read (DecodeBmp then fails)
+  virtual std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) = 0;
 };
 
 }  // namespace tavrel::platform

@@ -30,13 +30,15 @@ bool TakeLength(std::string_view& data, std::size_t& length, std::string& fault)
 
 }  // namespace
 
-SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder) {
+SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder,
+                             std::uint64_t budget) {
   SkinArchive archive;
   std::string_view data = bytes.size() > kSkinLeadIn ? bytes.substr(kSkinLeadIn) : std::string_view();
   while (!data.empty()) {
     archive.entries.emplace_back();
     archive.data_sizes.push_back(0);
     archive.data_offsets.push_back(std::string_view::npos);
+    archive.decoded_sizes.push_back(0);
     SkinImage& entry = archive.entries.back();
     std::size_t length = 0;
     if (!TakeLength(data, length, archive.fault)) {
@@ -54,22 +56,45 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
     archive.data_offsets.back() = static_cast<std::size_t>(picture.data() - bytes.data());
     data.remove_prefix(picture.size());
     if (base::Contains(entry.name, "bmp")) {
+      const std::uint64_t left = budget - archive.decoded_total;
+      const auto past_budget = [&](std::uint64_t size) {
+        archive.decoded_sizes.back() = size;
+        archive.fault = "picture \"" + entry.name + "\" would take " + std::to_string(size) +
+                        " bytes decoded, past the " + std::to_string(budget) +
+                        " bytes all the pictures of the archive may take";
+        archive.damaged = true;
+        archive.past_budget = true;
+      };
+      if (const auto size = decoder.DecodedBytes(picture); size && *size > left) {
+        past_budget(*size);
+        break;
+      }
       entry.picture = decoder.DecodeBmp(picture);
       if (!entry.picture) {
         archive.fault = "picture \"" + entry.name + "\" cannot be decoded";
         archive.damaged = true;
         break;
       }
+      // The headers may not have told (a decoder that reads them otherwise).
+      const std::uint64_t size = static_cast<std::uint64_t>(entry.picture->width) *
+                                 static_cast<std::uint64_t>(entry.picture->height) * 4;
+      if (size > left) {
+        entry.picture.reset();
+        past_budget(size);
+        break;
+      }
+      archive.decoded_sizes.back() = size;
+      archive.decoded_total += size;
     }
   }
   return archive;
 }
 
 void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,
-                     platform::MessageBoxes& boxes, TDovImages& images) {
+                     platform::MessageBoxes& boxes, TDovImages& images, std::uint64_t budget) {
   SkinArchive archive;
   try {
-    archive = ParseSkinArchive(base::ReadFile(app_dir + "skin.dll"), decoder);
+    archive = ParseSkinArchive(base::ReadFile(app_dir + "skin.dll"), decoder, budget);
   } catch (const base::IoError&) {
     archive.damaged = true;
   }

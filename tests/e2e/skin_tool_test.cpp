@@ -56,6 +56,36 @@ std::string Entry(const std::string& name, const std::string& data) {
   return std::to_string(name.size()) + "|" + name + std::to_string(data.size()) + "|" + data;
 }
 
+// The budget the program allows the decoded pictures of one archive.
+constexpr std::uint64_t kBudget = 512ull << 20;
+
+// The listing's last line.
+std::string Total(std::size_t entries, std::uint64_t data, std::uint64_t decoded) {
+  return "total: " + std::to_string(entries) + " entries, " + std::to_string(data) +
+         " bytes of data, " + std::to_string(decoded) + " bytes decoded of the " +
+         std::to_string(kBudget) + " allowed";
+}
+
+// A run-length 8-bit bitmap of width x height whose data ends at once: a
+// few hundred bytes that the program would decode into width * height * 4.
+std::string EmptyRle8(int width, int height) {
+  std::string b = "BM";
+  const std::uint32_t offset = 54 + 256 * 4;
+  Put32(b, offset + 2);
+  Put32(b, 0);
+  Put32(b, offset);
+  Put32(b, 40);
+  Put32(b, static_cast<std::uint32_t>(width));
+  Put32(b, static_cast<std::uint32_t>(height));
+  b += std::string("\x01\x00\x08\x00", 4);
+  Put32(b, 1);  // RLE8
+  Put32(b, 2);  // image size: the end-of-bitmap mark
+  b.append(16, '\0');
+  b.append(256 * 4, '\0');
+  b += std::string("\x00\x01", 2);
+  return b;
+}
+
 std::string LeadIn() { return std::string(kLeadIn, '\0'); }
 
 class SkinToolTest : public ::testing::Test {
@@ -105,7 +135,7 @@ TEST_F(SkinToolTest, list_leadInAlone_hasNoEntries) {
   Write("skin.dll", LeadIn());
   const RunResult r = List();
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, Total(0, 0, 0) + "\n");
   EXPECT_EQ(r.err, "");
 
   // Shorter still, the program reads nothing and reports nothing either;
@@ -113,7 +143,7 @@ TEST_F(SkinToolTest, list_leadInAlone_hasNoEntries) {
   Write("skin.dll", LeadIn().substr(1));
   const RunResult short_file = List();
   EXPECT_EQ(short_file.exit_code, 0) << short_file.err;
-  EXPECT_EQ(short_file.out, "");
+  EXPECT_EQ(short_file.out, Total(0, 0, 0) + "\n");
   EXPECT_NE(short_file.err.find("is 39715 bytes long, shorter than the lead-in"), std::string::npos)
       << short_file.err;
 }
@@ -127,12 +157,14 @@ TEST_F(SkinToolTest, list_showsNameSizeAndWhetherTheProgramHoldsAPicture) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   // The test for "bmp" is case-sensitive: Logo.BMP holds no picture. A
   // Windows-1251 name comes out in UTF-8, a tab escaped.
+  // The decoded size counts four bytes a pixel whatever the depth.
   EXPECT_EQ(r.out,
-            "logo.bmp\t" + std::to_string(logo.size()) + "\tpicture\n"
-            "Logo.BMP\t" + std::to_string(logo.size()) + "\tno picture (name lacks bmp)\n"
-            "readme.txt\t5\tno picture (name lacks bmp)\n"
-            "Фон.bmp\t58\tpicture\n"
-            "tab\\x09here.txt\t0\tno picture (name lacks bmp)\n");
+            "logo.bmp\t" + std::to_string(logo.size()) + "\t24\tpicture\n"
+            "Logo.BMP\t" + std::to_string(logo.size()) + "\t0\tno picture (name lacks bmp)\n"
+            "readme.txt\t5\t0\tno picture (name lacks bmp)\n"
+            "Фон.bmp\t58\t4\tpicture\n"
+            "tab\\x09here.txt\t0\t0\tno picture (name lacks bmp)\n" +
+                Total(5, 2 * logo.size() + 5 + 58, 28) + "\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -156,7 +188,8 @@ TEST_P(DamagedArchiveTest, entriesBeforeTheFaultAreListedAndUnpacked) {
 
   const RunResult listed = List();
   EXPECT_EQ(listed.exit_code, 1);
-  EXPECT_EQ(listed.out, "good.bmp\t" + std::to_string(good.size()) + "\tpicture\n" + c.listed);
+  EXPECT_EQ(listed.out.substr(0, listed.out.rfind("total: ")),
+            "good.bmp\t" + std::to_string(good.size()) + "\t16\tpicture\n" + c.listed);
   EXPECT_NE(listed.err.find("damaged at entry 2: "), std::string::npos) << listed.err;
   EXPECT_NE(listed.err.find(c.fault), std::string::npos) << listed.err;
 
@@ -171,18 +204,52 @@ INSTANTIATE_TEST_SUITE_P(
     SkinTool, DamagedArchiveTest,
     ::testing::Values(
         // The name takes the rest of the file; the data length is missing.
-        DamagedCase{"NameLengthPastTheEnd", "50|short", "short\t0\tdamaged\n", "no \"|\"",
+        DamagedCase{"NameLengthPastTheEnd", "50|short", "short\t0\t0\tdamaged\n", "no \"|\"",
                     {"good.bmp"}},
-        DamagedCase{"TrailingBytesWithoutBar", "junk", "\t0\tdamaged\n", "no \"|\"", {"good.bmp"}},
-        DamagedCase{"LengthNotANumber", "4x|name", "\t0\tdamaged\n", "is not a number",
+        DamagedCase{"TrailingBytesWithoutBar", "junk", "\t0\t0\tdamaged\n", "no \"|\"", {"good.bmp"}},
+        DamagedCase{"LengthNotANumber", "4x|name", "\t0\t0\tdamaged\n", "is not a number",
                     {"good.bmp"}},
         // Its data was read whole, so it is unpacked for the author to see;
         // the entry after it is never reached.
         DamagedCase{"BitmapThatCannotBeDecoded",
                     Entry("bad.bmp", "BM-not-a-bitmap") + Entry("after.txt", "x"),
-                    "bad.bmp\t15\tdamaged\n", "\"bad.bmp\" cannot be decoded",
+                    "bad.bmp\t15\t0\tdamaged\n", "\"bad.bmp\" cannot be decoded",
                     {"good.bmp", "bad.bmp"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(SkinToolTest, list_picturesPastTheBudget_areFlaggedWhereTheProgramRefusesThem) {
+  // Four pictures of 128 MiB decoded fill the budget exactly; the fifth
+  // goes past it and ends the reading, as a damaged picture would.
+  const std::string huge = EmptyRle8(8192, 4096);
+  const std::uint64_t each = 8192ull * 4096 * 4;
+  std::string archive = LeadIn();
+  for (int k = 1; k <= 5; ++k) archive += Entry("huge" + std::to_string(k) + ".bmp", huge);
+  archive += Entry("after.bmp", Bitmap(1, 1, 0));
+  Write("skin.dll", archive);
+
+  const RunResult r = List();
+  EXPECT_EQ(r.exit_code, 1);
+  std::string expected;
+  for (int k = 1; k <= 5; ++k) {
+    expected += "huge" + std::to_string(k) + ".bmp\t" + std::to_string(huge.size()) + "\t" +
+                std::to_string(each) + (k < 5 ? "\tpicture\n" : "\tdamaged\n");
+  }
+  expected += Total(5, 5 * huge.size(), 4 * each) +
+              "; PAST THE BUDGET at entry 5: the program refuses it as damaged\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_NE(r.err.find("damaged at entry 5: picture \"huge5.bmp\" would take 134217728 bytes "
+                       "decoded, past the 536870912 bytes"),
+            std::string::npos)
+      << r.err;
+
+  // One picture fewer fits.
+  archive = LeadIn();
+  for (int k = 1; k <= 4; ++k) archive += Entry("huge" + std::to_string(k) + ".bmp", huge);
+  Write("skin.dll", archive);
+  const RunResult fits = List();
+  EXPECT_EQ(fits.exit_code, 0) << fits.err;
+  EXPECT_NE(fits.out.find(Total(4, 4 * huge.size(), 4 * each) + "\n"), std::string::npos) << fits.out;
+}
 
 // --- unpack -----------------------------------------------------------------
 
@@ -253,12 +320,15 @@ TEST_F(SkinToolTest, packListUnpack_roundTripIsByteExact) {
 
   const RunResult listed = List();
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  std::uint64_t all_data = 0;
+  for (const auto& [name, bytes] : files) all_data += bytes.size();
   EXPECT_EQ(listed.out,
-            "a.bmp\t" + std::to_string(files.at("a.bmp").size()) + "\tpicture\n"
-            "empty.txt\t0\tno picture (name lacks bmp)\n"
-            "notes.txt\t15\tno picture (name lacks bmp)\n"
-            "pipe|name.txt\t21\tno picture (name lacks bmp)\n"
-            "Фон.bmp\t" + std::to_string(files.at("Фон.bmp").size()) + "\tpicture\n");
+            "a.bmp\t" + std::to_string(files.at("a.bmp").size()) + "\t60\tpicture\n"
+            "empty.txt\t0\t0\tno picture (name lacks bmp)\n"
+            "notes.txt\t15\t0\tno picture (name lacks bmp)\n"
+            "pipe|name.txt\t21\t0\tno picture (name lacks bmp)\n"
+            "Фон.bmp\t" + std::to_string(files.at("Фон.bmp").size()) + "\t56\tpicture\n" +
+                Total(5, all_data, 116) + "\n");
 
   const RunResult unpacked = Unpack();
   EXPECT_EQ(unpacked.exit_code, 0) << unpacked.err;
@@ -295,7 +365,7 @@ TEST_F(SkinToolTest, pack_nameLackingLowerCaseBmp_isPackedWithAWarning) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("warning: Logo.BMP: the name lacks \"bmp\" in lower case"), std::string::npos)
       << r.err;
-  EXPECT_EQ(List().out, "Logo.BMP\t58\tno picture (name lacks bmp)\n");
+  EXPECT_EQ(List().out, "Logo.BMP\t58\t0\tno picture (name lacks bmp)\n" + Total(1, 58, 0) + "\n");
 }
 
 struct RefusedPack {
@@ -426,10 +496,17 @@ TEST(DemoSkin, everyPictureTheConfigurationNamesIsPackedAndReadable) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::map<std::string, std::string> listed;  // name -> state
+  std::string total;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);) {
+    if (line.find('\t') == std::string::npos) {
+      total = line;
+      continue;
+    }
     listed[line.substr(0, line.find('\t'))] = line.substr(line.rfind('\t') + 1);
   }
+  EXPECT_EQ(total.rfind("total: ", 0), 0u) << r.out;
+  EXPECT_EQ(total.find("PAST THE BUDGET"), std::string::npos) << total;
   EXPECT_EQ(listed.count("draw.sh"), 0u) << "the drawing script is no part of the skin";
   const auto pictures = PicturesOfTheConfiguration();
   EXPECT_GE(pictures.size(), 13u + 6u + 21u);

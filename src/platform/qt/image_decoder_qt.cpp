@@ -34,4 +34,8 @@ PictureRef QtImageDecoder::DecodeBmp(std::string_view bytes) {
   return picture;
 }
 
+std::optional<std::uint64_t> QtImageDecoder::DecodedBytes(std::string_view bytes) {
+  return BmpDecodedBytes(bytes);
+}
+
 }  // namespace tavrel::platform::qt

@@ -9,6 +9,7 @@ namespace tavrel::platform::qt {
 class QtImageDecoder final : public ImageDecoder {
  public:
   PictureRef DecodeBmp(std::string_view bytes) override;
+  std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) override;
 };
 
 }  // namespace tavrel::platform::qt

@@ -64,17 +64,45 @@ bool FakeInstanceMarker::Acquire(const std::string& marker_path) {
   return available;
 }
 
+namespace {
+
+std::optional<std::pair<int, int>> FakeSize(std::string_view bytes) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  if (bytes.size() >= 4 && bytes.substr(0, 2) == "BM") return std::pair{byte(2), byte(3)};
+  if (bytes.size() >= 6 && bytes.substr(0, 2) == "BH") {
+    return std::pair{byte(2) | byte(3) << 8, byte(4) | byte(5) << 8};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 platform::PictureRef FakeImageDecoder::DecodeBmp(std::string_view bytes) {
-  if (bytes.size() < 4 || bytes.substr(0, 2) != "BM") return nullptr;
+  const auto size = FakeSize(bytes);
+  if (!size) return nullptr;
   auto picture = std::make_shared<platform::Picture>();
-  picture->width = static_cast<unsigned char>(bytes[2]);
-  picture->height = static_cast<unsigned char>(bytes[3]);
-  picture->pixels.assign(static_cast<std::size_t>(picture->width * picture->height), 0xFF000000u);
+  picture->width = size->first;
+  picture->height = size->second;
+  if (bytes[1] == 'M') {
+    picture->pixels.assign(static_cast<std::size_t>(picture->width * picture->height), 0xFF000000u);
+  }
+  ++decoded;
   return picture;
+}
+
+std::optional<std::uint64_t> FakeImageDecoder::DecodedBytes(std::string_view bytes) {
+  const auto size = FakeSize(bytes);
+  if (!size) return std::nullopt;
+  return static_cast<std::uint64_t>(size->first) * static_cast<std::uint64_t>(size->second) * 4;
 }
 
 std::string FakeImageDecoder::Bitmap(int width, int height) {
   return std::string("BM") + static_cast<char>(width) + static_cast<char>(height);
+}
+
+std::string FakeImageDecoder::Huge(int width, int height) {
+  return std::string("BH") + static_cast<char>(width & 0xFF) + static_cast<char>(width >> 8) +
+         static_cast<char>(height & 0xFF) + static_cast<char>(height >> 8);
 }
 
 void FakeBrowser::Navigate(const std::string& address) {

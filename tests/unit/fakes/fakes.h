@@ -120,11 +120,16 @@ class FakeInstanceMarker final : public platform::InstanceMarker {
 };
 
 // Decodes "BM" + width byte + height byte + anything: enough to tell pictures
-// apart in tests. Anything else fails.
+// apart in tests. "BH" + width and height as 16-bit little-endian numbers
+// claims a large picture: it decodes to its size with no pixels, so a test
+// can pass memory limits without the memory. Anything else fails.
 class FakeImageDecoder final : public platform::ImageDecoder {
  public:
   platform::PictureRef DecodeBmp(std::string_view bytes) override;
+  std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) override;
   static std::string Bitmap(int width, int height);
+  static std::string Huge(int width, int height);
+  int decoded = 0;  // pictures DecodeBmp made
 };
 
 // Records the program's own navigations; the test raises the view's events.

@@ -293,6 +293,26 @@ TEST_F(StartUpTest, damagedSkin_reportedBeforeTheSplash_andStartUpGoesOn) {
   EXPECT_EQ(picture->width, 9);
 }
 
+// A few bytes of archive claiming 128 MiB pictures: past the budget the
+// program tells of a damaged skin, keeps what came before and runs on.
+TEST_F(StartUpTest, skinPastThePictureBudget_reportedAsDamaged_andStartUpGoesOn) {
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"startup.bmp", fakes::FakeImageDecoder::Bitmap(9, 9)}};
+  for (int k = 0; k < 24; ++k) {
+    entries.emplace_back("huge" + std::to_string(k) + ".bmp", fakes::FakeImageDecoder::Huge(8192, 4096));
+  }
+  course_.Write("skin.dll", SkinArchive(entries));
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_EQ(platform_.images.decoded, 1 + 3) << "pictures past the budget were decoded";
+  EXPECT_TRUE(Logged("show Form1"));
+  EXPECT_TRUE(Logged("render favourites"));
+  const auto& picture = app_->startup_window().form().Find("Image1")->picture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width, 9);
+}
+
 TEST_F(StartUpTest, missingSkin_isReportedAndStartUpGoesOn) {
   course_.Remove("skin.dll");
   EXPECT_EQ(Run(), -1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fakes.h"
@@ -84,6 +88,96 @@ TEST(LoadSkinImage, caseInsensitiveLookUp_lastMatchWins) {
   platform::PictureRef holder = Picture(7);
   LoadSkinImage(holder, "TITLE.BMP", images);
   EXPECT_EQ(holder->width, 3);
+}
+
+// The budget counts width * height * 4 from the headers, before anything is
+// decoded; "BH" pictures of the fake claim their size without pixels.
+TEST(ParseSkinArchive, picturesPastTheBudget_areRefusedBeforeDecoding) {
+  const std::uint64_t mib128 = 8192ull * 4096 * 4;
+  const std::string huge = FakeImageDecoder::Huge(8192, 4096);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::uint64_t budget;
+    std::size_t kept;         // entries read, the refused one included
+    std::size_t decoded;      // pictures the decoder made
+    std::uint64_t total;      // decoded bytes kept
+    bool past_budget;
+  };
+  const Case cases[] = {
+      {"four of 128 MiB fill the default budget exactly",
+       {{"1.bmp", huge}, {"2.bmp", huge}, {"3.bmp", huge}, {"4.bmp", huge}}, kSkinPictureBudget, 4, 4,
+       4 * mib128, false},
+      {"the fifth goes past it and ends the reading",
+       {{"1.bmp", huge}, {"2.bmp", huge}, {"3.bmp", huge}, {"4.bmp", huge}, {"5.bmp", huge},
+        {"after.bmp", FakeImageDecoder::Bitmap(1, 1)}},
+       kSkinPictureBudget, 5, 4, 4 * mib128, true},
+      {"one picture larger than the whole budget",
+       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"vast.bmp", FakeImageDecoder::Huge(65535, 65535)}},
+       kSkinPictureBudget, 2, 1, 16, true},
+      {"entries without bmp in the name take nothing",
+       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"big.txt", huge}, {"b.bmp", FakeImageDecoder::Bitmap(1, 1)}},
+       20, 3, 2, 20, false},
+      {"a small budget, one byte short", {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"b.bmp", FakeImageDecoder::Bitmap(1, 1)}},
+       19, 2, 1, 16, true},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = LeadIn();
+    for (const auto& [name, data] : c.entries) bytes += Entry(name, data);
+    FakeImageDecoder decoder;
+    const SkinArchive archive = ParseSkinArchive(bytes, decoder, c.budget);
+    EXPECT_EQ(archive.entries.size(), c.kept) << c.what;
+    EXPECT_EQ(decoder.decoded, static_cast<int>(c.decoded)) << c.what;
+    EXPECT_EQ(archive.decoded_total, c.total) << c.what;
+    EXPECT_EQ(archive.past_budget, c.past_budget) << c.what;
+    EXPECT_EQ(archive.damaged, c.past_budget) << c.what;
+    ASSERT_EQ(archive.decoded_sizes.size(), archive.entries.size()) << c.what;
+    if (c.past_budget) {
+      // The refused entry keeps its name, holds no picture, and tells what
+      // it would have taken.
+      const SkinImage& refused = archive.entries.back();
+      EXPECT_EQ(refused.name, c.entries[c.kept - 1].first) << c.what;
+      EXPECT_EQ(refused.picture, nullptr) << c.what;
+      EXPECT_EQ(archive.decoded_sizes.back(), *decoder.DecodedBytes(c.entries[c.kept - 1].second))
+          << c.what;
+      EXPECT_NE(archive.fault.find("past the"), std::string::npos) << archive.fault;
+    }
+  }
+}
+
+// A decoder whose headers do not tell the size is held to the budget by the
+// picture it made.
+TEST(ParseSkinArchive, pictureLargerThanItsHeadersSaid_isRefusedAfterDecoding) {
+  class Vague final : public platform::ImageDecoder {
+   public:
+    platform::PictureRef DecodeBmp(std::string_view bytes) override { return fake.DecodeBmp(bytes); }
+    std::optional<std::uint64_t> DecodedBytes(std::string_view) override { return std::nullopt; }
+    FakeImageDecoder fake;
+  } decoder;
+  const SkinArchive archive =
+      ParseSkinArchive(LeadIn() + Entry("a.bmp", FakeImageDecoder::Bitmap(3, 3)), decoder, 35);
+  ASSERT_EQ(archive.entries.size(), 1u);
+  EXPECT_EQ(archive.entries[0].picture, nullptr);
+  EXPECT_TRUE(archive.past_budget);
+  EXPECT_EQ(archive.decoded_total, 0u);
+}
+
+TEST(LoadSkinLibrary, pastTheBudget_isReportedAsADamagedArchive_andThePicturesBeforeAreKept) {
+  fakes::TempCourse course;
+  fakes::Log log;
+  fakes::FakeMessageBoxes boxes(log);
+  FakeImageDecoder decoder;
+  TDovImages images;
+  course.Write("skin.dll", LeadIn() + Entry("a.bmp", FakeImageDecoder::Bitmap(4, 4)) +
+                               Entry("vast.bmp", FakeImageDecoder::Huge(65535, 65535)) +
+                               Entry("b.bmp", FakeImageDecoder::Bitmap(1, 1)));
+  LoadSkinLibrary(course.app_dir(), decoder, boxes, images);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение.");
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].picture->width, 4);
+  EXPECT_EQ(images[1].name, "vast.bmp");
+  EXPECT_EQ(images[1].picture, nullptr);
 }
 
 TEST(LoadSkinLibrary, failureIsReported_andWhatWasReadIsKept) {
