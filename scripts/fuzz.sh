@@ -41,6 +41,12 @@ done
 
 scripts/build.sh fuzz >/dev/null
 
+# The targets that read files write a course folder for every input; a
+# memory file system spares the disk their syncs.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
+
 out="build-fuzz/fuzz"
 mkdir -p "$out/logs" "$out/crashes"
 scratch="$(mktemp -d)"
