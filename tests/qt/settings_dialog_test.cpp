@@ -237,5 +237,25 @@ TEST_F(SettingsDialogTest, windowManagerClose_endsTheDialogAndItShowsAgain) {
   EXPECT_EQ(shown_pages_, std::vector<std::string>{"index.html"});
 }
 
+TEST_F(SettingsDialogTest, pressOnTheTopStripWithEitherButton_dragsTheDialog) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    SCOPED_TRACE(button == Qt::LeftButton ? "left" : "right");
+    Show([&] {
+      QWidget* strip = widget("Image2");
+      const QPoint before = window()->pos();
+      QTest::mousePress(strip, button, {}, QPoint(100, 8));
+      QTest::mouseMove(strip, QPoint(160, 48));
+      // A window manager moves the window itself; without one the view
+      // follows the pointer.
+      qt_tests::WaitUntil([&] { return window()->pos() != before; }, 3000);
+      QTest::mouseRelease(strip, button, {}, QPoint(160, 48));
+      EXPECT_EQ(window()->pos() - before, QPoint(60, 40));
+      EXPECT_TRUE(shown_pages_.empty()) << "a drag is no click";
+      QTest::keyClick(list("fontsize"), Qt::Key_Escape);
+    });
+    shown_pages_.clear();
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::settings
