@@ -45,14 +45,14 @@ int Encode(std::string_view text_file, std::string_view out_file, bool raw) {
     }
     // A NUL would be stored as a word that reads back as a line end.
     if (const auto nul = lines[i].find('\0'); nul != std::string::npos) {
-      throw Failure(std::string(text_file) + ": line " + std::to_string(i + 1) + ", column " +
+      throw Failure(ShownName(text_file) + ": line " + std::to_string(i + 1) + ", column " +
                     std::to_string(nul + 1) + ": a NUL byte cannot be stored");
     }
     words += lines[i].size() + 1;
   }
   std::string encoded;
   if (!skin::EncodeConfig(lines, encoded)) {
-    throw Failure(std::string(text_file) + ": the text needs " + std::to_string(words) +
+    throw Failure(ShownName(text_file) + ": the text needs " + std::to_string(words) +
                   " words, but only " + std::to_string(skin::kConfigWords) +
                   " are read (each character and each line end takes one)");
   }
@@ -66,7 +66,7 @@ int Decode(std::string_view cfg_file, bool raw) {
   // Everything is converted before the first byte goes out, so a failure
   // leaves stdout empty.
   std::string out;
-  const std::string where = std::string(cfg_file) + ", decoded";
+  const std::string where = ShownName(cfg_file) + ", decoded";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (raw) {
       out += lines[i];
@@ -93,7 +93,7 @@ int RunCfgCommand(const Args& args) {
   if (args.empty()) return Usage("cfg needs a command");
   const std::string_view command = args.front();
   const auto parsed = ParseArgs(Args(args.begin() + 1, args.end()), {"--raw"});
-  if (!parsed) return Usage("unknown option for cfg " + std::string(command));
+  if (!parsed) return Usage("unknown option for cfg " + QuotedInput(command));
   const auto& files = parsed->positional;
   const bool raw = parsed->Has("--raw");
   if (command == "encode") {
@@ -104,7 +104,7 @@ int RunCfgCommand(const Args& args) {
     if (files.size() != 1) return Usage("cfg decode takes one CFG file");
     return Decode(files[0], raw);
   }
-  return Usage("unknown cfg command '" + std::string(command) + "'");
+  return Usage("unknown cfg command " + QuotedInput(command));
 }
 
 }  // namespace tavrel::tool

@@ -51,7 +51,7 @@ int Run(const Args& args) {
   for (const Command& c : kCommands) {
     if (c.name == name) return c.run(Args(args.begin() + 1, args.end()));
   }
-  return UsageError("unknown command '" + std::string(name) + "'");
+  return UsageError("unknown command " + QuotedInput(name));
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   } catch (const Failure& e) {
     std::fprintf(stderr, "tavrel-tool: %s\n", e.what());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tavrel-tool: unexpected failure: %s\n", e.what());
+    std::fprintf(stderr, "tavrel-tool: %s\n", FailureOf(e).what());
   }
   return kExitFailed;
 }

@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "command.h"
 #include "pages/page_name.h"
@@ -56,12 +57,16 @@ class StderrBoxes final : public platform::MessageBoxes {
 std::string CourseFolder(std::string_view course) {
   if (course.empty()) throw Failure("an empty folder name");
   std::error_code ec;
-  std::string folder = std::filesystem::absolute(std::filesystem::path(course), ec).string();
-  if (ec) throw Failure(std::string(course) + ": " + ec.message());
+  // Normalised, so that "." prints as the folder's own name.
+  std::string folder =
+      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
+  if (ec) throw Failure(ShownName(course) + ": " + ec.message());
   if (folder.back() != '/') folder += '/';
   auto converted = base::FromUtf8(folder);
-  if (!converted) throw Failure(std::string(course) + ": the folder name has characters outside Windows-1251");
-  if (!base::DirectoryExists(*converted)) throw Failure(std::string(course) + ": no such folder");
+  if (!converted) {
+    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
+  }
+  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
   return std::move(*converted);
 }
 
@@ -70,15 +75,16 @@ int Prepare(std::string_view course, std::string_view page) {
   const std::string name = Utf8To1251(page, "PAGE");
   const pages::PageTarget target = pages::ResolvePageName(name);
   if (target.game) {
-    throw Failure(std::string(page) + ": the program starts the game " + std::string(*target.game) +
+    throw Failure(ShownName(page) + ": the program starts the game " + std::string(*target.game) +
                   " for this name and shows no page");
   }
   StderrBoxes boxes;
   std::string prepared;
+  base::RemoveLeftoverTempFiles(app_dir);
   try {
     prepared = pages::PreparePage(target.page.name, app_dir, boxes);
   } catch (const base::Error& e) {
-    throw Failure(base::ToUtf8(e.what()));
+    throw FailureOf(e);
   }
   if (prepared.empty() || boxes.shown) return kExitFailed;
   WriteStdout(base::NativePath(prepared) + "\n");

@@ -319,7 +319,7 @@ int RunSkinCommand(const Args& args) {
     if (files.size() != 2) return Usage("skin unpack takes SKIN and DIR");
     return Unpack(files[0], files[1]);
   }
-  return Usage("unknown skin command '" + std::string(command) + "'");
+  return Usage("unknown skin command " + QuotedInput(command));
 }
 
 }  // namespace tavrel::tool

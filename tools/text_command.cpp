@@ -38,10 +38,10 @@ int RunTextCommand(const Args& args) {
   if (args.empty()) return Usage("text needs a command");
   const std::string_view command = args.front();
   const auto parsed = ParseArgs(Args(args.begin() + 1, args.end()), {});
-  if (!parsed) return Usage("unknown option for text " + std::string(command));
+  if (!parsed) return Usage("unknown option for text " + QuotedInput(command));
   const auto& files = parsed->positional;
   if (command != "encode" && command != "decode") {
-    return Usage("unknown text command '" + std::string(command) + "'");
+    return Usage("unknown text command " + QuotedInput(command));
   }
   if (files.size() != 2) return Usage("text " + std::string(command) + " takes IN and OUT");
 

@@ -9,6 +9,7 @@
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/file.h"
+#include "base/message_text.h"
 #include "base/path.h"
 
 namespace tavrel::tool {
@@ -20,20 +21,100 @@ std::string CorePath(std::string_view name) {
   if (name.empty()) throw Failure("an empty file name");
   auto converted = base::FromUtf8(name);
   if (!converted) {
-    throw Failure(std::string(name) + ": the file name has characters outside Windows-1251");
+    throw Failure(ShownName(name) + ": the file name has characters outside Windows-1251");
   }
   return std::move(*converted);
 }
 
-std::string CoreMessage(const base::Error& e) { return base::ToUtf8(e.what()); }
+// Says what stands under a name that is not a regular file.
+std::string KindText(base::FileKind kind) {
+  switch (kind) {
+    case base::FileKind::Missing: return "no such file";
+    case base::FileKind::Regular: return "is a file";
+    case base::FileKind::Directory: return "is a directory, not a file";
+    case base::FileKind::Fifo: return "is a FIFO (named pipe), not a file";
+    case base::FileKind::Socket: return "is a socket, not a file";
+    case base::FileKind::Device: return "is a device, not a file";
+    case base::FileKind::Other: break;
+  }
+  return "is not a regular file";
+}
+
+// The system's English description (strerrordesc_np ignores the locale).
+std::string EnglishReason(int err) {
+  if (err == 0) return "failed";
+  std::string text;
+  if (const char* description = strerrordesc_np(err)) {
+    text = description;
+  } else {
+    text = "error " + std::to_string(err);
+  }
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || text[1] > 'Z')) {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string UiPath(const std::string& core_path) {
+  return ShownName(base::ToUtf8(base::DisplayPath(core_path)));
+}
+
+// For a write into a folder that is not there: the first folder on the way
+// that is missing, so the author knows what to create.
+std::string MissingFolderText(const std::string& core_path) {
+  namespace fs = std::filesystem;
+  const fs::path target(base::NativePath(core_path));
+  fs::path missing = target.parent_path();
+  std::error_code ec;
+  for (fs::path up = missing; !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+    if (fs::is_directory(up, ec)) break;
+    missing = up;
+  }
+  if (!missing.empty() && fs::exists(missing, ec)) {
+    return ShownName(missing.string()) + " is not a folder";
+  }
+  return "the folder " + ShownName(missing.string()) + " does not exist";
+}
+
+std::string EnglishIoText(const base::IoError& e) {
+  const std::string path = UiPath(e.path());
+  switch (e.step()) {
+    case base::IoStep::Open:
+      if (e.error_number() == ENOENT) return path + ": no such file";
+      return "cannot open " + path + ": " + EnglishReason(e.error_number());
+    case base::IoStep::Read: return "cannot read " + path + ": " + EnglishReason(e.error_number());
+    case base::IoStep::TooShort:
+      return path + ": shorter than " + std::to_string(e.expected_size()) + " bytes";
+    case base::IoStep::NotAFile: return path + ": " + KindText(base::KindOf(e.path()));
+    case base::IoStep::Write:
+      if (e.folder_missing() || e.error_number() == ENOTDIR) {
+        return "cannot write " + path + ": " + MissingFolderText(e.path());
+      }
+      return "cannot write " + path + ": " + EnglishReason(e.error_number());
+  }
+  return path + ": " + EnglishReason(e.error_number());
+}
+
+std::string EnglishConvertText(const base::ConvertError& e) {
+  const std::string value = QuotedInput(base::ToUtf8(e.value()));
+  if (e.kind() == base::ConvertError::Kind::Colour) {
+    return value + " is not a colour (six hexadecimal digits RRGGBB)";
+  }
+  return value + " is not a valid integer value";
+}
 
 std::string CheckedInput(std::string_view name) {
   std::string path = CorePath(name);
-  if (!base::FileExists(path)) {
-    if (base::DirectoryExists(path)) throw Failure(std::string(name) + ": is a folder, not a file");
-    throw Failure(std::string(name) + ": no such file");
+  if (const base::FileKind kind = base::KindOf(path); kind != base::FileKind::Regular) {
+    throw Failure(ShownName(name) + ": " + KindText(kind));
   }
   return path;
+}
+
+// The folder part of a core path, with its separator; "" for a bare name.
+std::string FolderOf(const std::string& core_path) {
+  const std::size_t cut = core_path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : core_path.substr(0, cut + 1);
 }
 
 // Where a line or a character starts, as a text reader counts: a line ends at
@@ -54,7 +135,7 @@ struct Position {
   }
 
   std::string Describe(std::string_view file) const {
-    return std::string(file) + ": line " + std::to_string(line) + ", column " +
+    return ShownName(file) + ": line " + std::to_string(line) + ", column " +
            std::to_string(column);
   }
 };
@@ -64,6 +145,13 @@ std::string Hex(unsigned value, int digits) {
   std::string out(static_cast<std::size_t>(digits), '0');
   for (int k = digits - 1; k >= 0; --k, value >>= 4) out[static_cast<std::size_t>(k)] = kDigits[value & 0xF];
   return out;
+}
+
+// At least four digits, as code points are written (U+00E9, U+1F600).
+std::string CodePoint(char32_t code) {
+  int digits = 4;
+  while (digits < 6 && (static_cast<unsigned>(code) >> (4 * digits)) != 0) ++digits;
+  return Hex(static_cast<unsigned>(code), digits);
 }
 
 // Length of the well-formed UTF-8 sequence at text[i] and its code point;
@@ -106,15 +194,32 @@ std::optional<std::pair<std::size_t, char32_t>> SequenceAt(std::string_view text
     const std::string_view character = utf8.substr(i, seq->first);
     if (!base::FromUtf8(character)) {
       throw Failure(at.Describe(file) + ": the character '" + std::string(character) + "' (U+" +
-                    Hex(static_cast<unsigned>(seq->second), seq->second > 0xFFFF ? 6 : 4) +
-                    ") has no Windows-1251 code");
+                    CodePoint(seq->second) + ") has no Windows-1251 code");
     }
     at.Advance(utf8, i, seq->first);
   }
-  throw Failure(std::string(file) + ": the text cannot be converted to Windows-1251");
+  throw Failure(ShownName(file) + ": the text cannot be converted to Windows-1251");
 }
 
 }  // namespace
+
+Failure FailureOf(const std::exception& error) {
+  if (const auto* io = dynamic_cast<const base::IoError*>(&error)) return Failure(EnglishIoText(*io));
+  if (const auto* bad = dynamic_cast<const base::ConvertError*>(&error)) {
+    return Failure(EnglishConvertText(*bad));
+  }
+  if (const auto* failure = dynamic_cast<const Failure*>(&error)) return *failure;
+  if (dynamic_cast<const base::Error*>(&error) != nullptr) {
+    return Failure(base::CutUtf8ForMessage(base::ToUtf8(error.what()), 4 * base::kQuoteLimit));
+  }
+  return Failure("unexpected failure: " + base::CutUtf8ForMessage(error.what(), 4 * base::kQuoteLimit));
+}
+
+std::string ShownName(std::string_view utf8_name) { return base::CutUtf8PathForMessage(utf8_name); }
+
+std::string QuotedInput(std::string_view utf8_value) {
+  return "'" + base::CutUtf8ForMessage(utf8_value) + "'";
+}
 
 bool ParsedArgs::Has(std::string_view option) const {
   return std::find(options.begin(), options.end(), option) != options.end();
@@ -149,7 +254,7 @@ std::string ReadInputFile(std::string_view name) {
   try {
     return base::ReadFile(path);
   } catch (const base::Error& e) {
-    throw Failure(CoreMessage(e));
+    throw FailureOf(e);
   }
 }
 
@@ -158,7 +263,7 @@ std::vector<std::string> ReadInputLines(std::string_view name) {
   try {
     return base::ReadLines(path);
   } catch (const base::Error& e) {
-    throw Failure(CoreMessage(e));
+    throw FailureOf(e);
   }
 }
 
@@ -167,23 +272,26 @@ std::string ReadInputPrefix(std::string_view name, std::size_t size, std::string
   std::error_code ec;
   const auto actual = std::filesystem::file_size(base::NativePath(path), ec);
   if (!ec && actual < size) {
-    throw Failure(std::string(name) + ": is " + std::to_string(actual) + " bytes long; " +
+    throw Failure(ShownName(name) + ": is " + std::to_string(actual) + " bytes long; " +
                   std::string(what) + " has at least " + std::to_string(size) + " bytes");
   }
   try {
     return base::ReadFilePrefix(path, size);
   } catch (const base::Error& e) {
-    throw Failure(CoreMessage(e));
+    throw FailureOf(e);
   }
 }
 
 void WriteOutputFile(std::string_view name, std::string_view bytes) {
   const std::string path = CorePath(name);
-  if (base::DirectoryExists(path)) throw Failure(std::string(name) + ": is a folder, not a file");
+  if (const base::FileKind kind = base::KindOf(path); kind == base::FileKind::Directory) {
+    throw Failure(ShownName(name) + ": " + KindText(kind) + "; nothing written");
+  }
+  base::RemoveLeftoverTempFilesIn(FolderOf(path));
   try {
-    base::WriteFileAtomic(path, bytes);
+    base::WriteFileAtomic(path, bytes, base::Durability::Learner);
   } catch (const base::Error& e) {
-    throw Failure(CoreMessage(e));
+    throw FailureOf(e);
   }
 }
 

@@ -27,6 +27,15 @@ struct ParsedArgs {
   bool Has(std::string_view option) const;
 };
 
+// An error of the core (Windows-1251, Russian, for the learner) as the tool
+// says it: in English, from the data the error keeps.
+Failure FailureOf(const std::exception& error);
+
+// Input quoted in a message, cut to a readable length: a file name or path
+// keeps its head and its end, any other value its head.
+std::string ShownName(std::string_view utf8_name);
+std::string QuotedInput(std::string_view utf8_value);
+
 // Splits options ("--x") from the other arguments; "--" ends the options.
 // Nothing when an option is not among the known ones.
 std::optional<ParsedArgs> ParseArgs(const Args& args, std::initializer_list<std::string_view> known);
@@ -35,13 +44,15 @@ std::optional<ParsedArgs> ParseArgs(const Args& args, std::initializer_list<std:
 bool WantsHelp(const Args& args);
 
 // Files named on the command line, in the terminal's UTF-8. They go through
-// the same path rules as the program's own files.
+// the same path rules as the program's own files. Anything but a regular file
+// is a Failure that says what stands there ("is a directory", "is a FIFO").
 std::string ReadInputFile(std::string_view name);
 std::vector<std::string> ReadInputLines(std::string_view name);
 // Exactly `size` bytes from the start; a shorter file is a Failure that says
 // how long it is.
 std::string ReadInputPrefix(std::string_view name, std::size_t size, std::string_view what);
-// Written whole or not at all.
+// Written whole or not at all, by the program's rule for the learner's files;
+// what killed writers left in the same folder is removed first.
 void WriteOutputFile(std::string_view name, std::string_view bytes);
 
 // Writes to stdout and flushes; a failed write is a Failure.

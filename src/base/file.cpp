@@ -1,55 +1,41 @@
 #include "base/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "base/cp1251.h"
 #include "base/error.h"
 #include "base/path.h"
 
 namespace tavrel::base {
 namespace {
 
-// The reason part of a message. strerror() follows the user's locale and may
-// answer in UTF-8, which a Windows-1251 message cannot carry.
-std::string Reason(int err) {
-  switch (err) {
-    case ENOENT: return W("файл не найден");
-    case ENOTDIR: return W("папка не найдена");
-    case EACCES:
-    case EPERM: return W("нет доступа");
-    case EISDIR: return W("это папка");
-    case ENOSPC: return W("нет места на диске");
-    case EROFS: return W("диск только для чтения");
-    default: break;
-  }
-  if (const char* text = strerrordesc_np(err)) return text;
-  return "errno " + std::to_string(err);
-}
-
-[[noreturn]] void Fail(const char* what_utf8, std::string_view path, int err) {
-  throw IoError(W(what_utf8) + DisplayPath(path) + ": " + Reason(err));
-}
+constexpr std::string_view kTempMark = ".tavrel-";
+constexpr std::size_t kTempRandom = 6;
 
 class Fd final {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~Fd() { Reset(); }
   int get() const { return fd_; }
-  // Closing can report a failed delayed write, so the writer checks it.
-  int Close() {
-    const int rc = ::close(fd_);
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int Release() {
+    const int fd = fd_;
     fd_ = -1;
-    return rc;
+    return fd;
   }
 
  private:
@@ -60,20 +46,14 @@ class Fd final {
 // anything but a regular file is refused before it is read.
 int OpenRegular(std::string_view path, int access = O_RDONLY) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), access | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) Fail("Не удалось открыть файл ", path, errno);
+  Fd fd(::open(native.c_str(), access | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw IoError(IoStep::Open, std::string(path), errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    Fail("Не удалось открыть файл ", path, err);
-  }
+  if (::fstat(fd.get(), &st) != 0) throw IoError(IoStep::Open, std::string(path), errno);
   if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (S_ISDIR(st.st_mode)) Fail("Не удалось открыть файл ", path, EISDIR);
-    throw IoError(W("Не удалось открыть файл ") + DisplayPath(path) + W(": это не файл"));
+    throw IoError(IoStep::NotAFile, std::string(path), S_ISDIR(st.st_mode) ? EISDIR : 0);
   }
-  return fd;
+  return fd.Release();
 }
 
 // Up to `limit` bytes from the current position.
@@ -85,7 +65,7 @@ std::string ReadUpTo(int fd, std::string_view path, std::size_t limit) {
     const ssize_t n = ::read(fd, buffer, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail("Не удалось прочитать файл ", path, errno);
+      throw IoError(IoStep::Read, std::string(path), errno);
     }
     if (n == 0) break;
     out.append(buffer, static_cast<std::size_t>(n));
@@ -93,29 +73,119 @@ std::string ReadUpTo(int fd, std::string_view path, std::size_t limit) {
   return out;
 }
 
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char raw[kTempRandom];
+  if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof raw)) {
+    // Unlikely; O_EXCL and the retries make a poor seed only slower.
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(::getpid()) << 20);
+    for (unsigned char& c : raw) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      c = static_cast<unsigned char>(seed >> 56);
+    }
+  }
+  std::string out;
+  for (unsigned char c : raw) out += kAlphabet[c % (sizeof kAlphabet - 1)];
+  return out;
+}
+
+// A fresh, locked temporary file beside the target. The lock tells a cleaner
+// that the file is in use; a file the cleaner removed between our open and
+// our lock is seen by its link count and replaced by another.
+int CreateTemp(const std::string& folder, const std::string& name, std::string& temp, int& err) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Kept well under NAME_MAX so that a long target name still gets one.
+    temp = folder + "." + name.substr(0, 200) + std::string(kTempMark) + RandomSuffix();
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      err = errno;
+      return -1;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a cleaner has it
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+      err = errno;
+      ::unlink(temp.c_str());
+      return -1;
+    }
+    if (st.st_nlink == 0) continue;
+    return fd.Release();
+  }
+  err = EEXIST;
+  return -1;
+}
+
 // Writes the temp file and renames it over the target; 0 or the errno of the
-// step that failed.
-int FillAndReplace(Fd& fd, const std::string& temp, const std::string& target,
-                   std::string_view bytes) {
+// step that failed. The rename comes before the close so that the lock covers
+// the file until it has its final name.
+int FillAndReplace(int fd, const std::string& temp, const std::string& target,
+                   std::string_view bytes, Durability durability, WriteCalls& calls) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
+    if (n == 0) return EIO;
     done += static_cast<std::size_t>(n);
   }
-  // mkstemp creates 0600; the files we replace are ordinary readable files.
-  if (::fchmod(fd.get(), 0644) != 0) return errno;
-  // Without it a power cut soon after the rename may leave an empty file.
-  if (::fsync(fd.get()) != 0) return errno;
-  if (fd.Close() != 0) return errno;
-  if (::rename(temp.c_str(), target.c_str()) != 0) return errno;
+  struct stat old;
+  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // The replaced file keeps its mode; a new one has 0666 less the umask
+    // from its creation. Set-id bits are not carried over to new content.
+    if (::fchmod(fd, old.st_mode & 0777) != 0) return errno;
+  }
+  if (durability == Durability::Learner && calls.Sync(fd) != 0) return errno;
+  if (calls.Rename(temp.c_str(), target.c_str()) != 0) return errno;
   return 0;
 }
 
+// After the rename: without this a power cut may bring back the old entry.
+// The new file is already in place, so only a failure that may lose it
+// (EIO) is reported; a file system that cannot sync folders is fine.
+int SyncFolder(const std::string& folder, WriteCalls& calls) {
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return 0;
+  if (calls.Sync(dir.get()) != 0 && errno == EIO) return EIO;
+  return 0;
+}
+
+bool AllLettersOrDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+// Removes one leftover unless a writer holds it. The lock is taken on the
+// open file and the name checked to be that file still, so a writer that
+// renames it meanwhile loses nothing.
+bool RemoveIfAbandoned(const std::string& full) {
+  Fd fd(::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat held;
+  if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  struct stat named;
+  if (::lstat(full.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+      named.st_ino != held.st_ino) {
+    return false;
+  }
+  return ::unlink(full.c_str()) == 0;
+}
+
 }  // namespace
+
+ssize_t WriteCalls::Write(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+int WriteCalls::Sync(int fd) { return ::fsync(fd); }
+int WriteCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 std::string ReadFile(std::string_view path) {
   Fd fd(OpenRegular(path));
@@ -125,9 +195,7 @@ std::string ReadFile(std::string_view path) {
 std::string ReadFilePrefix(std::string_view path, std::size_t size, Access access) {
   Fd fd(OpenRegular(path, access == Access::ReadWrite ? O_RDWR : O_RDONLY));
   std::string out = ReadUpTo(fd.get(), path, size);
-  if (out.size() < size) {
-    throw IoError(W("Файл ") + DisplayPath(path) + W(" короче ") + std::to_string(size) + W(" байт"));
-  }
+  if (out.size() < size) throw IoError(IoStep::TooShort, std::string(path), 0, size);
   return out;
 }
 
@@ -150,26 +218,82 @@ std::vector<std::string> ReadLines(std::string_view path) {
   return lines;
 }
 
-void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+FileKind KindOf(std::string_view path) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+  if (S_ISFIFO(st.st_mode)) return FileKind::Fifo;
+  if (S_ISSOCK(st.st_mode)) return FileKind::Socket;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FileKind::Device;
+  return FileKind::Other;
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability) {
+  WriteCalls system;
+  WriteFileAtomic(path, bytes, durability, system);
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
+                     WriteCalls& calls) {
   const std::string native = NativePath(path);
   const std::size_t slash = native.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : native.substr(0, slash + 1);
   const std::string name = native.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (name.empty() || name == "." || name == "..") Fail("Не удалось записать файл ", path, EISDIR);
+  if (name.empty() || name == "." || name == "..") {
+    throw IoError(IoStep::Write, std::string(path), EISDIR);
+  }
 
-  // Kept well under NAME_MAX so that a long target name still gets a temp file.
-  std::string temp = folder + "." + name.substr(0, 200) + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) Fail("Не удалось записать файл ", path, errno);
+  std::string temp;
+  int err = 0;
+  Fd fd(CreateTemp(folder, name, temp, err));
+  if (fd.get() < 0) throw IoError(IoStep::Write, std::string(path), err);
 
-  if (const int err = FillAndReplace(fd, temp, native, bytes); err != 0) {
+  err = FillAndReplace(fd.get(), temp, native, bytes, durability, calls);
+  if (err != 0) {
     ::unlink(temp.c_str());
-    Fail("Не удалось записать файл ", path, err);
+    throw IoError(IoStep::Write, std::string(path), err);
+  }
+  fd.Reset();
+  if (durability == Durability::Learner) {
+    if (const int sync_err = SyncFolder(folder, calls); sync_err != 0) {
+      throw IoError(IoStep::Write, std::string(path), sync_err);
+    }
   }
 }
 
-void CopyFileAtomic(std::string_view from, std::string_view to) {
-  WriteFileAtomic(to, ReadFile(from));
+void CopyFileAtomic(std::string_view from, std::string_view to, Durability durability) {
+  WriteFileAtomic(to, ReadFile(from), durability);
+}
+
+bool IsOurTempName(std::string_view name) {
+  if (name.size() < 2 + kTempMark.size() + kTempRandom || name.front() != '.') return false;
+  const std::string_view suffix = name.substr(name.size() - kTempRandom);
+  const std::string_view mark = name.substr(name.size() - kTempRandom - kTempMark.size(), kTempMark.size());
+  return mark == kTempMark && AllLettersOrDigits(suffix);
+}
+
+std::size_t RemoveLeftoverTempFilesIn(std::string_view folder) {
+  std::string native = NativePath(folder);
+  if (native.empty()) native = ".";
+  if (native.back() != '/') native += '/';
+  DIR* dir = ::opendir(native.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> candidates;
+  while (const dirent* e = ::readdir(dir)) {
+    if (IsOurTempName(e->d_name)) candidates.emplace_back(e->d_name);
+  }
+  ::closedir(dir);
+  std::size_t removed = 0;
+  for (const std::string& name : candidates) {
+    if (RemoveIfAbandoned(native + name)) ++removed;
+  }
+  return removed;
+}
+
+std::size_t RemoveLeftoverTempFiles(std::string_view app_dir) {
+  const std::string dir(app_dir);
+  return RemoveLeftoverTempFilesIn(dir) + RemoveLeftoverTempFilesIn(dir + "data\\");
 }
 
 bool FolderWritable(std::string_view path) {

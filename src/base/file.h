@@ -1,12 +1,33 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // File access for the core. Names are paths as the course builds them
-// (see path.h); failures throw IoError with a text naming the file.
+// (see path.h); failures throw IoError (error.h) naming the file.
+//
+// Every file the program writes goes through WriteFileAtomic or
+// CopyFileAtomic. The rule:
+// - The bytes go to a temporary file in the target's folder, which is then
+//   renamed over the target: a reader, a crash or a full disk sees the old
+//   file or the new one, never a part. On any failure the old file is left
+//   as it was, the temporary file is removed and an IoError names the target.
+// - Durability::Learner, for the files that hold what the learner did
+//   (fav.dat, save.cfg, data\style.css): the temporary file is flushed to
+//   disk (fsync) before the rename and the folder after it, so a power cut
+//   cannot leave an empty file or take the rename back.
+// - Durability::Scratch, for the pages the program rebuilds from the course
+//   at every use (data\tmp.html, data\fav.tmp, data\vorna_search.tmp): no
+//   fsync; the rename alone keeps them whole for readers.
+// - A new file gets 0666 less the umask; a replaced file keeps its own mode.
+// - Temporary files are named "." + target name + ".tavrel-" + six letters
+//   or digits, and are locked (flock) by their writer. What a killed writer
+//   leaves is removed by RemoveLeftoverTempFiles at start-up and before the
+//   tool writes; files of any other name are never touched.
 namespace tavrel::base {
 
 // The whole file.
@@ -24,12 +45,49 @@ std::string ReadFilePrefix(std::string_view path, std::size_t size, Access acces
 // end has no empty last line; an empty file has no lines.
 std::vector<std::string> ReadLines(std::string_view path);
 
-// Writes the bytes to a temporary file in the same folder and renames it over
-// the target, so a failure never leaves a half-written file.
-void WriteFileAtomic(std::string_view path, std::string_view bytes);
+// What stands under a name. Never opens it, so a FIFO cannot block.
+enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };
+FileKind KindOf(std::string_view path);
 
-// Copies a file the same way (temporary file, then rename).
-void CopyFileAtomic(std::string_view from, std::string_view to);
+enum class Durability {
+  Learner,  // fsync the file before the rename and the folder after it
+  Scratch,  // rename only
+};
+
+// The calls an atomic write makes on its temporary file, so that a test can
+// make one of them fail (a disk that fills half-way, a failing rename). Each
+// returns what the system call returns and sets errno the same way.
+class WriteCalls {
+ public:
+  virtual ~WriteCalls() = default;
+  virtual ssize_t Write(int fd, const char* data, std::size_t size);
+  virtual int Sync(int fd);  // the temporary file, and the folder for Learner
+  virtual int Rename(const char* from, const char* to);
+};
+
+// Writes the bytes by the rule above. Learner is the safe default; the
+// callers of scratch pages say Scratch.
+void WriteFileAtomic(std::string_view path, std::string_view bytes,
+                     Durability durability = Durability::Learner);
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
+                     WriteCalls& calls);
+
+// Copies a file by the same rule. A missing source changes nothing.
+void CopyFileAtomic(std::string_view from, std::string_view to,
+                    Durability durability = Durability::Learner);
+
+// True for a name of the temporary files above.
+bool IsOurTempName(std::string_view native_name);
+
+// Removes the temporary files that killed writers left in one folder (not
+// below): our naming, a regular file, and no writer holding its lock.
+// Returns how many were removed; a folder that cannot be read gives 0.
+std::size_t RemoveLeftoverTempFilesIn(std::string_view folder);
+
+// The same for the two folders the program writes into: the application
+// folder and its data\ folder. Called once the program holds started.dat,
+// and by the tool before it writes into a course.
+std::size_t RemoveLeftoverTempFiles(std::string_view app_dir);
 
 // True when files can be created in the folder: it exists, its medium is
 // not read-only and this process may write there.

@@ -147,8 +147,7 @@ std::optional<std::int32_t> ParseInt(std::string_view value, std::size_t max_len
 std::int32_t StrToInt(std::string_view value, std::size_t max_length) {
   const auto parsed = ParseInt(value, max_length);
   if (!parsed) {
-    throw ConvertError("'" + std::string(value.substr(0, max_length)) +
-                       "' is not a valid integer value");
+    throw ConvertError(ConvertError::Kind::Integer, std::string(value.substr(0, max_length)));
   }
   return *parsed;
 }

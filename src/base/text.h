@@ -37,9 +37,8 @@ std::string TrimRight(std::string_view text);
 std::optional<std::int32_t> ParseInt(std::string_view value,
                                      std::size_t max_length = std::string_view::npos);
 
-// ParseInt that throws ConvertError naming the value ("'x' is not a valid
-// integer value"), for the places where a bad number escapes to the general
-// error report.
+// ParseInt that throws ConvertError with the value (cut to max_length), for
+// the places where a bad number escapes to the general error report.
 std::int32_t StrToInt(std::string_view value,
                       std::size_t max_length = std::string_view::npos);
 

@@ -544,7 +544,8 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   const LinkRewriter links(f);
   links.Compose(text, body_from, text.size() - body_from, top, bottom);
   const std::string result = f + "data\\tmp.html";
-  base::WriteFileAtomic(result, text);
+  // Rebuilt at every showing: no need to wait for the disk.
+  base::WriteFileAtomic(result, text, base::Durability::Scratch);
   return result;
 }
 

@@ -71,6 +71,8 @@ void TForm1::FormShow() {
     return;
   }
   marker_held_ = true;
+  // Only the copy that holds the marker clears what a killed run left.
+  base::RemoveLeftoverTempFiles(platform_.app_dir);
   WindowNormal = 1;
   AppDir = platform_.app_dir;
 

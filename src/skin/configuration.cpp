@@ -69,7 +69,8 @@ std::uint32_t ParseColour(std::string_view value) {
     colour = colour * 16 + static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
   }
   if (!ok) {
-    throw base::ConvertError("'$00" + hex + "' is not a valid integer value");
+    // The report quotes what the author wrote, not the reordered number.
+    throw base::ConvertError(base::ConvertError::Kind::Colour, std::string(value));
   }
   return colour;
 }

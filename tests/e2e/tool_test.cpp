@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tool, BadTextTest,
     ::testing::Values(
         BadTextCase{"ChineseCharacter", "a=1\r\nb=中\n", false, {"line 2, column 3", "中", "U+4E2D"}},
-        BadTextCase{"Emoji", "x\n\nпривет 😀\n", false, {"line 3, column 8", "U+01F600"}},
+        BadTextCase{"Emoji", "x\n\nпривет 😀\n", false, {"line 3, column 8", "U+1F600"}},
         BadTextCase{"InvalidByte", "ok\nbad\xFF\n", false, {"line 2, column 4", "invalid UTF-8", "0xFF"}},
         BadTextCase{"CutSequence", "Я\xD0", false, {"line 1, column 2", "invalid UTF-8"}},
         BadTextCase{"OverlongSlash", "\xC0\xAF", false, {"invalid UTF-8"}},

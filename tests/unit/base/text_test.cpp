@@ -204,20 +204,42 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(TextStrToInt, badValue_throwsNamingTheCutValue) {
+TEST(TextStrToInt, badValue_throwsWithTheValueAsReadAndRussianText) {
   EXPECT_EQ(StrToInt(" -12"), -12);
-  const auto message_of = [](std::string_view value, std::size_t max_length) {
-    try {
-      StrToInt(value, max_length);
-    } catch (const ConvertError& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
+  struct Case {
+    std::string value;
+    std::size_t max_length;
+    std::string kept;  // the value the error carries
   };
-  EXPECT_EQ(message_of("12x", kAll), "'12x' is not a valid integer value");
-  EXPECT_EQ(message_of("abcdef", 3), "'abc' is not a valid integer value");
-  EXPECT_EQ(message_of("", kAll), "'' is not a valid integer value");
-  EXPECT_EQ(message_of(W("пять"), kAll), "'" + W("пять") + "' is not a valid integer value");
+  const Case cases[] = {
+      {"12x", kAll, "12x"},
+      {"abcdef", 3, "abc"},
+      {"", kAll, ""},
+      {W("пять"), kAll, W("пять")},
+  };
+  for (const Case& c : cases) {
+    try {
+      StrToInt(c.value, c.max_length);
+      ADD_FAILURE() << "no error for " << c.value;
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(e.kind(), ConvertError::Kind::Integer);
+      EXPECT_EQ(e.value(), c.kept);
+      EXPECT_EQ(std::string(e.what()), W("Значение '") + c.kept + W("' не является целым числом"));
+    }
+  }
+}
+
+TEST(TextStrToInt, hugeValue_isQuotedCutToAHundredCharacters) {
+  const std::string digits(50'000'000, '7');
+  try {
+    StrToInt(digits + "x");
+    FAIL() << "no error";
+  } catch (const ConvertError& e) {
+    const std::string text = e.what();
+    EXPECT_LT(text.size(), 200u);
+    EXPECT_NE(text.find("'" + std::string(99, '7') + "\x85'"), std::string::npos);
+    EXPECT_EQ(e.value().size(), digits.size() + 1);
+  }
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST_F(DispatchTest, searchPutsTheDecodedTextIntoTheSearchBoxBeforeSearching) {
 
 TEST_F(DispatchTest, deleteThatIsNoNumber_goesToTheErrorReportAndNothingElse) {
   EXPECT_EQ(Navigate("file:///C:/Course/data/fav.tmp?delete=abc"),
-            fakes::Log{"box error: 'abc' is not a valid integer value"});
+            fakes::Log{"box error: Значение 'abc' не является целым числом"});
   EXPECT_EQ(main().CurDoc.doc_path, "index.html");
 }
 

@@ -274,7 +274,7 @@ TEST_F(StartUpTest, shortConfiguration_isReportedByTheGeneralErrorReport) {
 TEST_F(StartUpTest, uncaughtBadNumber_endsTheSequenceAtThatLine) {
   course_.WriteConfig({"START_button=x", "MAINFORM_width=1000"});
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"'x' is not a valid integer value"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Значение 'x' не является целым числом"}));
   EXPECT_EQ(main().form().width(), 747) << "a line after the failure ran";
   EXPECT_TRUE(Logged("show Form1"));
 }
