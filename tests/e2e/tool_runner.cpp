@@ -81,4 +81,24 @@ RunResult RunTool(const std::vector<std::string>& args) {
   return result;
 }
 
+int StartTool(const std::vector<std::string>& args) {
+  std::string tool = TAVREL_TOOL;
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv;
+  argv.push_back(tool.data());
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 }  // namespace tavrel::e2e

@@ -15,4 +15,8 @@ struct RunResult {
 
 RunResult RunTool(const std::vector<std::string>& args);
 
+// Starts the tool without waiting, its output thrown away; for tests that
+// kill it on purpose. The caller reaps it.
+int StartTool(const std::vector<std::string>& args);
+
 }  // namespace tavrel::e2e

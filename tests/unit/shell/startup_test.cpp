@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -378,6 +379,69 @@ TEST_F(StartUpTest, favouritesAndPatterns_areLoaded) {
   EXPECT_EQ(main().skin.search_template.prefix, "<ul>");
   EXPECT_EQ(main().skin.search_template.middle, " - ");
   EXPECT_EQ(main().skin.favourites_template.prefix, "<table>");
+}
+
+// A folder or a FIFO under the name is no file: the defined "not found"
+// message, and a FIFO nobody writes to does not hang the start.
+enum class NotAFile { Folder, Fifo };
+
+void PutNotAFile(const fakes::TempCourse& course, const std::string& name, NotAFile kind) {
+  course.Remove(name);
+  const std::filesystem::path path = course.root() / name;
+  if (kind == NotAFile::Folder) {
+    std::filesystem::create_directory(path);
+  } else {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  }
+}
+
+TEST_F(StartUpTest, settingsCfgThatIsAFolderOrFifo_isReportedAsNotFound) {
+  for (const NotAFile kind : {NotAFile::Folder, NotAFile::Fifo}) {
+    fakes::FakePlatform p(course_.app_dir());
+    p.SetBrowserVersion("102.0.5005.177");
+    PutNotAFile(course_, "settings.cfg", kind);
+    RecordingServices services(p.log);
+    Application app(p.platform, services.services(), splash_);
+    app.Start();
+    p.loop.RunPosted();
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].text,
+              "Файл settings.cfg на найден. Пожалуйста, переустановите приложение");
+    EXPECT_TRUE(p.loop.quit);
+  }
+}
+
+TEST_F(StartUpTest, saveCfgThatIsAFolderOrFifo_isReportedAsNotFound) {
+  for (const NotAFile kind : {NotAFile::Folder, NotAFile::Fifo}) {
+    fakes::FakePlatform p(course_.app_dir());
+    p.SetBrowserVersion("102.0.5005.177");
+    PutNotAFile(course_, "save.cfg", kind);
+    RecordingServices services(p.log);
+    Application app(p.platform, services.services(), splash_);
+    app.Start();
+    p.loop.RunPosted();
+    ASSERT_EQ(p.boxes.shown.size(), 1u);
+    EXPECT_EQ(p.boxes.shown[0].text,
+              "Файл " + course_.app_dir() + "save.cfg не найден. Переустановте программу");
+    EXPECT_EQ(app.main_window().FontSizeIndex, 0);
+  }
+}
+
+TEST_F(StartUpTest, leftoverTemporaryFilesOfAKilledRun_areRemovedOnceTheMarkerIsHeld) {
+  course_.Write("data/.tmp.html.tavrel-Ab12Cd", std::string(4096, 'x'));
+  course_.Write(".fav.dat.tavrel-Zz99Yy", "half");
+  course_.Write("data/.tmp.html.Ab12Cd", "not ours");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_FALSE(course_.Exists("data/.tmp.html.tavrel-Ab12Cd"));
+  EXPECT_FALSE(course_.Exists(".fav.dat.tavrel-Zz99Yy"));
+  EXPECT_TRUE(course_.Exists("data/.tmp.html.Ab12Cd"));
+}
+
+TEST_F(StartUpTest, secondCopy_leavesTheFirstCopysTemporaryFilesAlone) {
+  platform_.marker.available = false;
+  course_.Write("data/.tmp.html.tavrel-Ab12Cd", "the first copy's");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(course_.Exists("data/.tmp.html.tavrel-Ab12Cd"));
 }
 
 // save.cfg, read at the end of the show handler.

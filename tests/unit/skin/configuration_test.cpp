@@ -136,6 +136,22 @@ TEST(ParseColour, rrggbbBecomesBbggrr) {
   EXPECT_THROW(ParseColour("12345g"), base::ConvertError);
 }
 
+TEST(ParseColour, badColour_carriesTheValueAsWritten_notTheReorderedNumber) {
+  const std::string written = "12zz56 and a very long comment" + std::string(500, '!');
+  try {
+    ParseColour(written);
+    FAIL() << "no error";
+  } catch (const base::ConvertError& e) {
+    EXPECT_EQ(e.kind(), base::ConvertError::Kind::Colour);
+    EXPECT_EQ(e.value(), written);
+    const std::string text = base::ToUtf8(e.what());
+    EXPECT_NE(text.find("'12zz56 and a very long comment!!!"), std::string::npos) << text;
+    EXPECT_EQ(text.find("$00"), std::string::npos) << text;
+    EXPECT_NE(text.find("цвет"), std::string::npos) << text;
+    EXPECT_LT(text.size(), 400u);
+  }
+}
+
 TEST(ReadConfigLines, missingFile_reportsAndGivesNoLines) {
   fakes::TempCourse course;
   fakes::Log log;
