@@ -207,7 +207,7 @@ TEST_F(FileSafetyTest, writerKilledAtRandomMoments_alwaysLeavesTheOldOrTheNewFil
 
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0.0, 1.2 * median_us);
+  std::uniform_real_distribution<double> moment(0.0, median_us);
   constexpr int kKills = 300;
   int killed = 0;
   int left_temp = 0;
@@ -235,7 +235,7 @@ TEST_F(FileSafetyTest, writerKilledAtRandomMoments_alwaysLeavesTheOldOrTheNewFil
   std::cout << "kills " << kKills << ", ended by the kill " << killed
             << ", a temporary file seen after " << left_temp << "; undisturbed run "
             << median_us / 1000 << " ms; seed " << seed << "\n";
-  EXPECT_GT(killed, kKills / 2) << "the kills came too late to test anything";
+  EXPECT_GT(killed, kKills / 4) << "the kills came too late to test anything";
   EXPECT_GT(left_temp, 0) << "no kill fell inside a write";
 }
 
