@@ -45,7 +45,8 @@ void RenderFavorites(const std::string& app_dir, const TFavFile& store,
   const std::string data = app_dir + "data\\";
   const std::string text = FavouritesPageText(
       store, pattern, [&data](const std::string& path) { return base::FileExists(data + path); });
-  base::WriteFileAtomic(data + "fav.tmp", text + "\r\n");
+  // Rebuilt from the store at every showing: no need to wait for the disk.
+  base::WriteFileAtomic(data + "fav.tmp", text + "\r\n", base::Durability::Scratch);
 }
 
 }  // namespace tavrel::favourites
