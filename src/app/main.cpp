@@ -1,12 +1,14 @@
 // The program entry: the Qt platform, the five windows, the event loop.
 #include <QApplication>
 #include <QImage>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "base/path.h"
+#include "platform/alsa/volume_mixer_alsa.h"
 #include "platform/platform.h"
 #include "platform/posix/instance_marker_posix.h"
 #include "platform/posix/launcher_posix.h"
@@ -23,6 +25,11 @@
 #include "app/command_line.h"
 #include "app/pending_services.h"
 #include "shell/main.h"
+#include "shell/media.h"
+
+// Volume failures the program ignores on purpose: shown with
+// QT_LOGGING_RULES="tavrel.volume.info=true".
+Q_LOGGING_CATEGORY(lcVolume, "tavrel.volume", QtWarningMsg)
 
 namespace {
 
@@ -86,8 +93,12 @@ int main(int argc, char** argv) {
                               images, windows, launcher, clock,  dialogs,  app_dir};
 
   app::PendingSearch search;
-  app::PendingMedia media;
+  platform::alsa::AlsaVolumeMixer volume(
+      "default", [](const std::string& message) { qCInfo(lcVolume, "%s", message.c_str()); });
+  shell::Media media({windows, volume, platform.app_dir});
   shell::Application app(platform, shell::Application::Outside{search, media}, BuiltInSplash());
+  shell::TForm1& main_window = app.main_window();
+  media.SetWindow({main_window.form(), main_window.CurDoc, main_window.SavedVolume});
   report = &app.error_report();
   app.Start();
   return QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include "platform/browser.h"
 #include "platform/form.h"
+#include "platform/media_player.h"
 
 namespace tavrel::platform {
 
@@ -16,6 +17,9 @@ class WindowSystem {
   /// The web view of an attached form's WebView control; nullptr for any
   /// other control.
   virtual Browser* BrowserFor(Control& web_view) = 0;
+  /// The media player of an attached form's Panel control; nullptr for any
+  /// other control.
+  virtual MediaPlayer* MediaPlayerFor(Control& panel) = 0;
 };
 
 }  // namespace tavrel::platform

@@ -90,8 +90,9 @@ void Navigation::ShowPage(const std::string& name) {
     return;
   }
   d_.services.media.StopMedia();
-  // Undoes the shift that put the browser out of view for a medium.
-  if (platform::Control* browser = Find("datacenter"); browser && browser->left() > 2000) {
+  // Undoes the shift that put the browser out of view for a medium; a
+  // browser placed at the window's left edge lands exactly on 2000.
+  if (platform::Control* browser = Find("datacenter"); browser && browser->left() >= 2000) {
     browser->SetLeft(browser->left() - 2000);
   }
   if (platform::Control* video = Find("videocenter")) video->SetVisible(false);

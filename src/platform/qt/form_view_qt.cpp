@@ -27,6 +27,7 @@
 #include "platform/qt/control_colour_qt.h"
 #include "platform/qt/edit_view_qt.h"
 #include "platform/qt/image_view_qt.h"
+#include "platform/qt/media_player_qt.h"
 #include "platform/qt/pixmap_cache_qt.h"
 #include "platform/qt/text_qt.h"
 
@@ -82,6 +83,7 @@ QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error)
 
 QtFormView::~QtFormView() {
   dying_ = true;
+  players_.clear();
   // A form that outlives its view must not call into it.
   if (!form_gone_) form_.DetachView(this);
   window_.reset();
@@ -101,6 +103,15 @@ QWidget* QtFormView::WidgetFor(const Control& control) const {
 QtBrowser* QtFormView::BrowserFor(const Control& control) const {
   const auto it = browsers_.find(&control);
   return it == browsers_.end() ? nullptr : it->second.get();
+}
+
+QtMediaPlayer* QtFormView::MediaPlayerFor(const Control& control) {
+  if (control.kind() != ControlKind::Panel) return nullptr;
+  QWidget* panel = WidgetFor(control);
+  if (!panel) return nullptr;
+  auto& player = players_[&control];
+  if (!player) player = std::make_unique<QtMediaPlayer>(*panel);
+  return player.get();
 }
 
 void QtFormView::FormChanged(Form&) { SyncForm(); }

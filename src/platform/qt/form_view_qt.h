@@ -20,6 +20,7 @@ namespace tavrel::platform::qt {
 
 class PixmapCache;
 class QtBrowser;
+class QtMediaPlayer;
 
 // The on-screen view of one form: a frameless top-level widget with one child
 // widget per control, stacked in creation order. It mirrors the model and
@@ -35,6 +36,8 @@ class QtFormView final : public QObject, public FormView {
   QWidget* window() const { return window_.get(); }
   QWidget* WidgetFor(const Control& control) const;
   QtBrowser* BrowserFor(const Control& control) const;
+  // Made on first use: most panels never play anything.
+  QtMediaPlayer* MediaPlayerFor(const Control& control);
 
   void FormChanged(Form& form) override;
   void ControlAdded(Form& form, Control& control) override;
@@ -68,6 +71,7 @@ class QtFormView final : public QObject, public FormView {
   std::unordered_map<const Control*, QWidget*> widgets_;
   std::unordered_map<const QObject*, Control*> controls_;
   std::unordered_map<const Control*, std::unique_ptr<QtBrowser>> browsers_;
+  std::unordered_map<const Control*, std::unique_ptr<QtMediaPlayer>> players_;
 
   int syncing_ = 0;  // model -> view in progress: widget signals are not the user's
   bool dying_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/qt/browser_qt.h"
 #include "platform/qt/form_view_qt.h"
+#include "platform/qt/media_player_qt.h"
 
 namespace tavrel::platform::qt {
 
@@ -39,6 +40,16 @@ QWidget* QtWindowSystem::WidgetFor(const Control& control) const {
 Browser* QtWindowSystem::BrowserFor(Control& web_view) {
   const QtFormView* view = ViewOf(web_view.form());
   return view ? view->BrowserFor(web_view) : nullptr;
+}
+
+MediaPlayer* QtWindowSystem::MediaPlayerFor(Control& panel) {
+  QtFormView* view = ViewOf(panel.form());
+  return view ? view->MediaPlayerFor(panel) : nullptr;
+}
+
+QtMediaPlayer* QtWindowSystem::PlayerOf(const Control& panel) const {
+  QtFormView* view = ViewOf(panel.form());
+  return view ? view->MediaPlayerFor(panel) : nullptr;
 }
 
 QWebEngineView* QtWindowSystem::WebViewFor(const Control& control) const {

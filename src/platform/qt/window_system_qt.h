@@ -13,6 +13,7 @@ class QWidget;
 namespace tavrel::platform::qt {
 
 class QtFormView;
+class QtMediaPlayer;
 
 // Attached forms must not change once the window system is gone; it may go
 // before or after them.
@@ -26,11 +27,14 @@ class QtWindowSystem final : public WindowSystem {
   void Attach(Form& form) override;
   Rect WorkArea() override;
   Browser* BrowserFor(Control& web_view) override;
+  MediaPlayer* MediaPlayerFor(Control& panel) override;
 
   // The widgets that show a form and its controls; nullptr for one not attached.
   QWidget* WindowFor(const Form& form) const;
   QWidget* WidgetFor(const Control& control) const;
   QWebEngineView* WebViewFor(const Control& control) const;
+  // The player of a panel that has one; nullptr otherwise.
+  QtMediaPlayer* PlayerOf(const Control& panel) const;
 
  private:
   QtFormView* ViewOf(const Form& form) const;

@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include <algorithm>
+
 #include "base/cp1251.h"
 #include "base/error.h"
 
@@ -130,6 +132,47 @@ platform::Browser* FakeWindowSystem::BrowserFor(platform::Control& web_view) {
 FakeBrowser* FakeWindowSystem::browser(const std::string& control_name) {
   const auto it = browsers_by_name_.find(control_name);
   return it == browsers_by_name_.end() ? nullptr : it->second;
+}
+
+platform::MediaPlayer* FakeWindowSystem::MediaPlayerFor(platform::Control& panel) {
+  if (panel.kind() != platform::ControlKind::Panel) return nullptr;
+  auto& player = players_[&panel];
+  if (!player) {
+    player = std::make_unique<FakeMediaPlayer>(log_);
+    players_by_name_[panel.name()] = player.get();
+  }
+  return player.get();
+}
+
+FakeMediaPlayer* FakeWindowSystem::player(const std::string& control_name) {
+  const auto it = players_by_name_.find(control_name);
+  return it == players_by_name_.end() ? nullptr : it->second;
+}
+
+bool FakeMediaPlayer::Open(const std::string& path) {
+  Close();
+  const bool found = std::find(openable.begin(), openable.end(), path) != openable.end();
+  log_.push_back((found ? "open " : "cannot open ") + base::ToUtf8(path));
+  if (found) open = path;
+  return found;
+}
+
+void FakeMediaPlayer::Close() {
+  if (open.empty()) return;
+  log_.push_back("close " + base::ToUtf8(open));
+  open.clear();
+  playing = false;
+}
+
+void FakeMediaPlayer::SetDisplayRect(const platform::Rect& rect) {
+  display = rect;
+  log_.push_back("display " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                 std::to_string(rect.width) + "x" + std::to_string(rect.height));
+}
+
+void FakeMediaPlayer::Play() {
+  playing = !open.empty();
+  log_.push_back("play");
 }
 
 void FakeWindowSystem::Attach(platform::Form& form) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/volume_mixer.h"
 
 // Test doubles of the platform: they record what the core asks, in one shared
 // log, and answer as the test scripts them.
@@ -147,6 +148,45 @@ class FakeBrowser final : public platform::Browser {
   Log& log_;
 };
 
+// Records what the program asks of the player; Open answers as scripted.
+class FakeMediaPlayer final : public platform::MediaPlayer {
+ public:
+  explicit FakeMediaPlayer(Log& log) : log_(log) {}
+  bool Open(const std::string& path) override;
+  void Close() override;
+  void SetDisplayRect(const platform::Rect& rect) override;
+  void Play() override;
+
+  // Files that open; any other fails as a missing file would.
+  std::vector<std::string> openable;
+  std::string open;  // the open file's path, "" when closed
+  bool playing = false;
+  platform::Rect display;
+
+ private:
+  Log& log_;
+};
+
+// One device's volume; without a device both calls fail.
+class FakeVolumeMixer final : public platform::VolumeMixer {
+ public:
+  std::optional<std::uint32_t> GetVolume() override {
+    ++reads;
+    if (!device) return std::nullopt;
+    return volume;
+  }
+  bool SetVolume(std::uint32_t value) override {
+    writes.push_back(value);
+    if (!device) return false;
+    volume = value;
+    return true;
+  }
+  bool device = true;
+  std::uint32_t volume = 0;
+  int reads = 0;
+  std::vector<std::uint32_t> writes;
+};
+
 class FakeLauncher final : public platform::Launcher {
  public:
   explicit FakeLauncher(Log& log) : log_(log) {}
@@ -179,6 +219,9 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   // One browser per web view control, made on first use.
   platform::Browser* BrowserFor(platform::Control& web_view) override;
   FakeBrowser* browser(const std::string& control_name);
+  // One player per panel control, made on first use.
+  platform::MediaPlayer* MediaPlayerFor(platform::Control& panel) override;
+  FakeMediaPlayer* player(const std::string& control_name);
 
   void FormChanged(platform::Form& form) override;
   void ControlAdded(platform::Form&, platform::Control&) override {}
@@ -194,6 +237,8 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   std::map<const platform::Control*, std::unique_ptr<FakeBrowser>> browsers_;
   std::map<std::string, FakeBrowser*> browsers_by_name_;
   std::set<platform::Form*> attached_;
+  std::map<const platform::Control*, std::unique_ptr<FakeMediaPlayer>> players_;
+  std::map<std::string, FakeMediaPlayer*> players_by_name_;
   Log& log_;
 };
 

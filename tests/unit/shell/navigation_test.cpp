@@ -324,10 +324,11 @@ TEST_F(DispatchTest, showPageBringsTheBrowserBackFromAMedium_gamePagesDoNot) {
   EXPECT_FALSE(video.visible());
   EXPECT_EQ(main().CurDoc.is_video, 0);
 
-  // Only a shift of more than 2000 is undone.
+  // A browser at the window's left edge is shifted to exactly 2000, and
+  // comes back from there too.
   browser.SetLeft(2000);
   main().ShowPage("index.html");
-  EXPECT_EQ(browser.left(), 2000);
+  EXPECT_EQ(browser.left(), 0);
 }
 
 TEST_F(DispatchTest, aSecondClickOnAGameStartsASecondCopy) {

@@ -1,0 +1,152 @@
+#include "platform/qt/media_player_qt.h"
+
+#include <QAudioOutput>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace tavrel::platform::qt {
+
+// Failures the program ignores on purpose: shown with
+// QT_LOGGING_RULES="tavrel.media.info=true".
+Q_LOGGING_CATEGORY(lcMedia, "tavrel.media", QtWarningMsg)
+
+namespace {
+
+// Long enough for a slow disc; a file that still loads after it plays once
+// it has loaded.
+constexpr int kLoadTimeoutMs = 10000;
+
+}  // namespace
+
+VideoSurface::VideoSurface(QWidget& panel) : QWidget(&panel) {
+  // The panel's own handlers see the pointer, as if this were not there.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  hide();
+}
+
+void VideoSurface::Show(const QImage& frame) {
+  frame_ = frame;
+  if (!isVisible()) show();
+  update();
+}
+
+void VideoSurface::Clear() {
+  frame_ = QImage();
+  hide();
+}
+
+void VideoSurface::paintEvent(QPaintEvent*) {
+  if (frame_.isNull()) return;
+  // Stretched to the display rectangle, as the picture of a media player is.
+  QPainter painter(this);
+  painter.drawImage(rect(), frame_);
+}
+
+QtMediaPlayer::QtMediaPlayer(QWidget& panel)
+    : surface_(new VideoSurface(panel)),
+      player_(new QMediaPlayer(this)),
+      audio_(new QAudioOutput(this)),
+      sink_(new QVideoSink(this)) {
+  player_->setAudioOutput(audio_);
+  player_->setVideoSink(sink_);
+  // Frames may come from the decoder's thread: the context object makes the
+  // connection queued.
+  connect(sink_, &QVideoSink::videoFrameChanged, this,
+          [this](const QVideoFrame& frame) { FrameArrived(frame); });
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [this](QMediaPlayer::Error error, const QString& text) { ErrorOccurred(error, text); });
+}
+
+QtMediaPlayer::~QtMediaPlayer() {
+  player_->stop();
+  // The panel may be gone already; if not, the picture goes with the player.
+  delete surface_.data();
+}
+
+bool QtMediaPlayer::Open(const std::string& path) {
+  Close();
+  const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  const QFileInfo info(file);
+  if (!info.isFile() || !info.isReadable()) {
+    qCInfo(lcMedia) << "cannot open" << file << ": no readable file";
+    return false;
+  }
+  source_ = file;
+  failed_ = false;
+  player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+  if (!WaitUntilLoaded()) {
+    qCInfo(lcMedia) << "cannot open" << file << ": no decoder takes it";
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// Opening is synchronous, as the media player of the system is: whether the
+// file plays is known before the caller goes on. Pointer and key input waits
+// meanwhile, so no other handler of the program starts inside this one.
+bool QtMediaPlayer::WaitUntilLoaded() {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (true) {
+    if (failed_) return false;
+    switch (player_->mediaStatus()) {
+      case QMediaPlayer::InvalidMedia:
+        return false;
+      case QMediaPlayer::LoadedMedia:
+      case QMediaPlayer::BufferingMedia:
+      case QMediaPlayer::BufferedMedia:
+      case QMediaPlayer::EndOfMedia:
+        return true;
+      case QMediaPlayer::NoMedia:
+      case QMediaPlayer::LoadingMedia:
+      case QMediaPlayer::StalledMedia:
+        break;
+    }
+    if (elapsed.elapsed() > kLoadTimeoutMs) {
+      qCInfo(lcMedia) << source_ << "is still loading; it plays once loaded";
+      return true;
+    }
+    QEventLoop wait;
+    QTimer::singleShot(5, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
+void QtMediaPlayer::Close() {
+  player_->stop();
+  player_->setSource(QUrl());
+  if (surface_) surface_->Clear();
+  source_.clear();
+}
+
+void QtMediaPlayer::SetDisplayRect(const Rect& rect) {
+  if (surface_) surface_->setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
+
+void QtMediaPlayer::Play() { player_->play(); }
+
+void QtMediaPlayer::FrameArrived(const QVideoFrame& frame) {
+  // The end of a medium, or a stop, gives no picture: the last one stays
+  // until the player is closed.
+  if (!surface_ || !frame.isValid() || source_.isEmpty()) return;
+  QImage image = frame.toImage();
+  if (!image.isNull()) surface_->Show(image);
+}
+
+void QtMediaPlayer::ErrorOccurred(QMediaPlayer::Error error, const QString& text) {
+  if (error == QMediaPlayer::NoError) return;
+  failed_ = true;
+  // Nothing is reported: the panel stays as it is, as the system defines it.
+  qCInfo(lcMedia) << "media error" << error << "in" << source_ << ":" << text;
+}
+
+}  // namespace tavrel::platform::qt

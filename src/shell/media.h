@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/form.h"
+#include "platform/volume_mixer.h"
+#include "platform/window_system.h"
+#include "shell/cur_doc.h"
+#include "shell/media_service.h"
+
+namespace tavrel::shell {
+
+// --- The decisions, free of state ---
+
+// Where a picture of 985 x 675 starts inside a panel of the given size so
+// that its centre is the panel's: (-172, -97) for the 640 x 480 panel.
+platform::Rect PictureRect(int panel_width, int panel_height);
+
+// A volume value with both channels moved by step, each kept to 0..65535.
+std::uint32_t VolumeRaised(std::uint32_t volume, std::uint16_t step);
+std::uint32_t VolumeLowered(std::uint32_t volume, std::uint16_t step);
+
+// The file of a medium: the application folder + "data\" + name. Nothing
+// when the name climbs out of the course folder with "..": a medium is only
+// ever read from inside it.
+std::optional<std::string> MediaFile(std::string_view app_dir, std::string_view name);
+
+// --- The part of the main window ---
+
+// Sound and video in the panel `videocenter`, with the browser moved out of
+// view meanwhile (ShowPage puts it back), and the volume of the default
+// output device, which alone holds the volume and the mute state.
+class Media final : public MediaService {
+ public:
+  struct Deps {
+    platform::WindowSystem& windows;
+    platform::VolumeMixer& volume;
+    const std::string& app_dir;  // the application folder, as the platform gives it
+  };
+  // What the main window shares with its media; it exists only once the
+  // main window does, which is handed this part.
+  struct Window {
+    platform::Form& main_form;
+    TCurDoc& cur_doc;
+    std::uint32_t& saved_volume;  // SavedVolume
+  };
+  explicit Media(Deps deps) : d_(deps) {}
+
+  // Until the main window is set, every operation does nothing.
+  void SetWindow(Window window) { w_.emplace(window); }
+
+  // Throws base::IoError when the file cannot be opened; by then the browser
+  // is out of view and the empty panel shown.
+  void PlayMedia(const std::string& name) override;
+  void StopMedia() override;
+  void ToggleMute() override;
+  void VolumeUp(std::uint16_t step) override;
+  void VolumeDown(std::uint16_t step) override;
+
+ private:
+  platform::MediaPlayer* Player();
+
+  Deps d_;
+  std::optional<Window> w_;
+};
+
+}  // namespace tavrel::shell

@@ -1,0 +1,325 @@
+#include "shell/media.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/error.h"
+#include "base/path.h"
+#include "fakes.h"
+#include "recording_services.h"
+#include "shell/application.h"
+#include "temp_course.h"
+
+namespace tavrel::shell {
+namespace {
+
+using base::W;
+
+constexpr std::uint32_t Volume(std::uint32_t left, std::uint32_t right) { return left | (right << 16); }
+
+std::string Channels(std::uint32_t volume) {
+  return std::to_string(volume & 0xFFFF) + "/" + std::to_string(volume >> 16);
+}
+
+// --- The decisions ---
+
+TEST(PictureRect, centresThePictureOnThePanel_offsetsTruncatedTowardZero) {
+  struct Case {
+    int width, height;
+    platform::Rect expected;
+  };
+  const Case cases[] = {
+      {640, 480, {-172, -97, 985, 675}},  // the panel's size: its centre 640 x 480 shows
+      {985, 675, {0, 0, 985, 675}},
+      {1000, 700, {7, 12, 985, 675}},
+      {984, 674, {0, 0, 985, 675}},  // -1 / 2 is 0, not -1
+      {0, 0, {-492, -337, 985, 675}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureRect(c.width, c.height), c.expected) << c.width << "x" << c.height;
+  }
+}
+
+TEST(MediaFile, staysInsideTheCourseFolder) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"clip.avi", "/c/data\\clip.avi"},
+      {"video\\Clip.AVI", "/c/data\\video\\Clip.AVI"},
+      {"a\\..\\clip.avi", "/c/data\\a\\..\\clip.avi"},
+      {"..\\media\\clip.avi", "/c/data\\..\\media\\clip.avi"},  // the course folder itself
+      {"..\\..\\etc\\passwd", std::nullopt},
+      {"../../etc/passwd", std::nullopt},
+      {"a\\..\\..\\..\\x.wav", std::nullopt},
+      {".\\.\\..\\..\\x.wav", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MediaFile("/c/", c.name), c.expected) << c.name;
+  }
+}
+
+// --- The volume, against a fake device ---
+
+struct VolumeCase {
+  const char* name;
+  std::uint32_t start;
+  std::vector<std::string> steps;  // click up/down, hold up/down (one timer step), mute
+  std::uint32_t expected;
+  std::uint32_t expected_saved;
+};
+
+std::ostream& operator<<(std::ostream& out, const VolumeCase& c) { return out << c.name; }
+
+class VolumeTest : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(VolumeTest, stepsClampEachChannelAndMuteSavesTheVolume) {
+  const VolumeCase& c = GetParam();
+  fakes::Log log;
+  fakes::FakeWindowSystem windows(log);
+  fakes::FakeVolumeMixer mixer;
+  mixer.volume = c.start;
+  const std::string app_dir = "/c/";
+  platform::Form form("Form1");
+  TCurDoc cur_doc;
+  std::uint32_t saved = 0;
+  Media media({windows, mixer, app_dir});
+  media.SetWindow({form, cur_doc, saved});
+  for (const std::string& step : c.steps) {
+    if (step == "click up") media.VolumeUp(6500);
+    if (step == "click down") media.VolumeDown(6500);
+    if (step == "hold up") media.VolumeUp(1500);
+    if (step == "hold down") media.VolumeDown(3000);
+    if (step == "mute") media.ToggleMute();
+  }
+  EXPECT_EQ(Channels(mixer.volume), Channels(c.expected));
+  EXPECT_EQ(Channels(saved), Channels(c.expected_saved));
+  // Each step reads the device afresh and writes once.
+  EXPECT_EQ(mixer.reads, static_cast<int>(c.steps.size()));
+  EXPECT_EQ(mixer.writes.size(), c.steps.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, VolumeTest,
+    ::testing::Values(
+        VolumeCase{"up_from64000_isFull", Volume(64000, 64000), {"click up"}, Volume(65535, 65535), 0},
+        VolumeCase{"down_from5000and70_isSilent", Volume(5000, 70), {"click down"}, 0, 0},
+        VolumeCase{"channelsMoveApart_eachClamped", Volume(60000, 1000), {"click up"},
+                   Volume(65535, 7500), 0},
+        VolumeCase{"holdSteps_1500up_3000down", Volume(10000, 20000),
+                   {"hold up", "hold up", "hold down"}, Volume(10000, 20000), 0},
+        VolumeCase{"holdDownASecond_afterTheClick", Volume(40000, 65535),
+                   {"click down", "hold down", "hold down", "hold down", "hold down", "hold down",
+                    "hold down", "hold down", "hold down", "hold down", "hold down"},
+                   Volume(3500, 29035), 0},
+        VolumeCase{"mute_thenUnmute", Volume(30000, 30000), {"mute", "mute"}, Volume(30000, 30000),
+                   Volume(30000, 30000)},
+        VolumeCase{"mute_oneChannelNonZeroCounts", Volume(0, 5), {"mute"}, 0, Volume(0, 5)},
+        VolumeCase{"raiseWhileMuted_thenMuteSavesTheNewValue", Volume(30000, 30000),
+                   {"mute", "click up", "mute", "mute"}, Volume(6500, 6500), Volume(6500, 6500)},
+        // Nothing saved yet: a silent device stays silent.
+        VolumeCase{"muteOnASilentDevice_staysSilent", 0, {"mute"}, 0, 0},
+        VolumeCase{"downFromFull_byClicks", Volume(65535, 65535), {"click down", "click down"},
+                   Volume(52535, 52535), 0}),
+    [](const ::testing::TestParamInfo<VolumeCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
+  fakes::Log log;
+  fakes::FakeWindowSystem windows(log);
+  fakes::FakeVolumeMixer mixer;
+  mixer.device = false;
+  const std::string app_dir = "/c/";
+  platform::Form form("Form1");
+  TCurDoc cur_doc;
+  std::uint32_t saved = 77;
+  Media media({windows, mixer, app_dir});
+  media.SetWindow({form, cur_doc, saved});
+  media.VolumeUp(6500);
+  media.VolumeDown(6500);
+  media.ToggleMute();
+  EXPECT_TRUE(mixer.writes.empty());
+  EXPECT_EQ(saved, 77u);
+  EXPECT_TRUE(log.empty());
+}
+
+// --- The main window with its media, on fakes ---
+
+class MediaWindowTest : public ::testing::Test {
+ protected:
+  MediaWindowTest()
+      : platform_(course_.app_dir()),
+        services_(platform_.log),
+        media_({platform_.windows, mixer_, platform_.platform.app_dir}) {}
+
+  void Start(const std::vector<std::string>& config = {}) {
+    std::vector<std::string> lines = {"MAINFORM_width=1100", "MAINFORM_height=800"};
+    lines.insert(lines.end(), config.begin(), config.end());
+    course_.WriteMinimal();
+    course_.WriteConfig(lines);
+    course_.Write("data/index.html", "<p>index</p>\r\n");
+    platform_.SetBrowserVersion("102.0.5005.177");
+    app_ = std::make_unique<Application>(
+        platform_.platform, Services{services_, services_, media_, services_},
+        std::make_shared<platform::Picture>());
+    media_.SetWindow({main().form(), main().CurDoc, main().SavedVolume});
+    app_->Start();
+    platform_.loop.RunPosted();
+    main().ShowPage("index.html");
+    player_ = platform_.windows.player("videocenter");
+    platform_.log.clear();
+  }
+
+  TForm1& main() { return app_->main_window(); }
+  platform::Control& Control(const std::string& name) { return *main().form().Find(name); }
+  std::string Native(const std::string& relative) {
+    return base::NativePath(course_.app_dir() + W(relative));
+  }
+  fakes::FakeMediaPlayer& Player() {
+    if (!player_) player_ = platform_.windows.player("videocenter");
+    return *player_;
+  }
+
+  fakes::TempCourse course_;
+  fakes::FakePlatform platform_;
+  RecordingServices services_;
+  fakes::FakeVolumeMixer mixer_;
+  Media media_;
+  std::unique_ptr<Application> app_;
+  fakes::FakeMediaPlayer* player_ = nullptr;
+};
+
+TEST_F(MediaWindowTest, playMedia_putsThePictureIntoThePanelInPlaceOfThePage) {
+  course_.Write("data/Video/Урок.AVI", "RIFF");
+  Start();
+  platform::Control& browser = Control("datacenter");
+  platform::Control& video = Control("videocenter");
+  const int home = browser.left();
+  Player().openable = {Native("data/Video/Урок.AVI")};
+
+  // The configuration names it in other letters than on disk.
+  media_.PlayMedia(W("video\\урок.avi"));
+  EXPECT_EQ(browser.left(), home + 2000);
+  EXPECT_TRUE(video.visible());
+  EXPECT_EQ(video.width(), 640);
+  EXPECT_EQ(video.height(), 480);
+  EXPECT_EQ(platform_.log, (fakes::Log{"open " + base::ToUtf8(Native("data/Video/Урок.AVI")),
+                                       "display -172,-97 985x675", "play"}));
+  EXPECT_EQ(main().CurDoc.doc_path, W("video\\урок.avi"));
+  EXPECT_EQ(main().CurDoc.is_video, 1);
+
+  // A second medium closes the first; the browser is shifted once only.
+  course_.Write("data/b.wav", "RIFF");
+  Player().openable.push_back(Native("data/b.wav"));
+  platform_.log.clear();
+  media_.PlayMedia("b.wav");
+  EXPECT_EQ(browser.left(), home + 2000);
+  EXPECT_EQ(platform_.log.front(), "close " + base::ToUtf8(Native("data/Video/Урок.AVI")));
+  EXPECT_EQ(main().CurDoc.doc_path, "b.wav");
+
+  // A game page leaves the medium; any other page stops it and comes back.
+  main().ShowPage("game_memory.html");
+  EXPECT_TRUE(Player().playing);
+  EXPECT_TRUE(video.visible());
+  main().ShowPage("index.html");
+  EXPECT_FALSE(Player().playing);
+  EXPECT_TRUE(Player().open.empty());
+  EXPECT_FALSE(video.visible());
+  EXPECT_EQ(browser.left(), home);
+  EXPECT_EQ(main().CurDoc.is_video, 0);
+}
+
+TEST_F(MediaWindowTest, mediumThatDoesNotOpen_leavesTheEmptyPanelWithoutAWord) {
+  Start({"BUTTON1=data,avi,missing.avi,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+         "BUTTON2=data,avi,..\\..\\outside.avi,40,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"});
+  platform::Control& browser = Control("datacenter");
+  const int home = browser.left();
+  std::vector<fakes::Log> logs;
+  for (const char* button : {"but_0", "but_1"}) {
+    main().ShowPage("index.html");
+    platform_.log.clear();
+    Control(button).on_click();
+    logs.push_back(platform_.log);
+    EXPECT_EQ(browser.left(), home + 2000) << button;
+    EXPECT_TRUE(Control("videocenter").visible()) << button;
+    EXPECT_EQ(main().CurDoc.doc_path, "index.html") << button;
+    EXPECT_EQ(main().CurDoc.is_video, 0) << button;
+    EXPECT_TRUE(platform_.boxes.shown.empty()) << button;
+    EXPECT_FALSE(Player().playing) << button;
+  }
+  // The missing file was asked for; a file outside the course never is.
+  EXPECT_EQ(logs[0], (fakes::Log{"render favourites",
+                                 "cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
+  EXPECT_EQ(logs[1], (fakes::Log{"render favourites"}));
+  main().ShowPage("index.html");
+  EXPECT_EQ(browser.left(), home);
+  EXPECT_FALSE(Control("videocenter").visible());
+}
+
+TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
+  course_.Write("data/a.wav", "RIFF");
+  Start({"DATACENTER_left=0", "DATACENTER_right=0"});
+  platform::Control& browser = Control("datacenter");
+  ASSERT_EQ(browser.left(), 0);
+  Player().openable = {Native("data/a.wav")};
+  media_.PlayMedia("a.wav");
+  EXPECT_EQ(browser.left(), 2000);
+  main().ShowPage("index.html");
+  EXPECT_EQ(browser.left(), 0);
+}
+
+TEST_F(MediaWindowTest, holdingVolumeDown_stepsEvery100msAfterPendingInput_plusTheClick) {
+  Start({"BUTTON1=system,volumedown,,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+         "BUTTON2=system,volumeup,,40,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"});
+  mixer_.volume = Volume(50000, 40000);
+  fakes::FakeTimer* downer = nullptr;
+  fakes::FakeTimer* upper = nullptr;
+  platform::Control& down = Control("but_0");
+  platform::Control& up = Control("but_1");
+
+  down.on_mouse_down(platform::MouseButton::Left, 5, 5);
+  for (fakes::FakeTimer* timer : platform_.timers.made) {
+    if (timer->interval == 100 && timer->active) downer = timer;
+  }
+  ASSERT_NE(downer, nullptr);
+  platform_.log.clear();
+  for (int tick = 0; tick < 10; ++tick) {
+    downer->Tick();
+    // The input that came meanwhile is handled before the step.
+    EXPECT_EQ(platform_.log.back(), "process messages");
+  }
+  down.on_click();
+  down.on_mouse_up(platform::MouseButton::Left, 5, 5);
+  EXPECT_FALSE(downer->active);
+  EXPECT_EQ(Channels(mixer_.volume), Channels(Volume(50000 - 30000 - 6500, 40000 - 30000 - 6500)));
+
+  // A right button only repeats; no click follows.
+  up.on_mouse_down(platform::MouseButton::Right, 5, 5);
+  for (fakes::FakeTimer* timer : platform_.timers.made) {
+    if (timer != downer && timer->interval == 100 && timer->active) upper = timer;
+  }
+  ASSERT_NE(upper, nullptr);
+  for (int tick = 0; tick < 4; ++tick) upper->Tick();
+  up.on_mouse_up(platform::MouseButton::Right, 5, 5);
+  EXPECT_FALSE(upper->active);
+  EXPECT_EQ(Channels(mixer_.volume), Channels(Volume(13500 + 6000, 3500 + 6000)));
+}
+
+TEST_F(MediaWindowTest, muteButton_savesInTheMainWindowAndGivesItBack) {
+  Start({"BUTTON1=system,mute,,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"});
+  mixer_.volume = Volume(30000, 20000);
+  Control("but_0").on_click();
+  EXPECT_EQ(mixer_.volume, 0u);
+  EXPECT_EQ(main().SavedVolume, Volume(30000, 20000));
+  Control("but_0").on_click();
+  EXPECT_EQ(mixer_.volume, Volume(30000, 20000));
+}
+
+}  // namespace
+}  // namespace tavrel::shell
