@@ -124,10 +124,10 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
     ASSERT_TRUE(Make(c.pipeline, file)) << c.name;
     ASSERT_TRUE(player.Open(file.string())) << c.name;
     player.Play();
-    EXPECT_TRUE(qt_tests::WaitUntil([&] { return player.player().position() > 0; }, 10000))
+    EXPECT_TRUE(qt_tests::WaitUntil([&] { return player.player()->position() > 0; }, 10000))
         << c.name << " does not play";
     player.Close();
-    EXPECT_EQ(player.player().playbackState(), QMediaPlayer::StoppedState) << c.name;
+    EXPECT_EQ(player.player(), nullptr) << c.name;
   }
   // The codecs of older courses that no encoder here makes are decoded.
   for (const char* decoder : {"avdec_cinepak", "avdec_indeo3", "avdec_indeo4", "avdec_indeo5",
@@ -227,7 +227,7 @@ TEST_F(MediaPlayerTest, endOfMedium_leavesTheLastPicture) {
   player.SetDisplayRect({0, 0, 640, 480});
   player.Play();
   ASSERT_TRUE(qt_tests::WaitUntil(
-      [&] { return player.player().mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
+      [&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
   qt_tests::WaitUntil([] { return false; }, 300);
   EXPECT_TRUE(player.surface()->HasPicture());
   EXPECT_NE(QColor(w.Screen().pixel(w.panel->geometry().center())), QColor(Qt::green));

@@ -51,22 +51,10 @@ void VideoSurface::paintEvent(QPaintEvent*) {
 }
 
 QtMediaPlayer::QtMediaPlayer(QWidget& panel)
-    : surface_(new VideoSurface(panel)),
-      player_(new QMediaPlayer(this)),
-      audio_(new QAudioOutput(this)),
-      sink_(new QVideoSink(this)) {
-  player_->setAudioOutput(audio_);
-  player_->setVideoSink(sink_);
-  // Frames may come from the decoder's thread: the context object makes the
-  // connection queued.
-  connect(sink_, &QVideoSink::videoFrameChanged, this,
-          [this](const QVideoFrame& frame) { FrameArrived(frame); });
-  connect(player_, &QMediaPlayer::errorOccurred, this,
-          [this](QMediaPlayer::Error error, const QString& text) { ErrorOccurred(error, text); });
-}
+    : surface_(new VideoSurface(panel)), audio_(new QAudioOutput(this)) {}
 
 QtMediaPlayer::~QtMediaPlayer() {
-  player_->stop();
+  Close();
   // The panel may be gone already; if not, the picture goes with the player.
   delete surface_.data();
 }
@@ -81,6 +69,20 @@ bool QtMediaPlayer::Open(const std::string& path) {
   }
   source_ = file;
   failed_ = false;
+  const unsigned serial = ++serial_;
+  player_ = new QMediaPlayer(this);
+  auto* sink = new QVideoSink(player_);
+  player_->setAudioOutput(audio_);
+  player_->setVideoSink(sink);
+  // Frames may come from the decoder's thread: the context object makes the
+  // connection queued.
+  connect(sink, &QVideoSink::videoFrameChanged, this, [this, serial](const QVideoFrame& frame) {
+    if (serial == serial_) FrameArrived(frame);
+  });
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [this, serial](QMediaPlayer::Error error, const QString& text) {
+            if (serial == serial_) ErrorOccurred(error, text);
+          });
   player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
   if (!WaitUntilLoaded()) {
     qCInfo(lcMedia) << "cannot open" << file << ": no decoder takes it";
@@ -92,12 +94,14 @@ bool QtMediaPlayer::Open(const std::string& path) {
 
 // Opening is synchronous, as the media player of the system is: whether the
 // file plays is known before the caller goes on. Pointer and key input waits
-// meanwhile, so no other handler of the program starts inside this one.
+// meanwhile, so no other handler of the program starts inside this one;
+// timers and queued tasks still run, and one of them may close the player.
 bool QtMediaPlayer::WaitUntilLoaded() {
+  const unsigned serial = serial_;
   QElapsedTimer elapsed;
   elapsed.start();
   while (true) {
-    if (failed_) return false;
+    if (serial != serial_ || !player_ || failed_) return false;
     switch (player_->mediaStatus()) {
       case QMediaPlayer::InvalidMedia:
         return false;
@@ -122,8 +126,14 @@ bool QtMediaPlayer::WaitUntilLoaded() {
 }
 
 void QtMediaPlayer::Close() {
-  player_->stop();
-  player_->setSource(QUrl());
+  ++serial_;
+  if (player_) {
+    player_->stop();
+    // The output goes on to the next player.
+    player_->setAudioOutput(nullptr);
+    delete player_;
+    player_ = nullptr;
+  }
   if (surface_) surface_->Clear();
   source_.clear();
 }
@@ -132,12 +142,14 @@ void QtMediaPlayer::SetDisplayRect(const Rect& rect) {
   if (surface_) surface_->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
 
-void QtMediaPlayer::Play() { player_->play(); }
+void QtMediaPlayer::Play() {
+  if (player_) player_->play();
+}
 
 void QtMediaPlayer::FrameArrived(const QVideoFrame& frame) {
   // The end of a medium, or a stop, gives no picture: the last one stays
   // until the player is closed.
-  if (!surface_ || !frame.isValid() || source_.isEmpty()) return;
+  if (!surface_ || !frame.isValid()) return;
   QImage image = frame.toImage();
   if (!image.isNull()) surface_->Show(image);
 }

@@ -50,8 +50,9 @@ class QtMediaPlayer final : public QObject, public MediaPlayer {
   void SetDisplayRect(const Rect& rect) override;
   void Play() override;
 
-  // For tests: the player and the widget the frames are painted into.
-  QMediaPlayer& player() { return *player_; }
+  // For tests: the player of the open file (nullptr when none is open) and
+  // the widget the frames are painted into.
+  QMediaPlayer* player() const { return player_; }
   VideoSurface* surface() const { return surface_; }
 
  private:
@@ -60,9 +61,12 @@ class QtMediaPlayer final : public QObject, public MediaPlayer {
   bool WaitUntilLoaded();
 
   QPointer<VideoSurface> surface_;
-  QMediaPlayer* player_;
   QAudioOutput* audio_;
-  QVideoSink* sink_;
+  // A player and a sink for each file, and a serial number on what they
+  // report: a frame or an error of the last file that is still queued when
+  // it is closed cannot be taken for the next file's.
+  QMediaPlayer* player_ = nullptr;
+  unsigned serial_ = 0;
   QString source_;  // for the log
   bool failed_ = false;
 };
