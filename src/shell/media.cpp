@@ -71,7 +71,7 @@ void Media::PlayMedia(const std::string& name) {
   const std::optional<std::string> file = MediaFile(d_.app_dir, name);
   platform::MediaPlayer* player = d_.windows.MediaPlayerFor(*video);
   if (!file || !player || !player->Open(base::NativePath(*file))) {
-    throw base::IoError(base::W("Не удалось открыть файл ") + base::DisplayPath(file.value_or(name)));
+    throw base::Error(base::W("Не удалось открыть файл ") + base::DisplayPath(file.value_or(name)));
   }
   player->SetDisplayRect(picture);
   player->Play();

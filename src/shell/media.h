@@ -52,7 +52,7 @@ class Media final : public MediaService {
   // Until the main window is set, every operation does nothing.
   void SetWindow(Window window) { w_.emplace(window); }
 
-  // Throws base::IoError when the file cannot be opened; by then the browser
+  // Throws base::Error when the file cannot be opened; by then the browser
   // is out of view and the empty panel shown.
   void PlayMedia(const std::string& name) override;
   void StopMedia() override;
