@@ -145,6 +145,36 @@ TEST(DemoCourse, ButtonsAreWellFormedAndTheStartButtonOpensTheStartPage) {
   EXPECT_NE(buttons[static_cast<std::size_t>(start - 1)].find(",html,index.html,"), std::string::npos);
 }
 
+// The media are made at build time from GStreamer's test sources.
+TEST(DemoCourse, MediaButtonsNameTheCoursesMediaAndTheVolumeButtonsAreThere) {
+  const auto buttons = WithPrefix(DecodedSettings(), "BUTTON");
+  std::set<std::string> media, actions;
+  for (const std::string& line : buttons) {
+    const auto fields = Split(line.substr(line.find('=') + 1), ',');
+    if (fields.size() < 3) continue;
+    actions.insert(Lower(fields[1]));
+    if (Lower(fields[1]) == "avi") media.insert(fields[2]);
+  }
+  EXPECT_EQ(media, (std::set<std::string>{"media\\sound.wav", "media\\video.avi"}));
+  for (const char* action : {"volumeup", "volumedown", "mute"}) EXPECT_TRUE(actions.count(action)) << action;
+  if (!fs::exists(kCourse / "data" / "media")) {
+    GTEST_SKIP() << "the build made no media: gst-launch-1.0 or a GStreamer plugin was missing";
+  }
+  for (const std::string& name : media) {
+    EXPECT_TRUE(CourseFileExists("data\\" + name)) << name;
+  }
+  // A video with a sound track, in an AVI; a WAV sound.
+  const std::string avi = ReadBytes(kCourse / "data" / "media" / "video.avi");
+  EXPECT_EQ(avi.substr(0, 4), "RIFF");
+  EXPECT_EQ(avi.substr(8, 4), "AVI ");
+  EXPECT_NE(avi.find("vids"), std::string::npos);
+  EXPECT_NE(avi.find("auds"), std::string::npos);
+  EXPECT_LT(avi.size(), 1000000u) << "keep the demo small";
+  const std::string wav = ReadBytes(kCourse / "data" / "media" / "sound.wav");
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+}
+
 TEST(DemoCourse, TextStylesNameExistingStyleSheets) {
   const auto skins = WithPrefix(DecodedSettings(), "SKIN");
   ASSERT_EQ(skins.size(), 2u);

@@ -165,6 +165,24 @@ prefs 120 28 Настройки
 exit 100 28 Выход
 EOF
 
+# --- media and volume buttons -----------------------------------------------------
+
+# In the band under the browser area, 4 pixels down its 30, anchored to the
+# window's bottom and right edges.
+while read -r name w h label; do
+  status_bg "$w" "$h" 4 "$tmp/under.png"
+  for state in n p h; do
+    button "$tmp/under.png" "$label" "$state" 11
+    save "$tmp/button.png" "btn_${name}_${state}.bmp"
+  done
+done <<'EOF'
+video 80 22 ▶ Видео
+sound 72 22 ♪ Звук
+voldown 72 22 − Тише
+volup 84 22 + Громче
+mute 100 22 Без звука
+EOF
+
 # --- start-up picture -----------------------------------------------------------------
 
 # 800 x 600 like the built-in one; the window shows its top-left 400 x 300.
