@@ -23,6 +23,7 @@ int RunCfgCommand(const Args& args);
 int RunTextCommand(const Args& args);
 int RunPrepareCommand(const Args& args);
 int RunSkinCommand(const Args& args);
+int RunCheckCommand(const Args& args);
 int RunFavCommand(const Args& args);
 
 }  // namespace tavrel::tool

@@ -16,6 +16,7 @@ constexpr Command kCommands[] = {
     {"text", "convert course text files between UTF-8 and Windows-1251", RunTextCommand},
     {"prepare", "prepare one page as the program shows it", RunPrepareCommand},
     {"skin", "pack, list and unpack skin.dll", RunSkinCommand},
+    {"check", "check a whole course as the program reads it", RunCheckCommand},
     {"fav", "list what a learner has stored in fav.dat", RunFavCommand},
 };
 

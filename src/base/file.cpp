@@ -199,8 +199,9 @@ std::string ReadFilePrefix(std::string_view path, std::size_t size, Access acces
   return out;
 }
 
-std::vector<std::string> ReadLines(std::string_view path) {
-  const std::string text = ReadFile(path);
+std::vector<std::string> ReadLines(std::string_view path) { return SplitLines(ReadFile(path)); }
+
+std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   std::size_t i = 0;
@@ -210,11 +211,11 @@ std::vector<std::string> ReadLines(std::string_view path) {
       ++i;
       continue;
     }
-    lines.emplace_back(text, start, i - start);
+    lines.emplace_back(text.substr(start, i - start));
     i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     start = i;
   }
-  if (start < text.size()) lines.emplace_back(text, start, std::string::npos);
+  if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
 

@@ -44,6 +44,8 @@ std::string ReadFilePrefix(std::string_view path, std::size_t size, Access acces
 // LF or CR; the line end is not part of the line; a file that ends with a line
 // end has no empty last line; an empty file has no lines.
 std::vector<std::string> ReadLines(std::string_view path);
+// The same split of bytes already read.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // What stands under a name. Never opens it, so a FIFO cannot block.
 enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };

@@ -1,5 +1,8 @@
 #include "pages/page_name.h"
 
+#include <algorithm>
+
+#include "base/cp1251.h"
 #include "base/text.h"
 
 namespace tavrel::pages {
@@ -38,6 +41,30 @@ std::optional<std::string_view> GameOfPage(std::string_view name) {
 PageTarget ResolvePageName(std::string_view name) {
   if (const auto game = GameOfPage(name)) return {game, {}};
   return {std::nullopt, SplitPageName(name)};
+}
+
+CommandAddress ReadCommandAddress(std::string_view url) {
+  std::string text = base::LowerAscii(url);
+  std::replace(text.begin(), text.end(), '/', '\\');
+  auto [address, fragment] = SplitFragment(AfterLastData(std::move(text)));
+  return {std::move(address), std::move(fragment)};
+}
+
+Commands DecideCommands(std::string_view a) {
+  Commands c;
+  if (base::Contains(a, "?opt")) {
+    c.settings = true;
+  } else if (base::Contains(a, "?game_1")) {
+    c.differ = true;
+  } else {
+    const bool keyword = base::Contains(a, "?keyword");
+    c.show_address =
+        a != "tmp.html" && !base::Contains(a, "?delete") && !base::Contains(a, "?add") && !keyword;
+    c.search = keyword;
+    c.delete_favourite = base::Contains(a, "delete=");
+    c.add_favourite = !c.delete_favourite && base::Contains(a, "?add");
+  }
+  return c;
 }
 
 }  // namespace tavrel::pages

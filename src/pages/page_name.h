@@ -37,4 +37,27 @@ struct PageTarget {
 };
 PageTarget ResolvePageName(std::string_view name);
 
+// A navigation address as the dispatch reads it: lower-cased (A..Z only),
+// "\" for "/", everything up to the last "\data\" cut off, then split at the
+// first "#".
+struct CommandAddress {
+  std::string address;
+  std::string fragment;  // from the "#" on, or ""
+  friend bool operator==(const CommandAddress&, const CommandAddress&) = default;
+};
+CommandAddress ReadCommandAddress(std::string_view url);
+
+// What a command address asks for. "?opt" and "?game_1" stand alone; the
+// others run in the order of the fields.
+struct Commands {
+  bool settings = false;          // the settings dialog, nothing more
+  bool differ = false;            // the game differ, then the current page again
+  bool show_address = false;      // ShowPage(address + fragment)
+  bool search = false;            // then the current page again
+  bool delete_favourite = false;  // then the current page again
+  bool add_favourite = false;     // then the current page again
+  friend bool operator==(const Commands&, const Commands&) = default;
+};
+Commands DecideCommands(std::string_view command_address);
+
 }  // namespace tavrel::pages

@@ -282,20 +282,7 @@ std::string ExpandIncludes(std::string&& page_text, std::size_t body_from, Inclu
 //   once per rule below, by running the passes on the inserted text alone;
 // - the one match that straddles an insertion is "data\" at its end with a
 //   "\" of the page right after it, which the clean-up joins into "data\".
-struct LinkRule {
-  std::string_view sought;
-  bool file_scheme;
-};
-constexpr std::array<LinkRule, 8> kLinkRules = {{
-    {"href = \"", false},
-    {"href=\"", false},
-    {"src = \"", false},
-    {"src=\"", false},
-    {"href = '", false},
-    {"href='", false},
-    {"src = '", true},
-    {"src='", true},
-}};
+// (kLinkRules, the rules in their order, is in the header.)
 constexpr std::array<std::string_view, 2> kCleanUps = {"data//", "data\\\\"};
 
 // One pass of the definition: every occurrence of `sought` (lower case),
@@ -493,6 +480,28 @@ std::string ReadTemplate(const std::string& f, const std::string& name,
 
 }  // namespace
 
+PageHeader ReadPageHeader(std::string_view text) {
+  PageHeader header;
+  const std::size_t h1 = text.find("<?");
+  const std::size_t h2 = h1 == kNone ? kNone : text.find("?>");
+  if (h1 == kNone || h2 == kNone) return header;
+  header.present = true;
+  header.open = h1;
+  header.close = h2;
+  std::string h = base::Trim(base::Copy(text, static_cast<long long>(h1) + 3,
+                                        static_cast<long long>(h2) - static_cast<long long>(h1) - 2));
+  std::string l = base::LowerAscii(h);
+  header.top = TemplateName(h, l, "template_top");
+  if (const std::size_t semi = l.find(';'); semi != kNone) {
+    h.erase(0, semi + 1);
+    l.erase(0, semi + 1);
+  }
+  header.bottom = TemplateName(h, l, "template_bot");
+  return header;
+}
+
+std::string IncludeFileName(std::string_view block) { return std::string(IncludeName(block)); }
+
 std::string PreparePage(std::string_view name, const std::string& app_dir,
                         platform::MessageBoxes& boxes) {
   std::string f = app_dir;
@@ -512,22 +521,12 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   // The page is built in the string the page text is read into.
   std::string text = ReadPageText(path, true);
   std::size_t body_from = 0;
-  std::string top_name;
-  std::string bottom_name;
-  const std::size_t h1 = text.find("<?");
-  const std::size_t h2 = h1 == kNone ? kNone : text.find("?>");
-  if (h1 != kNone && h2 != kNone) {
-    std::string h = base::Trim(base::Copy(text, static_cast<long long>(h1) + 3,
-                                          static_cast<long long>(h2) - static_cast<long long>(h1) - 2));
-    std::string l = base::LowerAscii(h);
+  const PageHeader header = ReadPageHeader(text);
+  const std::string& top_name = header.top;
+  const std::string& bottom_name = header.bottom;
+  if (header.present) {
     // A header further down stays in the body and goes as an include block.
-    if (h1 == 0) body_from = h2 + 2;
-    top_name = TemplateName(h, l, "template_top");
-    if (const std::size_t semi = l.find(';'); semi != kNone) {
-      h.erase(0, semi + 1);
-      l.erase(0, semi + 1);
-    }
-    bottom_name = TemplateName(h, l, "template_bot");
+    if (header.open == 0) body_from = header.close + 2;
 
     // The loop runs while the body holds both markers.
     const std::string_view body = std::string_view(text).substr(body_from);

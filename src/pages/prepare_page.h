@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,34 @@ namespace tavrel::pages {
 // or tmp.html cannot be written; tmp.html is then left as it was.
 std::string PreparePage(std::string_view name, const std::string& app_dir,
                         platform::MessageBoxes& boxes);
+
+// The pieces of preparation, shared with the author's check.
+
+// The header: the text between the page text's first "<?" and its first
+// "?>" (offsets from 0), and the template names it gives ("" for none).
+struct PageHeader {
+  bool present = false;  // both markers found
+  std::size_t open = 0;
+  std::size_t close = 0;
+  std::string top;
+  std::string bottom;
+};
+PageHeader ReadPageHeader(std::string_view page_text);
+
+// The file an include block names (the block's text between "<?" and "?>"),
+// relative to the application folder; "" for none.
+std::string IncludeFileName(std::string_view block);
+
+// The link attributes made absolute, matched without regard to case: each is
+// followed by the application folder and "data\", src with ' also by
+// "file://" in front of it.
+struct LinkRule {
+  std::string_view sought;
+  bool file_scheme;
+};
+inline constexpr std::array<LinkRule, 8> kLinkRules = {{
+    {"href = \"", false}, {"href=\"", false}, {"src = \"", false}, {"src=\"", false},
+    {"href = '", false},  {"href='", false},  {"src = '", true},   {"src='", true},
+}};
 
 }  // namespace tavrel::pages

@@ -17,29 +17,6 @@ std::string Escape(unsigned code) {
 
 }  // namespace
 
-CommandAddress ReadCommandAddress(std::string_view url) {
-  std::string text = base::ReplaceAll(base::LowerAscii(url), "/", "\\");
-  auto [address, fragment] = pages::SplitFragment(pages::AfterLastData(std::move(text)));
-  return {std::move(address), std::move(fragment)};
-}
-
-Commands DecideCommands(std::string_view a) {
-  Commands c;
-  if (base::Contains(a, "?opt")) {
-    c.settings = true;
-  } else if (base::Contains(a, "?game_1")) {
-    c.differ = true;
-  } else {
-    const bool keyword = base::Contains(a, "?keyword");
-    c.show_address =
-        a != "tmp.html" && !base::Contains(a, "?delete") && !base::Contains(a, "?add") && !keyword;
-    c.search = keyword;
-    c.delete_favourite = base::Contains(a, "delete=");
-    c.add_favourite = !c.delete_favourite && base::Contains(a, "?add");
-  }
-  return c;
-}
-
 std::string SearchText(std::string_view a) {
   const auto length = static_cast<long long>(a.size());
   const auto k = static_cast<long long>(base::Pos("keyword=", a));

@@ -79,7 +79,8 @@ ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
 
     for (platform::PictureRef* holder :
          {&b.normal_image, &b.pressed_image, &b.hover_image, &b.fourth_image}) {
-      LoadSkinImage(*holder, NextField(rest), images);
+      parsed.picture_names.push_back(NextField(rest));
+      LoadSkinImage(*holder, parsed.picture_names.back(), images);
     }
     b.has_images = true;
 

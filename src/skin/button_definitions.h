@@ -40,6 +40,8 @@ enum class ButtonFault { Kind, Action, Definition };
 
 struct ParsedButton {
   TMBut button;
+  // The four picture fields as written, as far as the reading got.
+  std::vector<std::string> picture_names;
   std::vector<ButtonFault> faults;  // in the order met; Definition ends the reading
 };
 

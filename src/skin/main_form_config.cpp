@@ -137,6 +137,20 @@ void MainFormConfig::ApplyHeaderLine(const std::string& line) {
   }
 }
 
+std::optional<std::string> HeaderPictureName(const std::string& line) {
+  const std::string key = KeyText(line, kKeyLength);
+  if (base::Contains(key, "height")) return std::nullopt;
+  if (!FindPictureKey(key, std::begin(kHeaderPictures), std::end(kHeaderPictures))) return std::nullopt;
+  return ValueText(line, kTextLength);
+}
+
+std::optional<std::string> BackgroundPictureName(const std::string& line) {
+  const std::string key = KeyText(line, kKeyLength);
+  if (base::Contains(key, "color")) return std::nullopt;
+  if (!FindPictureKey(key, std::begin(kFramePieces), std::end(kFramePieces))) return std::nullopt;
+  return ValueText(line, kTextLength);
+}
+
 void MainFormConfig::ApplyBackgroundLine(const std::string& line) {
   const std::string key = KeyText(line, kKeyLength);
   if (base::Contains(key, "color")) {

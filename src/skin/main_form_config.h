@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/form.h"
@@ -52,5 +53,10 @@ class MainFormConfig final : public SectionHandlers {
   std::string app_dir_;
   ButtonAttacher attach_button_;
 };
+
+// The picture a HEADER_ or BACKGROUND_ line loads, as the handlers above
+// route it; nothing for a number, a colour or a line of no key.
+std::optional<std::string> HeaderPictureName(const std::string& line);
+std::optional<std::string> BackgroundPictureName(const std::string& line);
 
 }  // namespace tavrel::skin

@@ -1,0 +1,227 @@
+// tavrel-tool check: a fixture course with one of each fault the check
+// knows, a clean course, and the demo course.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace tavrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put32(std::string& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A 1 x 1 bitmap of 24 bits.
+std::string Bitmap() {
+  std::string b = "BM";
+  Put32(b, 58);
+  Put32(b, 0);
+  Put32(b, 54);
+  Put32(b, 40);
+  Put32(b, 1);
+  Put32(b, 1);
+  b += std::string("\x01\x00\x18\x00", 4);
+  b.append(24, '\0');
+  b.append(4, '\x7f');
+  return b;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CheckToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavrel-check-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& relative = "") const {
+    return relative.empty() ? dir_.string() : (dir_ / fs::u8path(relative)).string();
+  }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    fs::create_directories(fs::path(Path(relative)).parent_path());
+    std::ofstream(Path(relative), std::ios::binary) << bytes;
+  }
+
+  // A course that passes: settings, skin, styles, patterns, two pages that
+  // link each other, an include and a game.
+  void WriteCleanCourse() {
+    Write("settings.txt",
+          "MAINFORM_width=1000\n"
+          "HEADER_bg=header.bmp\n"
+          "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+          "SKIN=Classic,classic.css,classic_big.css\n"
+          "START_button=1\n"
+          "URL_home=anything\n");
+    ASSERT_EQ(RunTool({"cfg", "encode", Path("settings.txt"), Path("settings.cfg")}).exit_code, 0);
+    fs::remove(Path("settings.txt"));
+    fs::create_directories(Path("skin"));
+    for (const char* name : {"header.bmp", "b_n.bmp", "b_p.bmp", "b_h.bmp", "startup.bmp", "settings.bmp"}) {
+      Write(std::string("skin/") + name, Bitmap());
+    }
+    Write("skin/Logo.BMP", Bitmap());
+    ASSERT_EQ(RunTool({"skin", "pack", Path("skin"), Path("skin.dll")}).exit_code, 0);
+    fs::remove_all(Path("skin"));
+    Write("data/classic.css", "body {}\r\n");
+    Write("data/classic_big.css", "body {}\r\n");
+    Write("data/patterns/favorities.tpl",
+          "prefix=<table>;\r\npostfix=</table>;\r\npre_odd_row=<tr>;\r\npost_odd_row=</tr>;\r\n"
+          "pre_even=<tr>;\r\npost_even=</tr>;\r\nempty=none;\r\n");
+    Write("data/patterns/search.tpl",
+          "prefix=<table>;\r\npostfix=</table>;\r\npre_odd_row=<tr>;\r\npost_odd_row=</tr>;\r\n"
+          "pre_even=<tr>;\r\npost_even=</tr>;\r\nmiddle=<br>;\r\nempty=none;\r\n");
+    Write("data/patterns/top.html", "<html><body>\r\n");
+    Write("data/patterns/bottom.html", "</body></html>\r\n");
+    Write("data/parts/menu.inc", "<a href=\"index.html\">home</a>\r\n");
+    Write("data/index.html",
+          "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
+          "<? include('data\\parts\\menu.inc') ?> <? include('data\\fav.tmp') ?>\r\n"
+          "<a href=\"Lessons/One.html#part\">one</a> <a href='?opt'>settings</a>\r\n"
+          "<img src=\"pic.png\"> <a href=\"game_paint.html\">paint</a> <a href=\"x.html?game_1\">differ</a>\r\n"
+          "<form action=\"?keyword\"></form> <a href=\"fav.tmp?delete=1\">del</a>\r\n");
+    Write("data/Lessons/One.html", "<a HREF=\"index.html\">back</a>\r\n");
+    Write("data/pic.png", "png");
+    Write("games/paint/paint.exe", "");
+    Write("games/differ/differ.exe", "");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CheckToolTest, cleanCourse_noFindingAndCode0) {
+  WriteCleanCourse();
+  const RunResult r = RunTool({"check", Path()});
+  EXPECT_EQ(r.out, "0 errors, 0 warnings in 2 pages\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+// One of each fault, each where an editor should jump to.
+TEST_F(CheckToolTest, oneOfEachFault_reportedAsFileLineSeverityText_andCode1) {
+  WriteCleanCourse();
+  Write("settings.txt",
+        "MAINFORM_width=wide\n"
+        " BUTTON9=data,html,index.html,\n"
+        "HEADER_bg=missing.bmp\n"
+        "HEADER_ico_min=Logo.BMP\n"
+        "HEADER_height=tall\n"
+        "BUTTON1=data,html,nopage.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON2=data,avi,film.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON3=system,soft,tools\\run.exe -x,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON4=data,jump,,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "SKIN=Classic,classic.css,missing_big.css\n"
+        "START_button=9\n");
+  ASSERT_EQ(RunTool({"cfg", "encode", Path("settings.txt"), Path("settings.cfg")}).exit_code, 0);
+  fs::remove(Path("settings.txt"));
+  fs::remove(Path("data/patterns/search.tpl"));
+  Write("data/patterns/favorities.tpl", "prefix=<table>;\r\n");
+  Write("data/parts/menu.inc", "<a href=\"gone.html\">gone</a>\r\n");
+  fs::remove(Path("games/differ/differ.exe"));
+  Write("data/index.html",
+        "<? template_top=top.html; template_bot=nobottom.html; ?>\r\n"
+        "<? include('data\\parts\\menu.inc') ?> <? include('data\\parts\\none.inc') ?>\r\n"
+        "<a href=\"#top\">up</a> <a href=\"http://example.org\">web</a>\r\n"
+        "<a href=\"https://example.org\">web</a> <a href=\"mailto:a@example.org\">mail</a>\r\n"
+        "<a href=\"javascript:go()\">js</a> <a href=\"missing.html\">missing</a>\r\n"
+        "<a href=\"lessons/one.html\">case</a> <img src='images/none.png'>\r\n"
+        "<a href=\"Lessons\">folder</a> <a href=\"x.html?game_1\">differ</a> <a href=\"\">empty</a>\r\n");
+
+  const RunResult r = RunTool({"check", Path()});
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> expected = {
+      "settings.cfg:1: error: the program reports \"Ошибка в конфигурационном файле. Неверно указаны размеры "
+      "окна приложения.\" and ends on OK",
+      "settings.cfg:2: warning: belongs to no section (no known prefix at its very start, in upper case): the "
+      "program ignores it",
+      "settings.cfg:3: error: picture 'missing.bmp' is not in skin.dll",
+      "settings.cfg:4: error: picture 'Logo.BMP' in skin.dll is not shown: its name lacks \"bmp\" in lower "
+      "case, or its data is not a bitmap the program reads",
+      "settings.cfg:5: error: the start-up ends at this line: 'tal' is not a valid integer value",
+      "settings.cfg:6: error: button 1: page 'data\\nopage.html' not found",
+      "settings.cfg:7: error: button 2: medium 'data\\film.avi' not found",
+      "settings.cfg:8: error: button 3: program 'tools\\run.exe' not found in the course",
+      "settings.cfg:9: error: the program reports \"Ошибка в конфигурационном файле. Неверно указан подтип "
+      "кнопки 4.\" and ends on OK",
+      "settings.cfg:10: error: text style 'Classic': large style sheet 'data\\missing_big.css' not found",
+      "settings.cfg:11: warning: START_ names button 9 of 4: no page is shown at start",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'postfix': that piece stays empty",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'pre_odd_row': that piece stays empty",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'post_odd_row': that piece stays empty",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'pre_even': that piece stays empty",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'post_even': that piece stays empty",
+      "data/patterns/favorities.tpl:1: warning: no line sets 'empty': that piece stays empty",
+      "data/patterns/search.tpl:1: error: missing: the program reports it as damaged and ends",
+      "data/index.html:1: error: template 'data\\patterns\\nobottom.html' not found: the program reports "
+      "\"Файл шаблона не найден\" and shows no page",
+      "data/index.html:2: error: include 'data\\parts\\none.inc' not found: the program leaves it out",
+      "data/index.html:3: error: link '#top' is a bare fragment: the program makes it the folder data and "
+      "reports a missing page; name the page before the \"#\"",
+      "data/index.html:3: error: link 'http://example.org' is an address the program cannot follow: it is made "
+      "a file of data",
+      "data/index.html:4: error: link 'https://example.org' is an address the program cannot follow: it is "
+      "made a file of data",
+      "data/index.html:4: error: link 'mailto:a@example.org' is an address the program cannot follow: it is "
+      "made a file of data",
+      "data/index.html:5: error: link 'javascript:go()' is an address the program cannot follow: it is made a "
+      "file of data",
+      "data/index.html:5: error: link 'missing.html' leads to 'data\\missing.html', which does not exist",
+      "data/index.html:6: warning: link 'lessons/one.html' differs in letter case from 'data/Lessons/One.html' "
+      "on disk: the program finds it, other tools do not",
+      "data/index.html:6: error: link 'images/none.png' leads to 'data\\images\\none.png', which does not exist",
+      "data/index.html:7: error: link 'Lessons' names a folder, not a page",
+      "data/index.html:7: error: link 'x.html?game_1' starts the game differ, but 'games/differ/differ.exe' "
+      "does not exist",
+      "data/index.html:7: error: empty link: the program shows the folder data as a missing page",
+      "data/parts/menu.inc:1: error: link 'gone.html' leads to 'data\\gone.html', which does not exist",
+      "23 errors, 9 warnings in 2 pages",
+  };
+  EXPECT_EQ(Lines(r.out), expected) << r.out;
+}
+
+TEST_F(CheckToolTest, courseWithoutSettings_isAnErrorAndTheRestStillChecked) {
+  WriteCleanCourse();
+  fs::remove(Path("settings.cfg"));
+  fs::remove(Path("data/pic.png"));
+  const RunResult r = RunTool({"check", Path()});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("settings.cfg:1: error: missing"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("data/index.html:4: error: link 'pic.png'"), std::string::npos) << r.out;
+}
+
+TEST_F(CheckToolTest, wrongArguments_usageAndCode2) {
+  EXPECT_EQ(RunTool({"check"}).exit_code, 2);
+  EXPECT_EQ(RunTool({"check", Path(), Path()}).exit_code, 2);
+  const RunResult missing = RunTool({"check", Path("nothing")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("is not a folder"), std::string::npos) << missing.err;
+}
+
+#ifdef DEMO_GAMES
+TEST(CheckDemoCourse, passesClean) {
+  const RunResult r = RunTool({"check", DEMO_COURSE_DIR});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("0 errors, 0 warnings in "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("data/"), std::string::npos) << r.out;
+}
+#endif
+
+}  // namespace
+}  // namespace tavrel::e2e

@@ -1,0 +1,800 @@
+// tavrel-tool check: the author's lint of a whole course. It runs the
+// program's own readers (configuration handlers, skin archive, pattern keys,
+// page header, include names, link rewriting, the dispatch's reading of an
+// address) over every file and reports what the program would stumble on,
+// one finding per line as FILE:LINE: error|warning: text.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "command.h"
+#include "pages/page_name.h"
+#include "pages/patterns.h"
+#include "pages/prepare_page.h"
+#include "platform/bmp_check.h"
+#include "platform/form.h"
+#include "skin/button_definitions.h"
+#include "skin/config_file.h"
+#include "skin/configuration.h"
+#include "skin/main_form_config.h"
+#include "skin/main_form_design.h"
+#include "skin/skin_library.h"
+#include "skin/skin_state.h"
+#include "tool_io.h"
+
+namespace tavrel::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  tavrel-tool check COURSE\n"
+    "\n"
+    "Checks the course folder COURSE as the program would read it and prints\n"
+    "one finding per line, FILE:LINE: error|warning: text, FILE relative to\n"
+    "COURSE, then a summary line. Exit code 0 when there is no error (warnings\n"
+    "allowed), 1 when there is one.\n"
+    "\n"
+    "settings.cfg  every line belongs to a section and passes its handler (the\n"
+    "              line numbers are those 'cfg decode' prints); every picture\n"
+    "              it names is in skin.dll and is a bitmap the program reads;\n"
+    "              every button's page, video and program exists; every text\n"
+    "              style's sheets exist in data.\n"
+    "patterns      data/patterns/favorities.tpl and search.tpl exist and set\n"
+    "              every piece.\n"
+    "pages         every .htm, .html and .edf below data: its templates and\n"
+    "              include blocks name existing files, and every href and src\n"
+    "              link, as the program rewrites it, reaches an existing file,\n"
+    "              a game or a command. A bare \"#fragment\" and http:, https:,\n"
+    "              mailto: and javascript: addresses are errors: the program\n"
+    "              turns them into missing pages. A link whose letter case\n"
+    "              differs from the file on disk is a warning: the program\n"
+    "              finds the file, other tools do not.\n";
+
+// Files the program writes itself: links and includes may name them before
+// they exist.
+bool Generated(std::string_view lower_relative) {
+  return lower_relative == "data/tmp.html" || lower_relative == "data/fav.tmp" ||
+         lower_relative == "data/vorna_search.tmp";
+}
+
+// "\" and "/" as separators, "." dropped and ".." applied; nothing when the
+// path leaves the course.
+std::optional<std::string> Normalise(std::string_view path) {
+  // Most names need nothing: "/" only, no empty, "." or ".." part.
+  const bool plain = !path.empty() && path.front() != '/' && path.back() != '/' &&
+                     path.find('\\') == std::string_view::npos && path.find("//") == std::string_view::npos &&
+                     !path.starts_with("./") && !path.starts_with("../") && path.find("/./") == std::string_view::npos &&
+                     path.find("/../") == std::string_view::npos && !path.ends_with("/.") && !path.ends_with("/..") &&
+                     path != "." && path != "..";
+  if (plain) return std::string(path);
+  std::vector<std::string> parts;
+  std::string part;
+  const auto flush = [&]() -> bool {
+    if (part.empty() || part == ".") {
+    } else if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+    part.clear();
+    return true;
+  };
+  for (const char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!flush()) return std::nullopt;
+    } else {
+      part += c;
+    }
+  }
+  if (!flush()) return std::nullopt;
+  std::string out;
+  for (const std::string& p : parts) {
+    if (!out.empty()) out += '/';
+    out += p;
+  }
+  return out;
+}
+
+// Every file and folder below the course, by its Windows-1251 name relative
+// to the course, so that ten thousand links cost no directory listings. A
+// name is found as the program finds it: exactly, else without regard to
+// letter case (the first in name order).
+class CourseFiles {
+ public:
+  explicit CourseFiles(const std::string& native_root) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(native_root, fs::directory_options::skip_permission_denied, ec);
+    std::vector<std::pair<std::string, bool>> found;
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string native = it->path().lexically_relative(native_root).generic_string();
+      auto name = base::FromUtf8(native);
+      if (!name) continue;  // the program cannot name it
+      std::error_code type_ec;
+      const bool is_dir = it->is_directory(type_ec);
+      if (!is_dir && !it->is_regular_file(type_ec)) continue;
+      if (!is_dir) native_.emplace(*name, it->path().string());
+      found.emplace_back(std::move(*name), is_dir);
+    }
+    std::sort(found.begin(), found.end());
+    for (auto& [name, is_dir] : found) {
+      (is_dir ? folders_ : files_).insert(name);
+      auto& by_lower = is_dir ? folders_lower_ : files_lower_;
+      by_lower.emplace(base::Lower1251(name), name);
+      if (!is_dir) all_files_.push_back(name);
+    }
+  }
+
+  // The file's name as on disk, or nothing.
+  std::optional<std::string> FindFile(std::string_view relative) const { return Find(relative, files_, files_lower_); }
+  // The same for a name Normalise gave.
+  std::optional<std::string> FindNormalFile(const std::string& normal) const {
+    return FindNormal(normal, files_, files_lower_);
+  }
+  bool HasFolder(std::string_view relative) const { return Find(relative, folders_, folders_lower_).has_value(); }
+  const std::vector<std::string>& files() const { return all_files_; }
+  // The system's name of a file found above.
+  const std::string& Native(const std::string& found) const { return native_.at(found); }
+
+ private:
+  static std::optional<std::string> Find(std::string_view relative, const std::unordered_set<std::string>& exact,
+                                         const std::unordered_map<std::string, std::string>& lower) {
+    const auto normal = Normalise(relative);
+    if (!normal) return std::nullopt;
+    return FindNormal(*normal, exact, lower);
+  }
+  static std::optional<std::string> FindNormal(const std::string& normal,
+                                               const std::unordered_set<std::string>& exact,
+                                               const std::unordered_map<std::string, std::string>& lower) {
+    if (exact.count(normal) != 0) return normal;
+    const auto it = lower.find(base::Lower1251(normal));
+    if (it == lower.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::unordered_set<std::string> files_;
+  std::unordered_set<std::string> folders_;
+  std::unordered_map<std::string, std::string> files_lower_;
+  std::unordered_map<std::string, std::string> folders_lower_;
+  std::vector<std::string> all_files_;
+  std::unordered_map<std::string, std::string> native_;
+};
+
+enum class Severity { Error, Warning };
+
+class Findings {
+ public:
+  // file: relative, Windows-1251; text: UTF-8, with names given in 1251
+  // through Name().
+  void Add(Severity severity, const std::string& file, std::size_t line, const std::string& text) {
+    std::string out = base::ToUtf8(file) + ":" + std::to_string(line) + ": " +
+                      (severity == Severity::Error ? "error: " : "warning: ") + text + "\n";
+    if (!seen_.insert(out).second) return;
+    (severity == Severity::Error ? errors_ : warnings_)++;
+    text_ += out;
+  }
+  void Error(const std::string& file, std::size_t line, const std::string& text) {
+    Add(Severity::Error, file, line, text);
+  }
+  void Warning(const std::string& file, std::size_t line, const std::string& text) {
+    Add(Severity::Warning, file, line, text);
+  }
+  const std::string& text() const { return text_; }
+  std::size_t errors() const { return errors_; }
+  std::size_t warnings() const { return warnings_; }
+
+ private:
+  std::string text_;
+  std::unordered_set<std::string> seen_;
+  std::size_t errors_ = 0;
+  std::size_t warnings_ = 0;
+};
+
+// A name from the course (Windows-1251) quoted for a UTF-8 message.
+std::string Name(std::string_view cp1251) { return "'" + base::ToUtf8(cp1251) + "'"; }
+
+// A text file as the program reads pages: lines joined by one blank each,
+// with the offset where every line starts.
+struct Text {
+  std::string text;
+  std::vector<std::size_t> line_starts;
+  std::size_t LineOf(std::size_t offset) const {
+    return static_cast<std::size_t>(std::upper_bound(line_starts.begin(), line_starts.end(), offset) -
+                                    line_starts.begin());
+  }
+};
+
+// By the system's name from the walk: ten thousand pages need no look-ups
+// of their names again.
+Text ReadPageText(const std::string& native) {
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure("cannot be opened");
+  struct stat st {};
+  std::string bytes;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      ::close(fd);
+      throw Failure("cannot be read");
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  Text t;
+  t.text.reserve(bytes.size() + 64);
+  for (const std::string& line : base::SplitLines(bytes)) {
+    t.line_starts.push_back(t.text.size());
+    t.text += line;
+    t.text += ' ';
+  }
+  if (t.line_starts.empty()) t.line_starts.push_back(0);
+  return t;
+}
+
+// Message boxes that answer nothing (as a closed box), so that every
+// handler goes on; the texts are kept for the finding.
+class RecordingBoxes final : public platform::MessageBoxes {
+ public:
+  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
+    texts.push_back(text);
+    return platform::Answer::Closed;
+  }
+  std::vector<std::string> texts;
+};
+
+struct ExitCalled {};
+class NoExit final : public platform::Process {
+ public:
+  void Exit(int) override { throw ExitCalled{}; }
+};
+
+// Routes the lines to the main window's real handlers, noting which section
+// took each line.
+class RecordingHandlers final : public skin::SectionHandlers {
+ public:
+  explicit RecordingHandlers(skin::MainFormConfig& real) : real_(real) {}
+  std::string section;  // of the last line, "" when none took it
+
+  void BeginConfiguration() override {
+    if (begun_) return;
+    begun_ = true;
+    real_.BeginConfiguration();
+  }
+  void ApplyButtonLine(const std::string& l) override { Take("BUTTON", [&] { real_.ApplyButtonLine(l); }); }
+  void ApplyBrowserAreaLine(const std::string& l) override {
+    Take("DATACENTER_", [&] { real_.ApplyBrowserAreaLine(l); });
+  }
+  void ApplyHeaderLine(const std::string& l) override { Take("HEADER_", [&] { real_.ApplyHeaderLine(l); }); }
+  void ApplyBackgroundLine(const std::string& l) override {
+    Take("BACKGROUND_", [&] { real_.ApplyBackgroundLine(l); });
+  }
+  void ApplySearchBoxLine(const std::string& l) override { Take("SEARCH_", [&] { real_.ApplySearchBoxLine(l); }); }
+  void ApplyWindowSizeLine(const std::string& l) override {
+    Take("MAINFORM_", [&] { real_.ApplyWindowSizeLine(l); });
+  }
+  void AddTextStyleLine(const std::string& l) override { Take("SKIN", [&] { real_.AddTextStyleLine(l); }); }
+  void ApplyStartLine(const std::string& l) override { Take("START_", [&] { real_.ApplyStartLine(l); }); }
+
+ private:
+  template <typename F>
+  void Take(const char* name, F&& apply) {
+    section = name;
+    apply();
+  }
+  skin::MainFormConfig& real_;
+  bool begun_ = false;
+};
+
+class CourseCheck {
+ public:
+  CourseCheck(std::string app_dir, const std::string& native_root)
+      : app_dir_(std::move(app_dir)), files_(native_root) {}
+
+  void Run() {
+    ReadSkin();
+    CheckConfiguration();
+    CheckPatterns();
+    CheckPages();
+  }
+  const Findings& findings() const { return findings_; }
+  std::size_t pages() const { return pages_; }
+
+ private:
+  // --- skin.dll ---
+
+  void ReadSkin() {
+    if (!files_.FindFile("skin.dll")) {
+      findings_.Error("skin.dll", 1, "missing: the program reports it and shows no pictures");
+      return;
+    }
+    platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
+    const skin::SkinArchive archive = skin::ParseSkinArchive(base::ReadFile(app_dir_ + "skin.dll"), check);
+    images_ = archive.entries;
+    if (archive.damaged) {
+      findings_.Error("skin.dll", 1,
+                      "damaged after " + std::to_string(archive.entries.size() - 1) + " entries (" + archive.fault +
+                          "): the program reports it; the entries before the fault are kept");
+    }
+  }
+
+  // The look-up of LoadSkinImage: any letter case of A..Z, the last match.
+  void CheckPicture(const std::string& name, std::size_t line, bool required = true) {
+    if (name.empty()) return;
+    const skin::SkinImage* match = nullptr;
+    for (const skin::SkinImage& image : images_) {
+      if (base::LowerAscii(image.name) == base::LowerAscii(name)) match = &image;
+    }
+    const std::string where = line == 0 ? "skin.dll" : "settings.cfg";
+    const std::size_t at = line == 0 ? 1 : line;
+    const Severity severity = required ? Severity::Error : Severity::Warning;
+    if (!match) {
+      findings_.Add(severity, where, at, "picture " + Name(name) + " is not in skin.dll");
+    } else if (!match->picture) {
+      findings_.Add(severity, where, at,
+                    "picture " + Name(name) +
+                        " in skin.dll is not shown: its name lacks \"bmp\" in lower case, or its data is not a "
+                        "bitmap the program reads");
+    }
+  }
+
+  // --- settings.cfg ---
+
+  void CheckConfiguration() {
+    const std::string cfg = "settings.cfg";
+    if (!files_.FindFile(cfg)) {
+      findings_.Error(cfg, 1, "missing: the program reports it and ends");
+      return;
+    }
+    RecordingBoxes boxes;
+    NoExit process;
+    skin::TDovDecoded lines;
+    try {
+      lines = skin::ReadConfigLines(app_dir_, boxes);
+    } catch (const std::exception& e) {
+      findings_.Error(cfg, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+      return;
+    }
+    if (lines.empty()) {
+      findings_.Error(cfg, 1, "holds no line: the program ends at start");
+      return;
+    }
+
+    platform::Form form("Form1");
+    skin::BuildMainFormDesign(form);
+    skin::SkinState state;
+    state.SkinImages = images_;
+    skin::MainFormConfig config(form, state, boxes, process, app_dir_);
+    RecordingHandlers handlers(config);
+    bool start_line = false;
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t n = i + 1;
+      const std::string line = skin::CutComment(lines[i]);
+      if (line.empty()) continue;
+      handlers.section.clear();
+      boxes.texts.clear();
+      const std::size_t buttons_before = state.Buttons.size();
+      try {
+        skin::ApplyConfiguration({lines[i]}, handlers);
+      } catch (const ExitCalled&) {
+      } catch (const std::exception& e) {
+        findings_.Error(cfg, n, "the start-up ends at this line: " + base::ToUtf8(e.what()));
+      }
+      for (const std::string& text : boxes.texts) {
+        findings_.Error(cfg, n, "the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
+      }
+      const std::string& section = handlers.section;
+      if (section.empty()) {
+        if (!line.starts_with("URL_")) {
+          findings_.Warning(cfg, n,
+                            "belongs to no section (no known prefix at its very start, in upper case): the "
+                            "program ignores it");
+        }
+      } else if (section == "HEADER_") {
+        if (auto name = skin::HeaderPictureName(line)) CheckPicture(*name, n);
+      } else if (section == "BACKGROUND_") {
+        if (auto name = skin::BackgroundPictureName(line)) CheckPicture(*name, n);
+      } else if (section == "BUTTON") {
+        CheckButton(line, n, state.Buttons.size() > buttons_before ? state.Buttons.size() : 0);
+      } else if (section == "SKIN") {
+        CheckTextStyle(line, n);
+      } else if (section == "START_") {
+        start_line = true;
+        start_line_ = n;
+      }
+    }
+
+    const std::size_t count = state.Buttons.size();
+    if (start_line && state.StartButton != 0xFFFF && state.StartButton >= count) {
+      findings_.Warning(cfg, start_line_,
+                        "START_ names button " + std::to_string(state.StartButton + 1) + " of " +
+                            std::to_string(count) + ": no page is shown at start");
+    } else if (!start_line && count == 0) {
+      findings_.Warning(cfg, 1, "no button: no page is shown at start");
+    }
+    CheckPicture("startup.bmp", 0, false);
+    CheckPicture("settings.bmp", 0, false);
+  }
+
+  void CheckButton(const std::string& line, std::size_t n, std::size_t number) {
+    const skin::ParsedButton parsed = skin::ParseButtonLine(line, app_dir_, images_);
+    for (const std::string& name : parsed.picture_names) CheckPicture(name, n);
+    if (!parsed.faults.empty()) return;  // reported by the handler's box
+    const std::string label = "button " + std::to_string(number);
+    const skin::TMBut& b = parsed.button;
+    switch (b.action) {
+      case 4:  // copyright
+        CheckShownPage("copyright.html", "settings.cfg", n, label);
+        break;
+      case 7:  // help
+        CheckShownPage("help.html", "settings.cfg", n, label);
+        break;
+      case 11:  // html
+        CheckShownPage(b.parameter, "settings.cfg", n, label);
+        break;
+      case 12:  // avi
+        if (!files_.FindFile("data/" + b.parameter)) {
+          findings_.Error("settings.cfg", n, label + ": medium " + Name("data\\" + b.parameter) + " not found");
+        }
+        break;
+      case 14:  // soft
+        CheckProgram(b.parameter, n, label);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The program of a command line: its first word, in double quotes when it
+  // holds blanks. A bare name not in the course is left to the system's
+  // search path.
+  void CheckProgram(const std::string& command_line, std::size_t n, const std::string& label) {
+    std::string_view rest = command_line;
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    std::string program;
+    if (!rest.empty() && rest.front() == '"') {
+      const std::size_t end = rest.find('"', 1);
+      program = std::string(rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
+    } else {
+      program = std::string(rest.substr(0, rest.find(' ')));
+    }
+    if (program.empty()) {
+      findings_.Error("settings.cfg", n, label + ": no program given");
+      return;
+    }
+    if (base::IsAbsolute(program)) {
+      if (!base::FileExists(program)) {
+        findings_.Warning("settings.cfg", n, label + ": program " + Name(program) + " is not on this machine");
+      }
+      return;
+    }
+    const bool path_given = program.find_first_of("/\\") != std::string::npos;
+    if (files_.FindFile(program)) return;
+    if (path_given) {
+      findings_.Error("settings.cfg", n, label + ": program " + Name(program) + " not found in the course");
+    } else {
+      findings_.Warning("settings.cfg", n,
+                        label + ": program " + Name(program) +
+                            " is not in the course folder; it is left to the system's search path");
+    }
+  }
+
+  void CheckTextStyle(const std::string& line, std::size_t n) {
+    std::vector<skin::TDovSkin> styles;
+    skin::AddTextStyleLine(line, styles);
+    const skin::TDovSkin& style = styles.back();
+    for (const std::string* sheet : {&style.normal_css, &style.large_css}) {
+      const char* which = sheet == &style.normal_css ? "normal" : "large";
+      if (sheet->empty()) {
+        findings_.Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": no " + which +
+                                               " style sheet");
+      } else if (!files_.FindFile("data/" + *sheet)) {
+        findings_.Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": " + which +
+                                               " style sheet " + Name("data\\" + *sheet) + " not found");
+      }
+    }
+  }
+
+  // --- pattern files ---
+
+  void CheckPatterns() {
+    struct File {
+      const char* name;
+      const std::vector<std::string>& keys;
+    };
+    for (const File& file : {File{"data/patterns/favorities.tpl", pages::FavouritesPatternKeys()},
+                             File{"data/patterns/search.tpl", pages::SearchPatternKeys()}}) {
+      const auto found = files_.FindFile(file.name);
+      if (!found) {
+        findings_.Error(file.name, 1, "missing: the program reports it as damaged and ends");
+        continue;
+      }
+      std::set<std::string> seen;
+      for (const std::string& raw : base::ReadLines(app_dir_ + *found)) {
+        const std::string line = base::LowerAscii(raw);
+        // The first key in the test order takes the line, as in the reader.
+        for (const std::string& key : file.keys) {
+          if (base::Contains(line, key)) {
+            seen.insert(key);
+            break;
+          }
+        }
+      }
+      for (const std::string& key : file.keys) {
+        if (seen.count(key) == 0) {
+          findings_.Warning(*found, 1, "no line sets " + Name(key) + ": that piece stays empty");
+        }
+      }
+    }
+  }
+
+  // --- pages ---
+
+  static bool IsPage(const std::string& relative) {
+    const std::string lower = base::Lower1251(relative);
+    if (!lower.starts_with("data/") || lower.starts_with("data/patterns/") || Generated(lower)) return false;
+    return lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".edf");
+  }
+
+  void CheckPages() {
+    for (const std::string& file : files_.files()) {
+      if (!IsPage(file)) continue;
+      ++pages_;
+      CheckPage(file);
+    }
+  }
+
+  void CheckPage(const std::string& file) {
+    Text t;
+    try {
+      t = ReadPageText(files_.Native(file));
+    } catch (const std::exception& e) {
+      findings_.Error(file, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+      return;
+    }
+    const pages::PageHeader header = pages::ReadPageHeader(t.text);
+    std::size_t body_from = 0;
+    std::vector<std::string> includes;
+    if (header.present) {
+      const std::size_t line = t.LineOf(header.open);
+      for (const std::string* name : {&header.top, &header.bottom}) {
+        if (name->empty()) continue;
+        if (!files_.FindFile("data/patterns/" + *name)) {
+          findings_.Error(file, line,
+                          "template " + Name("data\\patterns\\" + *name) +
+                              " not found: the program reports \"Файл шаблона не найден\" and shows no page");
+        }
+      }
+      if (header.open == 0) body_from = header.close + 2;
+      includes = CheckIncludes(file, t, body_from);
+    }
+    CheckLinks(file, t, body_from);
+    CheckIncludeFiles(includes);
+  }
+
+  // The blocks of a page body or an include text, in order; with no header
+  // the program expands none. Returns the include files not yet checked.
+  std::vector<std::string> CheckIncludes(const std::string& file, const Text& t, std::size_t from) {
+    std::vector<std::string> next;
+    for (;;) {
+      const std::size_t open = t.text.find("<?", from);
+      if (open == std::string::npos) break;
+      const std::size_t close = t.text.find("?>", open + 2);
+      if (close == std::string::npos) break;
+      from = close + 2;
+      const std::string name = pages::IncludeFileName(std::string_view(t.text).substr(open + 2, close - open - 2));
+      if (name.empty()) continue;  // a header further down, or an empty block: removed
+      const auto normal = Normalise(name);
+      if (normal && Generated(base::Lower1251(*normal))) continue;
+      const auto found = files_.FindFile(name);
+      if (!found) {
+        findings_.Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
+      } else if (includes_done_.insert(*found).second) {
+        next.push_back(*found);
+      }
+    }
+    return next;
+  }
+
+  // An include file's own blocks and links, once for the whole course.
+  void CheckIncludeFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+      Text t;
+      try {
+        t = ReadPageText(files_.Native(file));
+      } catch (const std::exception& e) {
+        findings_.Error(file, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+        continue;
+      }
+      const std::vector<std::string> next = CheckIncludes(file, t, 0);
+      CheckLinks(file, t, 0);
+      CheckIncludeFiles(next);
+    }
+  }
+
+  void CheckLinks(const std::string& file, const Text& t, std::size_t from) {
+    struct Link {
+      std::size_t at;
+      std::string value;
+      bool is_src;
+    };
+    std::vector<Link> links;
+    const std::string lower = base::LowerAscii(t.text);
+    for (const pages::LinkRule& rule : pages::kLinkRules) {
+      const char quote = rule.sought.back();
+      const bool is_src = rule.sought.front() == 's';
+      for (std::size_t at = lower.find(rule.sought, from); at != std::string::npos;
+           at = lower.find(rule.sought, at + rule.sought.size())) {
+        const std::size_t value_from = at + rule.sought.size();
+        const std::size_t value_end = t.text.find(quote, value_from);
+        if (value_end == std::string::npos) continue;
+        links.push_back({at, t.text.substr(value_from, value_end - value_from), is_src});
+      }
+    }
+    // In the order of the text, as an editor lists them.
+    std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.at < b.at; });
+    for (const Link& link : links) CheckLink(file, t.LineOf(link.at), link.value, link.is_src);
+  }
+
+  void CheckLink(const std::string& file, std::size_t line, const std::string& value, bool is_src) {
+    std::string_view v = value;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    const std::string lv = base::LowerAscii(v);
+    const std::string& shown = value;  // quoted by Name() when reported
+    if (lv.empty()) {
+      findings_.Error(file, line, "empty link: the program shows the folder data as a missing page");
+      return;
+    }
+    if (lv.front() == '#') {
+      findings_.Error(file, line,
+                      "link " + Name(shown) + " is a bare fragment: the program makes it the folder data and reports a "
+                      "missing page; name the page before the \"#\"");
+      return;
+    }
+    for (const char* scheme : {"http:", "https:", "mailto:", "javascript:"}) {
+      if (lv.starts_with(scheme)) {
+        findings_.Error(file, line,
+                        "link " + Name(shown) + " is an address the program cannot follow: it is made a file of data");
+        return;
+      }
+    }
+
+    // As the dispatch reads the rewritten address: "/" for "\", everything
+    // up to the last "\data\" cut, then the "#" part split off. The same
+    // cuts on the link as written keep its letter case for the warning.
+    const std::string rewritten = "\\data\\" + std::string(v);
+    const pages::CommandAddress address = pages::ReadCommandAddress(rewritten);
+    std::string written = rewritten;
+    std::replace(written.begin(), written.end(), '/', '\\');
+    std::string as_written = pages::AfterLastData(written.substr(0, written.size() - address.fragment.size()));
+    if (as_written.size() != address.address.size()) as_written = address.address;  // not expected
+
+    if (is_src) {
+      // The browser loads it itself: a file, whatever follows "?" or "#".
+      std::string path = as_written.substr(0, as_written.find('?'));
+      CheckTarget(file, line, shown, path);
+      return;
+    }
+    const pages::Commands commands = pages::DecideCommands(address.address);
+    if (commands.differ) {
+      CheckGame(file, line, shown, "differ");
+      return;
+    }
+    if (!commands.show_address) return;  // settings, search, favourites, or tmp.html itself
+    if (const auto game = pages::GameOfPage(address.address)) {
+      CheckGame(file, line, shown, std::string(*game));
+      return;
+    }
+    CheckTarget(file, line, shown, as_written);
+  }
+
+  void CheckTarget(const std::string& file, std::size_t line, const std::string& shown, const std::string& name) {
+    std::string relative = "data/" + name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const auto normal = Normalise(relative);
+    if (normal && Generated(base::Lower1251(*normal))) return;
+    const auto found = normal ? files_.FindNormalFile(*normal) : std::nullopt;
+    if (!found) {
+      if (files_.HasFolder(relative)) {
+        findings_.Error(file, line, "link " + Name(shown) + " names a folder, not a page");
+      } else {
+        findings_.Error(file, line, "link " + Name(shown) + " leads to " + Name("data\\" + name) + ", which does not exist");
+      }
+      return;
+    }
+    if (normal && *found != *normal) {
+      findings_.Warning(file, line,
+                        "link " + Name(shown) + " differs in letter case from " + Name(*found) +
+                            " on disk: the program finds it, other tools do not");
+    }
+  }
+
+  void CheckGame(const std::string& file, std::size_t line, const std::string& shown, const std::string& game) {
+    const std::string program = "games/" + game + "/" + game + ".exe";
+    if (!files_.FindFile(program)) {
+      findings_.Error(file, line, "link " + Name(shown) + " starts the game " + game + ", but " + Name(program) +
+                                      " does not exist");
+    }
+  }
+
+  void CheckShownPage(const std::string& name, const std::string& file, std::size_t line, const std::string& label) {
+    const pages::PageTarget target = pages::ResolvePageName(name);
+    if (target.game) {
+      const std::string game(*target.game);
+      const std::string program = "games/" + game + "/" + game + ".exe";
+      if (!files_.FindFile(program)) {
+        findings_.Error(file, line, label + ": the game " + game + " needs " + Name(program) + ", which does not exist");
+      }
+      return;
+    }
+    if (target.page.name.empty() || !files_.FindFile("data/" + target.page.name)) {
+      findings_.Error(file, line, label + ": page " + Name("data\\" + target.page.name) + " not found");
+    }
+  }
+
+  std::string app_dir_;
+  CourseFiles files_;
+  Findings findings_;
+  skin::TDovImages images_;
+  std::unordered_set<std::string> includes_done_;
+  std::size_t pages_ = 0;
+  std::size_t start_line_ = 1;
+};
+
+}  // namespace
+
+int RunCheckCommand(const Args& args) {
+  if (WantsHelp(args)) {
+    WriteStdout(kUsage);
+    return kExitOk;
+  }
+  const auto parsed = ParseArgs(args, {});
+  if (!parsed || parsed->positional.size() != 1) {
+    std::fprintf(stderr, "tavrel-tool check: give one course folder\n%.*s", static_cast<int>(kUsage.size()),
+                 kUsage.data());
+    return kExitUsage;
+  }
+  std::string native(parsed->positional.front());
+  std::error_code ec;
+  if (!fs::is_directory(native, ec)) throw Failure("'" + native + "' is not a folder");
+  if (!native.ends_with('/')) native += '/';
+  // The application folder is the system's own name, as the program keeps it.
+  CourseCheck check(native, native);
+  check.Run();
+  const Findings& f = check.findings();
+  WriteStdout(f.text());
+  WriteStdout(std::to_string(f.errors()) + (f.errors() == 1 ? " error, " : " errors, ") +
+              std::to_string(f.warnings()) + (f.warnings() == 1 ? " warning" : " warnings") + " in " +
+              std::to_string(check.pages()) + (check.pages() == 1 ? " page" : " pages") + "\n");
+  return f.errors() == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace tavrel::tool
