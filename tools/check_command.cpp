@@ -379,7 +379,7 @@ class CourseCheck {
     try {
       lines = skin::ReadConfigLines(app_dir_, boxes);
     } catch (const std::exception& e) {
-      findings_.Error(cfg, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+      findings_.Error(cfg, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
     }
     if (lines.empty()) {
@@ -406,7 +406,7 @@ class CourseCheck {
         skin::ApplyConfiguration({lines[i]}, handlers);
       } catch (const ExitCalled&) {
       } catch (const std::exception& e) {
-        findings_.Error(cfg, n, "the start-up ends at this line: " + base::ToUtf8(e.what()));
+        findings_.Error(cfg, n, "the start-up ends at this line: " + std::string(FailureOf(e).what()));
       }
       for (const std::string& text : boxes.texts) {
         findings_.Error(cfg, n, "the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
@@ -577,7 +577,7 @@ class CourseCheck {
     try {
       t = ReadPageText(files_.Native(file));
     } catch (const std::exception& e) {
-      findings_.Error(file, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+      findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
     }
     const pages::PageHeader header = pages::ReadPageHeader(t.text);
@@ -631,7 +631,7 @@ class CourseCheck {
       try {
         t = ReadPageText(files_.Native(file));
       } catch (const std::exception& e) {
-        findings_.Error(file, 1, std::string("cannot be read: ") + base::ToUtf8(e.what()));
+        findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
         continue;
       }
       const std::vector<std::string> next = CheckIncludes(file, t, 0);
