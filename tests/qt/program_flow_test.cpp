@@ -233,11 +233,13 @@ TEST_F(ProgramFlowTest, applyInTheSettingsDialog_showsThePageWithTheNewStyleShee
   EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }
 
-TEST_F(ProgramFlowTest, addLink_storesThePageAndTheFavouritesPageListsIt) {
+TEST_F(ProgramFlowTest, addLink_storesThePage_theFavouritesPageListsIt_itsDeleteLinkRemovesIt) {
   Write(root_ / "data/patterns/favorities.tpl",
         "prefix=<table>;\r\npre_even=<tr><td>;\r\npost_even=<a href=\"fav.tmp?delete=\">x</a></td></tr>;\r\n");
   Write(root_ / "data/index.html",
-        Page("<p>Начало курса</p><a id=\"add\" href=\"?add\">В избранное</a>"));
+        Page("<p>Начало курса</p><a id=\"add\" href=\"?add\">В избранное</a>"
+             "<a id=\"favs\" href=\"favs.html\">Избранное</a>"));
+  Write(root_ / "data/favs.html", Page("<p>Избранное</p><? include('data\\fav.tmp') ?>"));
   Start();
   ASSERT_TRUE(WaitUntil([&] {
     return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
@@ -254,6 +256,26 @@ TEST_F(ProgramFlowTest, addLink_storesThePageAndTheFavouritesPageListsIt) {
   EXPECT_EQ(Read(root_ / "data/fav.tmp"),
             W("<table><tr><td><a href=\"index.html\" class=\"template_favor_link\">top.html</a>"
               "<a href=\"fav.tmp?delete=0\">x</a></td></tr>\r\n"));
+
+  // The page that takes in the list, and a click on its delete link. The
+  // add has shown the start page again: the link is clicked once it is there.
+  ASSERT_TRUE(WaitUntil([&] {
+    Script("var a = document.getElementById('favs'); if (a) a.click();");
+    return WaitUntil([&] { return Prepared().find(W("<p>Избранное</p>")) != std::string::npos; }, 1000);
+  }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.querySelector('a.template_favor_link') ? 1 : 0").toInt() == 1;
+  })) << base::ToUtf8(Prepared());
+  Script("document.querySelector('a[href*=delete]').click()");
+  ASSERT_TRUE(WaitUntil([&] { return Read(root_ / "fav.dat") == std::string(54016, '\0'); }));
+  EXPECT_EQ(Read(root_ / "data/fav.tmp"), "<table>\r\n");
+  // The current page is shown again, without the entry.
+  EXPECT_TRUE(WaitUntil([&] {
+    return Script("document.body && document.body.innerText.includes('Избранное') && "
+                  "!document.querySelector('a.template_favor_link') ? 1 : 0")
+               .toInt() == 1;
+  }));
+  EXPECT_EQ(app_->main_window().CurDoc.doc_path, "favs.html");
   EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }
 
