@@ -75,9 +75,15 @@ void LoadFavorites(const std::string& app_dir, TFavFile& store) {
 
 namespace tavrel::favourites {
 
-void SaveFavorites(const std::string& app_dir, const TFavFile& store) {
+void SaveFavorites(const std::string& app_dir, const TFavFile& store, base::WriteCalls& calls) {
   base::WriteFileAtomic(app_dir + "fav.dat",
-                        std::string_view(reinterpret_cast<const char*>(store.bytes.data()), kFavFileSize));
+                        std::string_view(reinterpret_cast<const char*>(store.bytes.data()), kFavFileSize),
+                        base::Durability::Learner, calls);
+}
+
+void SaveFavorites(const std::string& app_dir, const TFavFile& store) {
+  base::WriteCalls calls;
+  SaveFavorites(app_dir, store, calls);
 }
 
 bool DeleteRecord(TFavFile& store, std::size_t index) {

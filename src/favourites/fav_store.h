@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file.h"
+
 namespace tavrel::favourites {
 
 inline constexpr std::size_t kFavHeaderSize = 183;
@@ -49,6 +51,8 @@ void LoadFavorites(const std::string& app_dir, TFavFile& store);
 // Writes the 54016 bytes to app_dir + "fav.dat" through a temporary file, so
 // a failure (IoError) leaves the old file whole.
 void SaveFavorites(const std::string& app_dir, const TFavFile& store);
+// The same through the given system calls (a test's failing disk).
+void SaveFavorites(const std::string& app_dir, const TFavFile& store, base::WriteCalls& calls);
 
 // Clears record `index` and closes the gap it leaves: the later entries move
 // one place towards the front. An index above 100 changes nothing and gives

@@ -91,7 +91,7 @@ void Tsett::Image1Click() {
     const skin::TDovSkin& entry = styles[static_cast<std::size_t>(k)];
     const std::string source = dir + "data\\" + (size == 1 ? entry.large_css : entry.normal_css);
     try {
-      base::CopyFileAtomic(source, dir + "data\\style.css");
+      base::CopyFileAtomic(source, dir + "data\\style.css", base::Durability::Learner);
     } catch (const base::IoError&) {
       // A failed copy goes unnoticed; the old style sheet stays whole.
     }
@@ -99,7 +99,8 @@ void Tsett::Image1Click() {
   }
   const std::string save_cfg = dir + "save.cfg";
   if (base::FileExists(save_cfg)) {
-    base::WriteFileAtomic(save_cfg, std::to_string(size) + "\r\n" + std::to_string(style) + "\r\n");
+    base::WriteFileAtomic(save_cfg, std::to_string(size) + "\r\n" + std::to_string(style) + "\r\n",
+                          base::Durability::Learner);
   } else {
     d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
                   base::W("Файл ") + dir + base::W("save.cfg не найден. Переустановте программу"));

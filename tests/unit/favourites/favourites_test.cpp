@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -287,6 +288,55 @@ TEST_F(FavouritesTest, saveThatFailsHalfWay_leavesTheOldFavDatWhole) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(course_.root())) ++entries;
   EXPECT_EQ(entries, 2u) << "fav.dat and data, no temporary file left";
+}
+
+// A disk that fails one of the write's steps: the data half-way through (a
+// full disk), the flush, or the rename.
+class FailingCalls final : public base::WriteCalls {
+ public:
+  enum class Step { Write, Sync, Rename };
+  explicit FailingCalls(Step step) : step_(step) {}
+  ssize_t Write(int fd, const char* data, std::size_t size) override {
+    if (step_ != Step::Write) return WriteCalls::Write(fd, data, size);
+    if (written_ == 0) {
+      written_ = size / 2;
+      return WriteCalls::Write(fd, data, written_);
+    }
+    errno = ENOSPC;
+    return -1;
+  }
+  int Sync(int fd) override {
+    if (step_ != Step::Sync) return WriteCalls::Sync(fd);
+    errno = EIO;
+    return -1;
+  }
+  int Rename(const char* from, const char* to) override {
+    if (step_ != Step::Rename) return WriteCalls::Rename(from, to);
+    errno = EXDEV;
+    return -1;
+  }
+
+ private:
+  Step step_;
+  std::size_t written_ = 0;
+};
+
+TEST_F(FavouritesTest, saveFailingAtAnyStep_leavesTheOldFavDatWholeAndNoTemporaryFile) {
+  Fill(3);
+  SaveFavorites(app_dir_, store_);
+  const std::string old = FavDat();
+  store_.SetPagePath(0, "changed.html");
+  for (const auto step : {FailingCalls::Step::Write, FailingCalls::Step::Sync, FailingCalls::Step::Rename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    FailingCalls calls(step);
+    EXPECT_THROW(SaveFavorites(app_dir_, store_, calls), base::IoError);
+    EXPECT_EQ(FavDat(), old);
+    for (const auto& e : std::filesystem::directory_iterator(course_.root()))
+      EXPECT_TRUE(e.path().filename() == "fav.dat" || e.path().filename() == "data") << e.path();
+  }
+  SaveFavorites(app_dir_, store_);
+  EXPECT_EQ(TFavFile{}.PagePath(0), "");
+  EXPECT_NE(FavDat(), old) << "a good disk takes the change";
 }
 
 struct TitleCase {
