@@ -105,14 +105,15 @@ void Tsett::Image1Click() {
     d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
                   base::W("Файл ") + dir + base::W("save.cfg не найден. Переустановте программу"));
   }
-  d_.show_page(d_.doc_path);
+  d_.show_page(std::string(d_.doc_path));
   d_.text_style_index = style;
   d_.font_size_index = size;
   form_.Hide();
 }
 
 void Tsett::Image3Click() {
-  d_.show_page(d_.doc_path);
+  // A copy: showing the page rewrites the current document.
+  d_.show_page(std::string(d_.doc_path));
   form_.Hide();
 }
 
