@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,18 @@ TEST(QtImageDecoder, decodesAPaletteBitmap) {
 
 void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The size a picture would take is known from its headers before decoding,
+// so a skin archive can refuse it without the memory.
+TEST(QtImageDecoder, decodedBytes_comeFromTheHeadersAndMatchThePicture) {
+  const std::string bmp = SaveBmp(ThreeByTwo(QImage::Format_RGB888));
+  QtImageDecoder decoder;
+  EXPECT_EQ(decoder.DecodedBytes(bmp), std::optional<std::uint64_t>(3 * 2 * 4));
+  const PictureRef picture = decoder.DecodeBmp(bmp);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(*decoder.DecodedBytes(bmp), picture->pixels.size() * 4);
+  EXPECT_EQ(decoder.DecodedBytes("not a bitmap"), std::nullopt);
 }
 
 TEST(QtImageDecoder, refusesDataItCannotRead) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,36 @@ TEST(BmpCheck, skip_givesTheSizeWithoutPixels) {
   EXPECT_EQ(picture->width, 8192);
   EXPECT_EQ(picture->height, 4096);
   EXPECT_TRUE(picture->pixels.empty());
+}
+
+// The size a picture would take is read before anything is decoded, from
+// the same header fields the reader takes its size from.
+TEST(BmpDecodedBytes, widthTimesHeightTimesFourFromTheHeaders) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::uint64_t> expected;
+  };
+  const std::string info = Build({.width = 3, .height = 2, .pixels = std::string(24, '\0')});
+  const Case cases[] = {
+      {"info header", info, 24},
+      {"top-down rows", Build({.width = 3, .height = -2, .pixels = std::string(24, '\0')}), 24},
+      {"core header", Build({.header_size = 12, .width = 5, .height = 7}), 140},
+      {"V5 header", Build({.header_size = 124, .width = 2, .height = 2, .bits = 32}), 16},
+      {"run-length data claiming 128 MiB", Build(EmptyRle8(8192, 4096)), 8192ull * 4096 * 4},
+      {"a claim far past any limit", Build({.width = 0x7FFFFFFF, .height = -0x7FFFFFFF}),
+       0x7FFFFFFFull * 0x7FFFFFFF * 4},
+      {"no signature", "XM" + info.substr(2), std::nullopt},
+      {"header cut short", info.substr(0, 25), std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BmpDecodedBytes(c.bytes), c.expected) << c.what;
+
+  // And it agrees with what the picture takes once decoded.
+  BmpCheck check;
+  const PictureRef picture = check.DecodeBmp(info);
+  ASSERT_TRUE(picture) << check.fault();
+  EXPECT_EQ(*check.DecodedBytes(info), picture->pixels.size() * 4);
 }
 
 }  // namespace
