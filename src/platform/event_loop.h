@@ -10,7 +10,8 @@ class EventLoop {
   virtual ~EventLoop() = default;
   /// Handles the window messages that are pending now (repaints included).
   virtual void ProcessPendingMessages() = 0;
-  /// Blocks the thread for the time given, handling no messages.
+  /// Blocks the caller for the time given. No user input and no posted task
+  /// is handled meanwhile; the toolkit may go on with its own work.
   virtual void Wait(int milliseconds) = 0;
   /// Runs the task on the user-interface thread once the current handler has
   /// returned: the way to leave a toolkit callback before acting on it.

@@ -160,6 +160,27 @@ TEST_F(BrowserTest, onlyWebViewControlsHaveABrowser) {
   EXPECT_EQ(windows_.BrowserFor(detached), nullptr);
 }
 
+// The engine starts before the first page is asked for (the program's
+// start-up window waits meanwhile), and its empty start document is nobody's.
+TEST_F(BrowserTest, engineStartsBeforeTheFirstNavigate_unreported) {
+  EXPECT_TRUE(WaitUntil([&] { return view_->page()->renderProcessPid() > 0; }))
+      << "no renderer before the first page";
+  EXPECT_TRUE(WaitUntil([&] { return Js("document.readyState").toString() == "complete"; }));
+  EXPECT_EQ(Js("location.href").toString(), "about:blank");
+  QElapsedTimer settle;
+  settle.start();
+  WaitUntil([&] { return settle.elapsed() > 300; });
+  EXPECT_EQ(completed_, 0);
+  EXPECT_TRUE(reported_.empty());
+  EXPECT_FALSE(browser_->HasDocument());
+
+  Show(PageHtml("Первая"));
+  EXPECT_EQ(completed_, 1);
+  EXPECT_TRUE(browser_->HasDocument());
+  EXPECT_EQ(Text(), QString::fromUtf8("Первая"));
+  EXPECT_TRUE(reported_.empty());
+}
+
 TEST_F(BrowserTest, preparedPageLoadsAtItsFragmentWithItsPictureAndStyleAndLosesItsBorder) {
   EXPECT_FALSE(browser_->HasDocument());
   Show(PageHtml("Привет, мир"), "#ex3");

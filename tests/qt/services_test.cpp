@@ -232,18 +232,39 @@ TEST(QtEventLoop, tasksOfADestroyedLoopAreDropped) {
   EXPECT_FALSE(ran);
 }
 
-TEST(QtEventLoop, waitBlocksWithoutHandlingEvents) {
+// The wait stands for the start-up window's pause: the program's own tasks
+// wait for its end, while the toolkit (the web engine starting) goes on.
+TEST(QtEventLoop, waitHoldsPostedTasksTillItEnds_whileTheToolkitGoesOn) {
   QtEventLoop loop;
-  bool ran = false;
-  loop.Post([&] { ran = true; });
+  std::vector<std::string> log;
+  loop.Post([&] { log.push_back("posted before"); });
+  bool toolkit_ran = false;
+  QTimer::singleShot(10, [&] {
+    toolkit_ran = true;
+    loop.Post([&] { log.push_back("posted during"); });
+  });
   QElapsedTimer elapsed;
   elapsed.start();
-  loop.Wait(80);
-  EXPECT_GE(elapsed.elapsed(), 80);
-  EXPECT_FALSE(ran);
+  loop.Wait(120);
+  EXPECT_GE(elapsed.elapsed(), 120);
+  EXPECT_TRUE(toolkit_ran);
+  EXPECT_TRUE(log.empty());
   loop.Wait(-5);  // no wait, no fault
+  loop.Post([&] { log.push_back("posted after"); });
   loop.ProcessPendingMessages();
-  EXPECT_TRUE(ran);
+  EXPECT_EQ(log, (std::vector<std::string>{"posted before", "posted during", "posted after"}));
+}
+
+TEST(QtEventLoop, waitInsideAPostedTask_holdsTheOthersTillItEnds) {
+  QtEventLoop loop;
+  std::vector<std::string> log;
+  loop.Post([&] {
+    loop.Wait(40);
+    log.push_back("waiter");
+  });
+  loop.Post([&] { log.push_back("next"); });
+  QTRY_COMPARE_WITH_TIMEOUT(log.size(), std::size_t{2}, 2000);
+  EXPECT_EQ(log, (std::vector<std::string>{"waiter", "next"}));
 }
 
 class PaintCounter final : public QWidget {

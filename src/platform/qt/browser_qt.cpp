@@ -12,6 +12,7 @@
 
 #include "base/cp1251.h"
 #include "base/path.h"
+#include "platform/qt/logging_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
@@ -142,6 +143,7 @@ class QtBrowser::Page final : public QWebEnginePage {
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool main_frame) override {
     if (!browser_) return false;
+    if (!window_only_ && browser_->IsWarmUp(url, main_frame)) return true;
     if (window_only_) {
       deleteLater();
     } else if (browser_->IsOwn(url, main_frame)) {
@@ -184,6 +186,13 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   view.setPage(page);
   // Its "Back" and "Reload" would leave the program's control over the pages.
   view.setContextMenuPolicy(Qt::NoContextMenu);
+  // The engine's start-up (profile, renderer process) takes a good part of a
+  // second. A blank document gets it going now, while the program starts up
+  // and the start-up window waits; nobody is told of it. A blank document's
+  // renderer is the one the first page then takes over (a document of the
+  // file pages' own site was measured slower).
+  warm_up_ = true;
+  page->load(QUrl(QStringLiteral("about:blank")));
 }
 
 QtBrowser::~QtBrowser() = default;
@@ -208,6 +217,12 @@ void QtBrowser::SetBodyBorderNone() {
   if (page_) page_->runJavaScript(QString::fromLatin1(kBodyBorderNone));
 }
 
+bool QtBrowser::IsWarmUp(const QUrl& url, bool main_frame) {
+  if (!warm_up_ || !main_frame || url != QUrl(QStringLiteral("about:blank"))) return false;
+  warm_up_ = false;
+  return true;
+}
+
 bool QtBrowser::IsOwn(const QUrl& url, bool main_frame) const {
   if (!main_frame || own_.isEmpty()) return false;
   if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) return false;
@@ -227,10 +242,15 @@ void QtBrowser::Refused(const QUrl& url) {
 }
 
 void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
+  // Only our own pages count: not the warm-up document.
+  if (own_.isEmpty() || info.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) {
+    return;
+  }
   // A refused navigation ends as a stopped load, which leaves the document
   // as it was: only finished loads count (loadFinished(false) comes for both).
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+      qCDebug(lcTiming, "page loaded");
       has_document_ = true;
       break;
     case QWebEngineLoadingInfo::LoadFailedStatus:

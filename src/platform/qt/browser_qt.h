@@ -43,6 +43,7 @@ class QtBrowser final : public QObject, public Browser {
  private:
   class Page;
 
+  bool IsWarmUp(const QUrl& url, bool main_frame);
   bool IsOwn(const QUrl& url, bool main_frame) const;
   void Refused(const QUrl& url);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
@@ -54,6 +55,7 @@ class QtBrowser final : public QObject, public Browser {
   QString own_query_;  // ours, see Navigate
   unsigned serial_ = 0;
   bool has_document_ = false;
+  bool warm_up_ = false;  // the warm-up document is yet to be let through
 };
 
 }  // namespace tavrel::platform::qt

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include "platform/qt/logging_qt.h"
 
 namespace tavrel::platform::qt {
 
@@ -53,13 +57,36 @@ void QtEventLoop::WaitForFirstExposure() {
 }
 
 void QtEventLoop::Wait(int milliseconds) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (milliseconds <= 0) return;
+  // The web engine's browser side runs on this thread: a plain sleep would
+  // stop its start-up too, so the wait runs a loop that leaves out input.
+  ++waiting_;
+  QEventLoop wait;
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  qCDebug(lcTiming, "wait of %d ms over", milliseconds);
+  if (--waiting_ > 0) return;
+  for (; held_runs_ > 0; --held_runs_) {
+    QMetaObject::invokeMethod(&context_, [this] { RunNext(); }, Qt::QueuedConnection);
+  }
 }
 
 void QtEventLoop::Post(std::function<void()> task) {
-  QMetaObject::invokeMethod(
-      &context_, [this, task = std::move(task)] { RunGuarded(on_error_, task); },
-      Qt::QueuedConnection);
+  tasks_.push_back(std::move(task));
+  QMetaObject::invokeMethod(&context_, [this] { RunNext(); }, Qt::QueuedConnection);
+}
+
+// One call per posted task, in order; during a wait they are counted and
+// made again when it ends.
+void QtEventLoop::RunNext() {
+  if (waiting_ > 0) {
+    ++held_runs_;
+    return;
+  }
+  if (tasks_.empty()) return;
+  std::function<void()> task = std::move(tasks_.front());
+  tasks_.pop_front();
+  RunGuarded(on_error_, task);
 }
 
 void QtEventLoop::Quit() {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace tavrel::platform::qt {
+
+// Milestones (the start-up wait over, each page loaded), for timing the
+// program from outside: off unless enabled, as with
+// QT_LOGGING_RULES="tavrel.timing.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcTiming)
+
+}  // namespace tavrel::platform::qt
