@@ -1,0 +1,158 @@
+// The built program killed (kill -9) at random moments while it saves what
+// the learner chose: each round adds a favourite and applies the settings
+// dialog again and again (fav.dat, save.cfg and data/style.css), and is
+// killed somewhere in that. Every file must then be the old content or the
+// new, whole, and what the kill left behind is gone after the next start.
+// Rounds: TAVREL_KILL_ROUNDS (default 8; each start costs the 3 s start-up
+// window).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "." + name + ".tavrel-" + six letters or digits: the program's temporary files.
+std::vector<std::string> TempFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 15 && name[0] == '.' && name.compare(name.size() - 14, 8, ".tavrel-") == 0) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Without --sync, which waits for a pointer that is already there.
+void ClickAt(int x, int y) {
+  Capture({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+int Rounds() {
+  const char* text = std::getenv("TAVREL_KILL_ROUNDS");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : 8;
+}
+
+class ProgramKillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    std::string pattern = (fs::temp_directory_path() / "tavrel-kill-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    for (const char* sheet : {"classic.css", "classic_big.css", "contrast.css", "contrast_big.css"}) {
+      sheets_.insert(ReadAll(root_ / "data" / sheet));
+    }
+    sheets_.insert(ReadAll(root_ / "data" / "style.css"));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  bool FindMain(Geometry& main) {
+    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
+      if (g.width >= 1000) {
+        main = g;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Every file the learner's choices go to, whole: fav.dat of its one size,
+  // save.cfg of two number lines, style.css one of the course's sheets.
+  void ExpectWhole(int round) {
+    if (fs::exists(root_ / "fav.dat")) {
+      EXPECT_EQ(fs::file_size(root_ / "fav.dat"), 54016u) << "round " << round;
+    }
+    const std::string save = ReadAll(root_ / "save.cfg");
+    EXPECT_TRUE(std::regex_match(save, std::regex("[0-9]+\r\n[0-9]+\r\n"))) << "round " << round
+                                                                             << ": " << save;
+    EXPECT_EQ(sheets_.count(ReadAll(root_ / "data" / "style.css")), 1u) << "round " << round;
+  }
+
+  fs::path root_;
+  std::set<std::string> sheets_;
+};
+
+TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTheNextStart) {
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> kill_after_ms(0, 2500);
+  const int rounds = Rounds();
+  int temps_seen = 0;
+  int applies = 0;
+  std::set<std::string> states;  // save.cfg and style.css as the kills left them
+  for (int round = 0; round < rounds; ++round) {
+    auto program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    Geometry main;
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(main); }, 60s)) << "round " << round;
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
+        << "the start-up window stays";
+    // The start has cleared what the kill before left.
+    EXPECT_TRUE(TempFiles(root_).empty()) << "round " << round;
+    EXPECT_TRUE(TempFiles(root_ / "data").empty()) << "round " << round;
+
+    std::atomic<bool> killed{false};
+    std::thread killer([&, delay = kill_after_ms(random)] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      program->Kill(9);
+      killed = true;
+    });
+    // BUTTON4 adds the shown page (a second add of it only asks, so only the
+    // first round's add writes); BUTTON6 opens the dialog, where Down or Up
+    // picks the other size and Enter applies: fav.dat, style.css, save.cfg.
+    ClickAt(main.x + 410 + 75, main.y + 41 + 6 + 14);
+    for (int k = 0; !killed; ++k) {
+      ClickAt(main.x + 1100 - 130 - 120 + 60, main.y + 41 + 6 + 14);
+      std::this_thread::sleep_for(150ms);
+      Capture({"xdotool", "key", "--clearmodifiers", k % 2 ? "Up" : "Down"});
+      Capture({"xdotool", "key", "--clearmodifiers", "Return"});
+      ++applies;
+      std::this_thread::sleep_for(50ms);
+    }
+    killer.join();
+    program->Wait(10s);
+    program.reset();
+    ExpectWhole(round);
+    states.insert(ReadAll(root_ / "save.cfg") + ReadAll(root_ / "data" / "style.css"));
+    temps_seen += static_cast<int>(TempFiles(root_).size() + TempFiles(root_ / "data").size());
+  }
+  std::cout << rounds << " kills, " << applies << " applies tried, " << temps_seen
+            << " temporary files left by a kill, " << states.size()
+            << " different settings states after the kills; seed " << seed << "\n";
+  // The applies really wrote: the kills did not always find the same choice.
+  if (rounds >= 4) {
+    EXPECT_GE(states.size(), 2u);
+  }
+}
+
+}  // namespace
