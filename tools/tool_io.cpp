@@ -91,6 +91,8 @@ std::string EnglishIoText(const base::IoError& e) {
         return "cannot write " + path + ": " + MissingFolderText(e.path());
       }
       return "cannot write " + path + ": " + EnglishReason(e.error_number());
+    case base::IoStep::Other:
+      return base::CutUtf8ForMessage(base::ToUtf8(e.what()), 4 * base::kQuoteLimit);
   }
   return path + ": " + EnglishReason(e.error_number());
 }

@@ -47,6 +47,7 @@ std::string IoText(IoStep step, const std::string& path, int err, std::size_t si
     case IoStep::NotAFile:
       return W("Не удалось открыть файл ") + shown + ": " +
              (err == EISDIR ? Reason(step, err) : W("это не файл"));
+    case IoStep::Other: break;
   }
   return shown;
 }
@@ -67,6 +68,9 @@ IoError::IoError(IoStep step, std::string path, int err, std::size_t size)
       path_(std::move(path)),
       errno_(err),
       size_(size) {}
+
+IoError::IoError(const std::string& text_cp1251)
+    : Error(text_cp1251), step_(IoStep::Other), errno_(0), size_(0) {}
 
 bool IoError::folder_missing() const { return step_ == IoStep::Write && errno_ == ENOENT; }
 

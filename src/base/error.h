@@ -22,6 +22,7 @@ enum class IoStep {
   TooShort,  // the file holds fewer bytes than its format
   Write,     // any step of an atomic write: temporary file, data, sync, rename
   NotAFile,  // a folder, FIFO, device or socket stands under the name
+  Other,     // a text of the caller's own; nothing more is known
 };
 
 // A file that is missing, unreadable, too short or cannot be written.
@@ -31,6 +32,9 @@ class IoError : public Error {
   // failed call, 0 for TooShort and NotAFile. size: the bytes the format needs
   // (TooShort only).
   IoError(IoStep step, std::string path, int err, std::size_t size = 0);
+  // A text of the caller's own (Windows-1251, Russian). The structured form
+  // above lets the tool word it in English; prefer it.
+  explicit IoError(const std::string& text_cp1251);
 
   IoStep step() const { return step_; }
   const std::string& path() const { return path_; }

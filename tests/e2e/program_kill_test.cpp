@@ -114,7 +114,11 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   for (int round = 0; round < rounds; ++round) {
     auto program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     Geometry main;
-    ASSERT_TRUE(WaitUntil([&] { return FindMain(main); }, 60s)) << "round " << round;
+    if (!WaitUntil([&] { return FindMain(main); }, 60s)) {
+      const auto code = program->Wait(0ms);
+      FAIL() << "round " << round << ": no main window; the program "
+             << (code ? "ended with " + std::to_string(*code) : std::string("still runs"));
+    }
     ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
         << "the start-up window stays";
     // The start has cleared what the kill before left.
