@@ -1,32 +1,17 @@
 #include "platform/alsa/volume_mixer_alsa.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fakes.h"
+#include "pulse_server.h"
 #include "shell/media.h"
-
-extern char** environ;
 
 namespace tavrel::platform::alsa {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint32_t Volume(std::uint32_t left, std::uint32_t right) { return left | (right << 16); }
 
@@ -80,116 +65,23 @@ TEST(WaveVolumeScale, heldStepsMoveACoarseDeviceEveryTime) {
 
 // --- Against a real sound server ---
 
-// A PulseAudio server of our own with one null sink (no sound card needed),
-// reachable through its own socket; the ALSA "default" device of this
-// process is routed to it by an asoundrc in a home folder of our own.
-class PulseServer final : public ::testing::Environment {
+using test_pulse::PulseServer;
+
+class PulseEnvironment final : public ::testing::Environment {
  public:
-  static PulseServer* instance;
-
-  void SetUp() override {
-    if (std::system("command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1") != 0) {
-      skip_reason_ = "pulseaudio and pactl are not installed (scripts/install-deps.sh installs them)";
-      return;
-    }
-    char pattern[] = "/tmp/tavrel-pulse-XXXXXX";
-    if (!mkdtemp(pattern)) {
-      skip_reason_ = "no temporary folder";
-      return;
-    }
-    dir_ = pattern;
-    const std::string socket = (dir_ / "native").string();
-    std::ofstream(dir_ / "server.pa") << "load-module module-null-sink sink_name=tavrel_test\n"
-                                      << "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                                      << socket << "\n"
-                                      << "set-default-sink tavrel_test\n";
-    std::ofstream(dir_ / ".asoundrc") << "pcm.!default { type pulse }\n"
-                                      << "ctl.!default { type pulse }\n"
-                                      << "ctl.tavrel_gone { type pulse server \"unix:" << (dir_ / "gone").string()
-                                      << "\" }\n";
-    // Before the first use of ALSA in this process, which reads the files
-    // once.
-    setenv("HOME", dir_.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
-    setenv("PULSE_STATE_PATH", dir_.c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-    unsetenv("ALSA_CONFIG_PATH");
-
-    const std::string config = (dir_ / "server.pa").string();
-    const std::string log = (dir_ / "server.log").string();
-    std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-                                     "--disallow-exit", "-n", "-F", config, "--log-target=stderr"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    const int spawned = posix_spawnp(&pid_, "pulseaudio", &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      pid_ = 0;
-      skip_reason_ = "pulseaudio did not start";
-      return;
-    }
-    for (int i = 0; i < 200; ++i) {
-      if (fs::exists(socket) && std::system("pactl info >/dev/null 2>&1") == 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    skip_reason_ = "pulseaudio did not answer; see " + log;
-  }
-
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (!dir_.empty()) {
-      std::error_code ignored;
-      fs::remove_all(dir_, ignored);
-    }
-  }
-
-  const std::string& skip_reason() const { return skip_reason_; }
-
-  // The null sink's raw volume per channel, as pactl reads it.
-  static std::pair<long, long> SinkVolume() {
-    const std::string out = Run("pactl get-sink-volume tavrel_test");
-    std::smatch left, right;
-    static const std::regex kLeft("front-left: (\\d+)"), kRight("front-right: (\\d+)");
-    if (!std::regex_search(out, left, kLeft) || !std::regex_search(out, right, kRight)) return {-1, -1};
-    return {std::stol(left[1]), std::stol(right[1])};
-  }
-  static void SetSinkVolume(long left, long right) {
-    Run("pactl set-sink-volume tavrel_test " + std::to_string(left) + " " + std::to_string(right));
-  }
-
- private:
-  static std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-      char buffer[512];
-      while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-      pclose(pipe);
-    }
-    return out;
-  }
-
-  fs::path dir_;
-  pid_t pid_ = 0;
-  std::string skip_reason_;
+  void SetUp() override { skip_reason = server.Start(); }
+  void TearDown() override { server.Stop(); }
+  PulseServer server;
+  std::string skip_reason;
 };
 
-PulseServer* PulseServer::instance =
-    static_cast<PulseServer*>(::testing::AddGlobalTestEnvironment(new PulseServer));
+PulseEnvironment* const g_pulse =
+    static_cast<PulseEnvironment*>(::testing::AddGlobalTestEnvironment(new PulseEnvironment));
 
 class AlsaVolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PulseServer::instance->skip_reason().empty()) GTEST_SKIP() << PulseServer::instance->skip_reason();
+    if (!g_pulse->skip_reason.empty()) GTEST_SKIP() << g_pulse->skip_reason;
   }
 };
 

@@ -51,3 +51,14 @@ if(TARGET tavrel)
   add_test(NAME e2e_program_kill COMMAND program_kill_test)
   set_tests_properties(e2e_program_kill PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+if(TARGET tavrel)
+  add_executable(media_test media_test.cpp)
+  target_link_libraries(media_test PRIVATE tavrel_desktop tavrel_test_pulse GTest::gtest GTest::gtest_main)
+  target_compile_definitions(media_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(media_test demo-course)
+  add_test(NAME e2e_media COMMAND media_test)
+  set_tests_properties(e2e_media PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

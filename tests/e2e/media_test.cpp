@@ -1,0 +1,206 @@
+// The built program on the demo course under a real X server: the video
+// button shows moving pictures in the window's panel in place of the page, a
+// page button brings the page back, and the volume buttons change the
+// volume of a real sound server's sink.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+#include "pulse_server.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+constexpr std::uint32_t kWindowColour = 0xF4EFE3;  // BACKGROUND_color of the demo
+
+// The whole screen at one moment, read from a binary PPM.
+class Shot {
+ public:
+  Shot() {
+    char name[] = "/tmp/tavrel-media-shot-XXXXXX.ppm";
+    const int fd = ::mkstemps(name, 4);
+    if (fd >= 0) ::close(fd);
+    Capture({"import", "-window", "root", "-depth", "8", name});
+    std::ifstream in(name, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> width_ >> height_ >> max;
+    in.get();
+    pixels_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ::unlink(name);
+    if (magic != "P6" || max != 255 || pixels_.size() < static_cast<std::size_t>(width_) * height_ * 3) {
+      width_ = height_ = 0;
+    }
+  }
+  bool valid() const { return width_ > 0; }
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFF;
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(pixels_[i]) << 16 |
+                                      static_cast<unsigned char>(pixels_[i + 1]) << 8 |
+                                      static_cast<unsigned char>(pixels_[i + 2]));
+  }
+  static bool Dark(std::uint32_t c) {
+    return ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
+  }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::string pixels_;
+};
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (!fs::exists(fs::path(TAVREL_DEMO_COURSE) / "data" / "media" / "video.avi")) {
+      GTEST_SKIP() << "the demo course has no media: the build found no gst-launch-1.0 or a plugin";
+    }
+    // Before the program starts: it inherits the way to the server.
+    pulse_skip_ = pulse_.Start();
+    std::string pattern = (fs::temp_directory_path() / "tavrel-media-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "splash stays";
+  }
+  void TearDown() override {
+    program_.reset();
+    pulse_.Stop();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  bool FindMain() {
+    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
+      if (g.width >= 1000) {
+        g_ = g;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The demo's buttons in the band under the browser area (settings.txt):
+  // right-aligned, 22 high at 774.
+  void ClickBottomButton(int x_from_right, int width) {
+    Click(g_.x + 1100 - x_from_right - width / 2, g_.y + 774 + 11);
+  }
+  void ClickHome() { Click(g_.x + 20 + 60, g_.y + 41 + 6 + 14); }
+
+  // The panel: 640 x 480 at ((1100 - 985) / 2, 41 + 40).
+  int PanelX(int dx) const { return g_.x + 57 + dx; }
+  int PanelY(int dy) const { return g_.y + 81 + dy; }
+  // Points of the panel on a grid: how many of them are dark.
+  int DarkInPanel(const Shot& shot) const {
+    int dark = 0;
+    for (int dy = 20; dy < 480; dy += 40) {
+      for (int dx = 20; dx < 640; dx += 40) dark += Shot::Dark(shot.At(PanelX(dx), PanelY(dy)));
+    }
+    return dark;  // of 192
+  }
+  std::vector<std::uint32_t> PanelGrid(const Shot& shot) const {
+    std::vector<std::uint32_t> grid;
+    for (int dy = 4; dy < 480; dy += 12) {
+      for (int dx = 4; dx < 640; dx += 12) grid.push_back(shot.At(PanelX(dx), PanelY(dy)));
+    }
+    return grid;
+  }
+
+  tavrel::test_pulse::PulseServer pulse_;
+  std::string pulse_skip_;
+  fs::path root_;
+  std::unique_ptr<Child> program_;
+  Geometry g_;
+};
+
+TEST_F(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThePageBack) {
+  // A point of the browser area beside the panel, and one of the frame
+  // left of it: both show the page now.
+  const int beside_x = g_.x + 900, beside_y = g_.y + 400;
+  const int left_x = g_.x + 50, below_y = g_.y + 81 + 480 + 10;
+  Shot page;
+  ASSERT_TRUE(page.valid());
+  const std::uint32_t page_beside = page.At(beside_x, beside_y);
+  ASSERT_NE(page_beside, kWindowColour) << "the page does not show";
+
+  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
+  Shot first;
+  ASSERT_TRUE(WaitUntil([&] {
+    first = Shot();
+    return DarkInPanel(first) > 150;
+  }, 20s)) << "no picture in the panel";
+  // The browser is out of view: the window's colour is beside the panel.
+  EXPECT_EQ(first.At(beside_x, beside_y), kWindowColour);
+  // The picture reaches beyond the panel on every side, and is cut there.
+  EXPECT_FALSE(Shot::Dark(first.At(left_x, g_.y + 300)));
+  EXPECT_FALSE(Shot::Dark(first.At(PanelX(640 + 10), g_.y + 300)));
+  EXPECT_FALSE(Shot::Dark(first.At(g_.x + 300, below_y)));
+  EXPECT_FALSE(Shot::Dark(first.At(g_.x + 300, PanelY(-10))));
+  // It moves.
+  const std::vector<std::uint32_t> before = PanelGrid(first);
+  EXPECT_TRUE(WaitUntil([&] { return PanelGrid(Shot()) != before; }, 10s)) << "the picture stands still";
+  Screenshot((fs::path(TAVREL_SCREENSHOTS) / "video.png").string());
+
+  ClickHome();
+  EXPECT_TRUE(WaitUntil([&] { return Shot().At(beside_x, beside_y) == page_beside; }, 20s))
+      << "the page does not come back";
+  EXPECT_LT(DarkInPanel(Shot()), 100) << "the picture stays after the page came back";
+}
+
+TEST_F(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
+  ClickBottomButton(322, 72);  // BUTTON10, media\sound.wav
+  EXPECT_TRUE(WaitUntil([&] {
+    const Shot s;
+    return s.At(g_.x + 900, g_.y + 400) == kWindowColour && s.At(PanelX(320), PanelY(240)) == kWindowColour;
+  }, 20s));
+  EXPECT_TRUE(program_->Running());
+}
+
+TEST_F(MediaTest, volumeButtons_changeTheSoundServersVolume) {
+  if (!pulse_skip_.empty()) GTEST_SKIP() << pulse_skip_;
+  using tavrel::test_pulse::PulseServer;
+  PulseServer::SetSinkVolume(30000, 30000);
+  // Raw 30000 of 0..65536 is 30000 of 0..65535; 36500 of it is raw 36501.
+  ClickBottomButton(136, 84);  // BUTTON11, volume up: 6500 a click
+  EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(36501L, 36501L); }, 10s))
+      << PulseServer::SinkVolume().first;
+  ClickBottomButton(226, 72);  // BUTTON12, volume down
+  EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s))
+      << PulseServer::SinkVolume().first;
+  ClickBottomButton(30, 100);  // BUTTON13, mute
+  EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(0L, 0L); }, 10s));
+  ClickBottomButton(30, 100);  // and back
+  EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s));
+
+  // Held for about a second: 3000 down every 100 ms, and 6500 for the click.
+  PulseServer::SetSinkVolume(60000, 60000);
+  Press(g_.x + 1100 - 226 - 36, g_.y + 785);
+  std::this_thread::sleep_for(1000ms);
+  Release();
+  std::this_thread::sleep_for(300ms);
+  const long held = PulseServer::SinkVolume().first;
+  EXPECT_LT(held, 60000 - 6500 - 5 * 3000) << held;
+  EXPECT_GT(held, 60000 - 6500 - 13 * 3000) << held;
+  EXPECT_TRUE(program_->Running());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "pulse_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tavrel::test_pulse {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PulseServer::Start() {
+  if (std::system("command -v pulseaudio >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1") != 0) {
+    return "pulseaudio and pactl are not installed (scripts/install-deps.sh installs them)";
+  }
+  char pattern[] = "/tmp/tavrel-pulse-XXXXXX";
+  if (!mkdtemp(pattern)) return "no temporary folder";
+  dir_ = pattern;
+  const std::string socket = (dir_ / "native").string();
+  std::ofstream(dir_ / "server.pa") << "load-module module-null-sink sink_name=tavrel_test\n"
+                                    << "load-module module-native-protocol-unix auth-anonymous=1 socket="
+                                    << socket << "\n"
+                                    << "set-default-sink tavrel_test\n";
+  // "tavrel_gone" is a sound system that is not running.
+  std::ofstream(dir_ / ".asoundrc") << "pcm.!default { type pulse }\n"
+                                    << "ctl.!default { type pulse }\n"
+                                    << "ctl.tavrel_gone { type pulse server \"unix:" << (dir_ / "gone").string()
+                                    << "\" }\n";
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
+  setenv("PULSE_STATE_PATH", dir_.c_str(), 1);
+  setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+  unsetenv("ALSA_CONFIG_PATH");
+
+  const std::string config = (dir_ / "server.pa").string();
+  const std::string log = (dir_ / "server.log").string();
+  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+                                   "-n", "-F", config, "--log-target=stderr"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  const int spawned = posix_spawnp(&pid_, "pulseaudio", &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (spawned != 0) {
+    pid_ = 0;
+    return "pulseaudio did not start";
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (fs::exists(socket) && std::system("pactl info >/dev/null 2>&1") == 0) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "pulseaudio did not answer; see " + log;
+}
+
+void PulseServer::Stop() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    dir_.clear();
+  }
+}
+
+std::pair<long, long> PulseServer::SinkVolume() {
+  const std::string out = Run("pactl get-sink-volume tavrel_test");
+  std::smatch left, right;
+  static const std::regex kLeft("front-left: (\\d+)"), kRight("front-right: (\\d+)");
+  if (!std::regex_search(out, left, kLeft) || !std::regex_search(out, right, kRight)) return {-1, -1};
+  return {std::stol(left[1]), std::stol(right[1])};
+}
+
+void PulseServer::SetSinkVolume(long left, long right) {
+  Run("pactl set-sink-volume tavrel_test " + std::to_string(left) + " " + std::to_string(right));
+}
+
+}  // namespace tavrel::test_pulse

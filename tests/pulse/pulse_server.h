@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+// A PulseAudio server of the test's own with one null sink "tavrel_test"
+// (no sound card needed), on a socket of its own. Starting it also routes
+// the ALSA "default" device of this process and of its children to it, by
+// an asoundrc in a home folder of its own: call Start before anything in
+// the process uses ALSA, which reads its configuration once.
+namespace tavrel::test_pulse {
+
+class PulseServer final {
+ public:
+  PulseServer() = default;
+  ~PulseServer() { Stop(); }
+  PulseServer(const PulseServer&) = delete;
+  PulseServer& operator=(const PulseServer&) = delete;
+
+  // Empty when the server answers; else why the tests that need it skip.
+  std::string Start();
+  void Stop();
+
+  // The sink's raw volume per channel (0..65536 is 0..100 %), read by pactl;
+  // {-1, -1} when it cannot be read.
+  static std::pair<long, long> SinkVolume();
+  static void SetSinkVolume(long left, long right);
+
+ private:
+  std::filesystem::path dir_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace tavrel::test_pulse
