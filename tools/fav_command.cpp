@@ -28,22 +28,6 @@ int Usage(std::string_view reason) {
   return kExitUsage;
 }
 
-std::string Field(std::string_view cp1251) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : cp1251) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      text += "\\x";
-      text += kDigits[u >> 4];
-      text += kDigits[u & 0xF];
-    } else {
-      text += c;
-    }
-  }
-  return base::ToUtf8(text);
-}
-
 int List(std::string_view file) {
   const std::string bytes = ReadInputFile(file);
   if (bytes.size() != favourites::kFavFileSize) {
@@ -56,8 +40,8 @@ int List(std::string_view file) {
   std::string out = "style\t" + std::to_string(store.TextStyle()) + "\n";
   for (std::size_t k = 0; k < favourites::kFavRecords; ++k) {
     if (store.IsFree(k)) continue;
-    out += std::to_string(k) + "\t" + Field(store.PagePath(k)) + "\t" + Field(store.AddedAt(k)) +
-           "\t" + Field(store.Title(k)) + "\t" + std::to_string(store.VideoFlag(k)) + "\n";
+    out += std::to_string(k) + "\t" + OneLine(store.PagePath(k)) + "\t" + OneLine(store.AddedAt(k)) +
+           "\t" + OneLine(store.Title(k)) + "\t" + std::to_string(store.VideoFlag(k)) + "\n";
   }
   WriteStdout(out);
   return kExitOk;

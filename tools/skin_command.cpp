@@ -72,25 +72,7 @@ std::string CoreFolder(std::string_view name) {
   return std::move(*path);
 }
 
-// An entry name for a message or a listing: UTF-8, with control characters
-// escaped so that one entry stays on one line.
-std::string Shown(std::string_view cp1251) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : cp1251) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      text += "\\x";
-      text += kDigits[u >> 4];
-      text += kDigits[u & 0xF];
-    } else {
-      text += c;
-    }
-  }
-  return base::ToUtf8(text);
-}
-
-std::string Quoted(std::string_view cp1251) { return "\"" + Shown(cp1251) + "\""; }
+std::string Quoted(std::string_view cp1251) { return "\"" + OneLine(cp1251) + "\""; }
 
 // "bmp" in some other letter case: meant as a picture, but the program's
 // test is case-sensitive.
@@ -109,7 +91,7 @@ std::vector<std::string> FilesToPack(const std::string& dir, std::string_view di
     // The core's paths take "\" as a folder separator, and so would Windows.
     for (const std::string& f : files) {
       if (f.find('\\') != std::string::npos) {
-        throw Failure(Shown(f) + ": a file name with \"\\\" cannot be packed");
+        throw Failure(OneLine(f) + ": a file name with \"\\\" cannot be packed");
       }
     }
     std::erase_if(files, [&](const std::string& f) { return !base::FileExists(dir + f); });
@@ -157,10 +139,10 @@ int Pack(std::string_view dir_name, std::string_view out_file, const Args& names
     const std::string data = ReadInputFile(std::string(dir_name) + "/" + base::ToUtf8(name));
     // A bitmap the program cannot read would end its reading of the archive.
     if (base::Contains(name, "bmp") && !check.DecodeBmp(data)) {
-      throw Failure(Shown(name) + ": not a bitmap the program can read: " + check.fault());
+      throw Failure(OneLine(name) + ": not a bitmap the program can read: " + check.fault());
     }
     if (MissesBitmapTest(name)) {
-      Warn(Shown(name) + ": the name lacks \"bmp\" in lower case, so the program holds no " +
+      Warn(OneLine(name) + ": the name lacks \"bmp\" in lower case, so the program holds no " +
            "picture for it");
     }
     out += std::to_string(name.size()) + "|" + name + std::to_string(data.size()) + "|" + data;
@@ -196,7 +178,7 @@ Parsed ReadArchive(std::string_view skin_file) {
   std::string fault = parsed.archive.fault;
   if (fault.size() > 200) fault = fault.substr(0, 200) + "...";
   std::string text = std::string(skin_file) + ": damaged at entry " +
-                     std::to_string(parsed.archive.entries.size()) + ": " + Shown(fault);
+                     std::to_string(parsed.archive.entries.size()) + ": " + OneLine(fault);
   if (!parsed.picture_fault.empty()) text += " (" + parsed.picture_fault + ")";
   throw Failure(text + "; the program reports skin.dll as unreadable and keeps the entries before");
 }
@@ -210,7 +192,7 @@ int List(std::string_view skin_file) {
     const char* state = entry.picture ? "picture" : "no picture (name lacks bmp)";
     // The last entry of a damaged archive is the one the fault cut short.
     if (archive.damaged && i + 1 == archive.entries.size()) state = "damaged";
-    out += Shown(entry.name) + "\t" + std::to_string(archive.data_sizes[i]) + "\t" +
+    out += OneLine(entry.name) + "\t" + std::to_string(archive.data_sizes[i]) + "\t" +
            std::to_string(archive.decoded_sizes[i]) + "\t" + state + "\n";
   }
   std::uint64_t data_total = 0;
@@ -281,7 +263,7 @@ int Unpack(std::string_view skin_file, std::string_view dir_name) {
                     "one file in a folder; nothing written");
     }
     if (base::DirectoryExists(dir + name)) {
-      throw Failure(std::string(dir_name) + "/" + Shown(name) + ": is a folder; nothing written");
+      throw Failure(std::string(dir_name) + "/" + OneLine(name) + ": is a folder; nothing written");
     }
   }
 

@@ -219,6 +219,22 @@ Failure FailureOf(const std::exception& error) {
 
 std::string ShownName(std::string_view utf8_name) { return base::CutUtf8PathForMessage(utf8_name); }
 
+std::string OneLine(std::string_view cp1251) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : cp1251) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      text += "\\x";
+      text += kDigits[u >> 4];
+      text += kDigits[u & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return base::ToUtf8(text);
+}
+
 std::string QuotedInput(std::string_view utf8_value) {
   return "'" + base::CutUtf8ForMessage(utf8_value) + "'";
 }

@@ -36,6 +36,10 @@ Failure FailureOf(const std::exception& error);
 std::string ShownName(std::string_view utf8_name);
 std::string QuotedInput(std::string_view utf8_value);
 
+// Course text (Windows-1251) for one line of a listing or a message: UTF-8,
+// with control characters escaped as \xNN so that one entry stays on one line.
+std::string OneLine(std::string_view cp1251);
+
 // Splits options ("--x") from the other arguments; "--" ends the options.
 // Nothing when an option is not among the known ones.
 std::optional<ParsedArgs> ParseArgs(const Args& args, std::initializer_list<std::string_view> known);
