@@ -687,6 +687,24 @@ class CourseCheck {
       }
     }
 
+    // Most links name a file plainly: no "\", "?", "data" or "delete=" in
+    // them. The dispatch's reading below then comes down to the "#" split.
+    if (lv.find_first_of("\\?") == std::string::npos && lv.find("data") == std::string::npos &&
+        lv.find("delete=") == std::string::npos) {
+      const std::size_t hash = lv.find('#');
+      const std::string name(v.substr(0, hash));
+      const std::string_view lower_name = std::string_view(lv).substr(0, hash);
+      if (!is_src) {
+        if (lower_name == "tmp.html") return;
+        if (const auto game = pages::GameOfPage(lower_name)) {
+          CheckGame(file, line, shown, std::string(*game));
+          return;
+        }
+      }
+      CheckTarget(file, line, shown, name);
+      return;
+    }
+
     // As the dispatch reads the rewritten address: "/" for "\", everything
     // up to the last "\data\" cut, then the "#" part split off. The same
     // cuts on the link as written keep its letter case for the warning.
@@ -720,13 +738,15 @@ class CourseCheck {
     std::string relative = "data/" + name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
     const auto normal = Normalise(relative);
-    if (normal && Generated(base::Lower1251(*normal))) return;
+    // (The generated names are short: most names need no lowering here.)
+    if (normal && normal->size() <= 21 && Generated(base::Lower1251(*normal))) return;
     const auto found = normal ? files_.FindNormalFile(*normal) : std::nullopt;
     if (!found) {
       if (files_.HasFolder(relative)) {
         findings_.Error(file, line, "link " + Name(shown) + " names a folder, not a page");
       } else {
-        findings_.Error(file, line, "link " + Name(shown) + " leads to " + Name("data\\" + name) + ", which does not exist");
+        findings_.Error(file, line, "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\")) +
+                                        ", which does not exist");
       }
       return;
     }
