@@ -13,6 +13,7 @@
 
 #include "base/cp1251.h"
 #include "base/file.h"
+#include "base/message_text.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "pages/page_text.h"
@@ -512,7 +513,8 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   std::string path = base::IsAbsolute(name) ? std::string(name) : f + "data\\" + std::string(name);
   if (!base::FileExists(path)) {
     boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
-               base::W("Файл \"") + base::DisplayPath(path) + base::W("\" не найден."));
+               base::W("Файл \"") + base::CutPathForMessage(base::DisplayPath(path)) +
+                   base::W("\" не найден."));
     return {};
   }
   // The existence test above was made with the "?" part on purpose.

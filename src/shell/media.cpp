@@ -4,6 +4,7 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "base/message_text.h"
 #include "base/path.h"
 
 namespace tavrel::shell {
@@ -71,7 +72,8 @@ void Media::PlayMedia(const std::string& name) {
   const std::optional<std::string> file = MediaFile(d_.app_dir, name);
   platform::MediaPlayer* player = d_.windows.MediaPlayerFor(*video);
   if (!file || !player || !player->Open(base::NativePath(*file))) {
-    throw base::Error(base::W("Не удалось открыть файл ") + base::DisplayPath(file.value_or(name)));
+    throw base::Error(base::W("Не удалось открыть файл ") +
+                      base::CutPathForMessage(base::DisplayPath(file.value_or(name))));
   }
   player->SetDisplayRect(picture);
   player->Play();

@@ -327,6 +327,16 @@ TEST_F(PreparePageTest, missingPage_isReportedAndLeavesTmpHtml) {
   }
 }
 
+TEST_F(PreparePageTest, missingPageOfAHugeName_isQuotedCutInTheMessage) {
+  const std::string name = std::string(1'000'000, 'q') + "/lesson.html";
+  EXPECT_EQ(Prepare(name), "");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string& text = boxes.shown[0].text;
+  EXPECT_LT(text.size(), 400u);
+  EXPECT_TRUE(text.starts_with("Файл \"" + F().substr(0, 20))) << text;
+  EXPECT_TRUE(text.ends_with("q/lesson.html\" не найден.")) << text;
+}
+
 TEST_F(PreparePageTest, nameWithQueryPart_existingUncut_readsTheFileBeforeTheQuestionMark) {
   course.Write("data/lesson.html?x", "whole name");
   course.Write("data/lesson.html", "cut name");
