@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -164,6 +165,31 @@ TEST_F(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
   EXPECT_TRUE(WaitUntil([&] { return Shot().At(beside_x, beside_y) == page_beside; }, 20s))
       << "the page does not come back";
   EXPECT_LT(DarkInPanel(Shot()), 100) << "the picture stays after the page came back";
+}
+
+TEST_F(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
+  ClickBottomButton(400, 80);  // BUTTON9, media\\video.avi
+  ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
+  // The maximise icon: 41 wide, left of the close icon (41) at the right end.
+  Click(g_.x + 1100 - 41 - 20, g_.y + 20);
+  int screen_w = 0, screen_h = 0;
+  std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  ASSERT_TRUE(WaitUntil([&] { return FindMain() && g_.width == screen_w; }, 10s));
+  // The dark picture fills the panel alone: 640 x 480, still 81 below the
+  // window's top (the panel keeps its top), moved across with the window.
+  ASSERT_TRUE(WaitUntil([&] {
+    const Shot s;
+    int left = screen_w, right = -1, top = screen_h, bottom = -1;
+    for (int y = g_.y + 42; y < g_.y + g_.height - 31; y += 2) {
+      for (int x = g_.x; x < g_.x + g_.width; x += 2) {
+        if (!Shot::Dark(s.At(x, y))) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    return right - left >= 634 && right - left <= 640 && bottom - top >= 474 && bottom - top <= 480 &&
+           top - g_.y >= 81 && top - g_.y <= 83 && left - g_.x != 57;
+  }, 10s)) << "the picture is not in the panel of the maximised window";
 }
 
 TEST_F(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
