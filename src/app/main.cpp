@@ -92,11 +92,10 @@ int main(int argc, char** argv) {
   platform::Platform platform{boxes,  process, loop,     timers, registry, marker,
                               images, windows, launcher, clock,  dialogs,  app_dir};
 
-  app::PendingSearch search;
   platform::alsa::AlsaVolumeMixer volume(
       "default", [](const std::string& message) { qCInfo(lcVolume, "%s", message.c_str()); });
   shell::Media media({windows, volume, platform.app_dir});
-  shell::Application app(platform, shell::Application::Outside{search, media}, BuiltInSplash());
+  shell::Application app(platform, shell::Application::Outside{media}, BuiltInSplash());
   shell::TForm1& main_window = app.main_window();
   media.SetWindow({main_window.form(), main_window.CurDoc, main_window.SavedVolume});
   report = &app.error_report();

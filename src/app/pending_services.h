@@ -9,11 +9,6 @@
 // program can be assembled before each of them is built.
 namespace tavrel::app {
 
-class PendingSearch final : public search::SearchService {
- public:
-  void RunSearch() override {}
-};
-
 class PendingMedia final : public shell::MediaService {
  public:
   void PlayMedia(const std::string&) override {}

@@ -20,6 +20,9 @@ class WindowSystem {
   /// The media player of an attached form's Panel control; nullptr for any
   /// other control.
   virtual MediaPlayer* MediaPlayerFor(Control& panel) = 0;
+  /// Shows the busy cursor over all windows of the program, or takes it off
+  /// again; a long operation on the user-interface thread says so with it.
+  virtual void SetBusyCursor(bool busy) = 0;
 };
 
 }  // namespace tavrel::platform

@@ -9,7 +9,7 @@ Application::Application(platform::Platform& platform, Outside outside,
 
 Application::Application(platform::Platform& platform, Services services,
                          platform::PictureRef built_in_splash)
-    : Application(platform, services, Outside{services.search, services.media},
+    : Application(platform, services, Outside{services.media},
                   std::move(built_in_splash)) {}
 
 // The main window only keeps the references to the parts made after it; it
@@ -19,11 +19,17 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
     : platform_(platform),
       report_(platform.boxes),
       form1_(platform, report_,
-             services ? *services : Services{favourites_, outside.search, outside.media, sett_}),
+             services ? *services : Services{favourites_, form3_, outside.media, sett_}),
       form2_(platform, form1_.form(), form1_.skin,
              [this] { favourites::LoadFavorites(platform_.app_dir, form1_.favourites); },
              std::move(built_in_splash),
              [this](platform::Control& button) { form1_.buttons().Attach(button); }),
+      form3_({[this] {
+                const platform::Control* searcher = form1_.form().Find("searcher");
+                return searcher ? searcher->text() : std::string();
+              },
+              form1_.skin.search_template, platform.app_dir, platform.boxes, platform.loop, platform.windows,
+              form1_.CurDoc.doc_path, [this](const std::string& name) { form1_.ShowPage(name); }}),
       sett_({platform.boxes, platform.dialogs, platform.app_dir, form1_.skin, form1_.favourites,
              form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.doc_path,
              [this](const std::string& name) { form1_.ShowPage(name); }}),

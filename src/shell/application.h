@@ -19,10 +19,10 @@ class Application final {
  public:
   // The services that are not the program's own windows and parts.
   struct Outside {
-    search::SearchService& search;
     MediaService& media;
   };
-  // The program: the favourites and the settings dialog are its own.
+  // The program: the search, the favourites and the settings dialog are its
+  // own.
   Application(platform::Platform& platform, Outside outside, platform::PictureRef built_in_splash);
   // Every service given from outside (tests of the start-up sequence).
   Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash);
@@ -37,6 +37,7 @@ class Application final {
   TForm1& main_window() { return form1_; }
   skin::TForm2& startup_window() { return form2_; }
   settings::Tsett& settings_dialog() { return sett_; }
+  search::TForm3& search() { return form3_; }
   ErrorReport& error_report() { return report_; }
 
  private:

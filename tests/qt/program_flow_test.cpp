@@ -135,7 +135,6 @@ class ProgramFlowTest : public ::testing::Test {
   NoLauncher launcher_;
   platform::qt::QtClock clock_;
   platform::qt::QtModalDialogs dialogs_{windows_};
-  app::PendingSearch search_;
   app::PendingMedia media_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
@@ -145,7 +144,7 @@ class ProgramFlowTest : public ::testing::Test {
         boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_, clock_,
         dialogs_, root_.string() + "/"});
     app_ = std::make_unique<shell::Application>(*platform_,
-                                                shell::Application::Outside{search_, media_},
+                                                shell::Application::Outside{media_},
                                                 std::make_shared<platform::Picture>());
     app_->Start();
   }

@@ -1,5 +1,6 @@
 #include "platform/qt/window_system_qt.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWebEngineView>
@@ -51,6 +52,19 @@ QtMediaPlayer* QtWindowSystem::PlayerOf(const Control& panel) const {
   QtFormView* view = ViewOf(panel.form());
   return view ? view->MediaPlayerFor(panel) : nullptr;
 }
+
+void QtWindowSystem::SetBusyCursor(bool busy) {
+  // Override cursors stack; the flag keeps one of ours on the stack at most.
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+bool QtWindowSystem::BusyCursorShown() { return QGuiApplication::overrideCursor() != nullptr; }
 
 QWebEngineView* QtWindowSystem::WebViewFor(const Control& control) const {
   return qobject_cast<QWebEngineView*>(WidgetFor(control));

@@ -28,6 +28,9 @@ class QtWindowSystem final : public WindowSystem {
   Rect WorkArea() override;
   Browser* BrowserFor(Control& web_view) override;
   MediaPlayer* MediaPlayerFor(Control& panel) override;
+  void SetBusyCursor(bool busy) override;
+  // Whether any override cursor is shown now (for tests).
+  static bool BusyCursorShown();
 
   // The widgets that show a form and its controls; nullptr for one not attached.
   QWidget* WindowFor(const Form& form) const;
@@ -42,6 +45,7 @@ class QtWindowSystem final : public WindowSystem {
   ErrorSink on_error_;
   PixmapCache pixmaps_;
   std::vector<std::unique_ptr<QtFormView>> views_;
+  bool busy_ = false;
 };
 
 }  // namespace tavrel::platform::qt

@@ -222,6 +222,11 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   // One player per panel control, made on first use.
   platform::MediaPlayer* MediaPlayerFor(platform::Control& panel) override;
   FakeMediaPlayer* player(const std::string& control_name);
+  void SetBusyCursor(bool busy) override {
+    busy_cursor = busy;
+    log_.push_back(busy ? "busy cursor" : "normal cursor");
+  }
+  bool busy_cursor = false;
 
   void FormChanged(platform::Form& form) override;
   void ControlAdded(platform::Form&, platform::Control&) override {}

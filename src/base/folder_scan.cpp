@@ -1,0 +1,94 @@
+#include "base/folder_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+namespace tavrel::base {
+
+bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries) {
+  entries.clear();
+  DIR* dir = opendir(native_folder.empty() ? "." : native_folder.c_str());
+  if (dir == nullptr) return false;
+  const int dir_fd = dirfd(dir);
+  while (const dirent* e = readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind = EntryKind::Other;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      // Some file systems do not fill d_type.
+      struct stat st;
+      if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+      }
+    }
+    switch (type) {
+      case DT_REG: kind = EntryKind::File; break;
+      case DT_DIR: kind = EntryKind::Folder; break;
+      case DT_LNK: kind = EntryKind::Link; break;
+      default: break;
+    }
+    entries.push_back({std::string(name), kind});
+  }
+  closedir(dir);
+  return true;
+}
+
+int ReadNativeFile(const std::string& native_path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  // One byte more than the size, so that a file that has grown since the
+  // fstat is noticed and read on.
+  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t done = 0;
+  bytes.resize(capacity);
+  for (;;) {
+    if (done == capacity) {
+      capacity *= 2;
+      bytes.resize(capacity);
+    }
+    const ssize_t n = ::read(fd, bytes.data() + done, capacity - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      bytes.clear();
+      return err;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
+  return 0;
+}
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 ? hw : 1;
+}
+
+}  // namespace tavrel::base

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Raw access to a folder tree for the search, which reads every page of the
+// course at each search: native names in and out, no case matching and no
+// exceptions, so that thousands of files cost no more than the reads.
+namespace tavrel::base {
+
+enum class EntryKind { File, Folder, Link, Other };
+
+struct RawEntry {
+  std::string native_name;  // as the file system gives it (UTF-8 on POSIX)
+  EntryKind kind = EntryKind::Other;
+};
+
+// The entries of a native folder in the file system's own order, without "."
+// and ".."; a symbolic link is a Link whatever it points to. False when the
+// folder cannot be listed.
+bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries);
+
+// The whole regular file into `bytes` (reusing its storage). Returns 0 or the
+// errno of the failure; anything but a regular file is refused without being
+// read (EISDIR for a folder, EINVAL otherwise), so a FIFO cannot block.
+int ReadNativeFile(const std::string& native_path, std::string& bytes);
+
+// The processors this process may run on (its affinity mask), at least 1.
+unsigned UsableProcessors();
+
+}  // namespace tavrel::base
