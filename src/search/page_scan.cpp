@@ -196,12 +196,14 @@ TSearch_res FindHits(const std::string& app_dir, const TPattern& phrases, const 
         done.notify_one();
       });
     }
+    // Once at the start as well, so that the caller's window shows what it
+    // has been told (the busy cursor) before the scan is done.
     std::unique_lock lock(mutex);
-    while (!done.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; })) {
+    do {
       lock.unlock();
       options.while_waiting();
       lock.lock();
-    }
+    } while (!done.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; }));
   }
 
   if (scan.first_failure() < pages.size()) FailOn(app_dir, pages[scan.first_failure()]);

@@ -1,0 +1,87 @@
+// One page file to its index entry: the page text, the blank passes and the
+// block loop with its title rule, read the defined way from the file and the
+// fast way from the file's bytes.
+#include "search/page_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/cp1251.h"
+#include "temp_course.h"
+
+namespace tavrel::search {
+namespace {
+
+using base::W;
+
+struct EntryCase {
+  const char* name;
+  std::string file;   // UTF-8
+  std::string title;  // UTF-8
+  std::string text;   // UTF-8
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
+class IndexEntryTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(IndexEntryTest, fileGivesTitleAndText) {
+  const EntryCase& c = GetParam();
+  fakes::TempCourse course;
+  course.Write("data/page.html", W(c.file));
+  const TSearch_header entry = ReadIndexEntry(course.app_dir(), "page.html");
+  EXPECT_EQ(base::ToUtf8(entry.page_title), c.title);
+  EXPECT_EQ(base::ToUtf8(entry.page_text), c.text);
+  EXPECT_EQ(entry.page_path, "");
+  EXPECT_EQ(entry.hit_count, 0);
+
+  std::string title, text;
+  TakeOutBlocks(CollapseBlanks(PageTextOf(W(c.file))), title, text);
+  EXPECT_EQ(title, entry.page_title) << "the fast way differs";
+  EXPECT_EQ(text, entry.page_text) << "the fast way differs";
+}
+
+const std::string k8(8, ' ');
+const std::string k9(9, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, IndexEntryTest,
+    ::testing::Values(
+        EntryCase{"noHeader", "урок один\r\n", "", "урок один "},
+        EntryCase{"emptyFile", "", "", ""},
+        EntryCase{"lineEnds_eachGiveOneBlank", "a\r\nb\nc\rd", "", "a b c d "},
+        EntryCase{"emptyLines_giveBlanksThatShrink", "a\r\n\r\n\r\nb\r\n", "", "a b "},
+        EntryCase{"blankRunOf8_becomesOne_runOf9_keepsTwo", "a" + k8 + "b" + k9 + "c", "", "a b  c "},
+        EntryCase{"tabs_areNotBlanks", "a\t\t\tb", "", "a\t\t\tb "},
+        EntryCase{"header_givesTitle_andGoes", "<?template_top=;template_bot=;title=Имена;?>\r\nтекст\r\n",
+                  "Имена", " текст "},
+        EntryCase{"headerOverLines", "<?template_top=top.html;\r\ntemplate_bot=bot.html;\r\nTITLE=Урок 1;\r\n?>x",
+                  "Урок 1", "x "},
+        EntryCase{"subtitleHtml_isTakenForTheTitle",
+                  "<?template_top=subtitle.html;template_bot=;title=Урок;?>x", "title.html", "x "},
+        EntryCase{"blankAfterEquals_stays", "<?title=  Ясно ;?>x", " Ясно", "x "},
+        EntryCase{"titleWithoutEquals_isThePiece", "<? title ;?>x", "title", "x "},
+        EntryCase{"semicolonOnlyBeforeTitle_givesEmptyTitle", "<?title=A;?><?a;title=B?>x", "", "x "},
+        EntryCase{"blockWithoutSemicolon_givesNoTitle", "<?title=A;?><?title=B?>x", "A", "x "},
+        EntryCase{"lastTitleBlock_wins", "<?title=Первый;?>a<?title=Второй;?>b", "Второй", "ab "},
+        EntryCase{"blockPresentTwice_losesBoth", "<?x?>a<?x?>b", "", "ab "},
+        EntryCase{"includeBlocks_goToo", "<?title=T;?>a <? include('menu.html') ?> b", "T", "a  b "},
+        EntryCase{"closeBeforeOpen_leavesTheRest", "a ?> b <?title=X;?> c", "", "a ?> b <?title=X;?> c "},
+        EntryCase{"openWithoutClose_leavesTheRest", "<?title=A;?>x <?title=B; y", "A", "x <?title=B; y "},
+        EntryCase{"overlappingMarkers_areABlock", "a<?>b", "", "ab "},
+        EntryCase{"titleOf999Characters", "<?title=" + std::string(1200, 'z') + ";?>", std::string(999, 'z'), " "}),
+    [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
+
+TEST(IndexEntry, unreadablePage_throwsNamingIt) {
+  fakes::TempCourse course;
+  try {
+    ReadIndexEntry(course.app_dir(), "missing.html");
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("missing.html"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::search

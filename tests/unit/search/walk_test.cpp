@@ -1,0 +1,123 @@
+// The walk over data\: the listing order of a Windows file system, the
+// extension rule, folders that are not entered, and failing pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/error.h"
+#include "search/page_index.h"
+#include "search/page_scan.h"
+#include "temp_course.h"
+
+namespace tavrel::search {
+namespace {
+
+namespace fs = std::filesystem;
+using base::W;
+
+std::vector<std::string> PathsUtf8(const std::vector<PageFile>& pages) {
+  std::vector<std::string> out;
+  for (const PageFile& p : pages) out.push_back(base::ToUtf8(p.page_path));
+  return out;
+}
+
+class WalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name :
+         {"b.html", "A.html", "a.htm", "html", "Lesson.HTML", "lesson.old.html", "notes.txt", "x.edf", "zeta.html",
+          "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html", "sub/c.html", "sub/D.htm",
+          "sub/Уроки/урок.html", ".hidden/h.html", "print/p.html"}) {
+      course_.Write(std::string("data/") + name, "<?title=T;?>page\r\n");
+    }
+    fs::create_directory_symlink(course_.root() / "data/sub", course_.root() / "data/link");
+    fs::create_symlink(course_.root() / "data/b.html", course_.root() / "data/alias.html");
+  }
+  fakes::TempCourse course_;
+};
+
+TEST_F(WalkTest, pagesComeInWindowsListingOrder_withFoldersInPlace) {
+  const std::vector<std::string> expected = {
+      "a.htm",  "A.html", "alias.html", "b.html", "html",   "print\\p.html", "sub\\c.html", "sub\\D.htm",
+      "sub\\Уроки\\урок.html", "x.edf", "zeta.html", "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html"};
+  EXPECT_EQ(PathsUtf8(ListPages(course_.app_dir())), expected);
+
+  const TSearch_res index = BuildPageIndex(course_.app_dir());
+  ASSERT_EQ(index.size(), expected.size());
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    EXPECT_EQ(base::ToUtf8(index[i].page_path), expected[i]);
+    EXPECT_EQ(index[i].page_title, "T");
+    EXPECT_EQ(index[i].page_text, "page ");
+    EXPECT_EQ(index[i].hit_count, 0);
+  }
+}
+
+TEST_F(WalkTest, hitsFollowTheWalk_excludedFolderLeftOut) {
+  const TSearch_res hits = FindHits(course_.app_dir(), {"page"});
+  std::vector<std::string> paths;
+  for (const TSearch_header& h : hits) paths.push_back(base::ToUtf8(h.page_path));
+  EXPECT_EQ(paths, (std::vector<std::string>{"a.htm", "A.html", "alias.html", "b.html", "html", "sub\\c.html",
+                                              "sub\\D.htm", "sub\\Уроки\\урок.html", "x.edf", "zeta.html",
+                                              "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html"}));
+}
+
+TEST(ListingOrder, upperCaseFormFirst_thenPlainBytes) {
+  struct Pair {
+    const char* before;
+    const char* after;
+  };
+  for (const Pair& p : {Pair{"a.htm", "A.html"}, Pair{"A", "a"}, Pair{"zeta", "_u"}, Pair{"Ё", "ё"},
+                        Pair{"ё", "є"}, Pair{"Ї", "Б"}, Pair{"ў", "я"}}) {
+    SCOPED_TRACE(std::string(p.before) + " < " + p.after);
+    EXPECT_TRUE(ListingLess(W(p.before), W(p.after)));
+    EXPECT_FALSE(ListingLess(W(p.after), W(p.before)));
+  }
+}
+
+TEST(Walk, missingOrEmptyData_givesNoPages) {
+  fakes::TempCourse course;
+  EXPECT_TRUE(ListPages(course.app_dir()).empty());
+  fs::create_directories(course.root() / "data");
+  EXPECT_TRUE(ListPages(course.app_dir()).empty());
+  EXPECT_TRUE(FindHits(course.app_dir(), {"x"}).empty());
+}
+
+TEST(Walk, dataInOtherLetterCase_isFound) {
+  fakes::TempCourse course;
+  course.Write("Data/a.html", "x");
+  EXPECT_EQ(PathsUtf8(ListPages(course.app_dir())), std::vector<std::string>{"a.html"});
+}
+
+// A folder named like a page is opened as a page, and a link that leads
+// nowhere cannot be read: the search is abandoned, naming the page, even
+// where other pages match.
+TEST(Walk, unreadablePage_abandonsTheSearchNamingIt) {
+  for (const char* bad : {"kit.html", "gone.html"}) {
+    SCOPED_TRACE(bad);
+    fakes::TempCourse course;
+    course.Write("data/a.html", "word");
+    course.Write("data/z.html", "word");
+    if (std::string(bad) == "kit.html") {
+      course.Write("data/kit.html/inner.html", "word");
+    } else {
+      fs::create_symlink(course.root() / "data/nowhere", course.root() / "data/gone.html");
+    }
+    for (unsigned threads : {1u, 4u}) {
+      try {
+        ScanOptions options;
+        options.threads = threads;
+        FindHits(course.app_dir(), {"word"}, options);
+        ADD_FAILURE() << "no error";
+      } catch (const base::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_THROW(BuildPageIndex(course.app_dir()), base::IoError);
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::search
