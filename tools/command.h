@@ -25,5 +25,6 @@ int RunPrepareCommand(const Args& args);
 int RunSkinCommand(const Args& args);
 int RunCheckCommand(const Args& args);
 int RunFavCommand(const Args& args);
+int RunSearchCommand(const Args& args);
 
 }  // namespace tavrel::tool

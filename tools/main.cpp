@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"skin", "pack, list and unpack skin.dll", RunSkinCommand},
     {"check", "check a whole course as the program reads it", RunCheckCommand},
     {"fav", "list what a learner has stored in fav.dat", RunFavCommand},
+    {"search", "find the pages a learner finds for a query", RunSearchCommand},
 };
 
 std::string Usage() {

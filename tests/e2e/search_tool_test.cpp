@@ -1,0 +1,105 @@
+// tavrel-tool search on a small course in a temporary folder: the hits in
+// result order, the results page it writes, and its failures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tool_runner.h"
+
+namespace tavrel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Windows-1251 bytes of the few Cyrillic words the fixture needs.
+const std::string kDom = "\xc4\xee\xec";        // Дом
+const std::string kDomLower = "\xe4\xee\xec";   // дом
+const std::string kUroki = "\xd3\xf0\xee\xea\xe8";  // Уроки
+
+class SearchToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavrel-search-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    Write("data/patterns/search.tpl",
+          "prefix=<table>;\r\npostfix=</table>;\r\npre_even=<tr class=Even><td>;\r\npost_even=</td></tr>;\r\n"
+          "pre_odd_row=<tr class=odd><td>;\r\npost_odd_row=</td></tr>;\r\nmiddle=<br>;\r\nempty=<p>none</p>;\r\n");
+    Write("data/b.html", "<?template_top=;template_bot=;title=" + kDom + " B;?>\r\nmy " + kDom + "\r\n");
+    Write("data/\xd0\xa3\xd1\x80\xd0\xbe\xd0\xba\xd0\xb8/a.html", "<?title=A;?>\r\n" + kDomLower + "\r\n");
+    Write("data/print/p.html", "<?title=P;?>" + kDom + "\r\n");
+    Write("data/c.html", "no match\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& relative, const std::string& bytes) const {
+    fs::create_directories((dir_ / relative).parent_path());
+    std::ofstream(dir_ / relative, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(dir_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  RunResult Search(const std::string& query) { return RunTool({"search", dir_.string(), query}); }
+
+  fs::path dir_;
+};
+
+TEST_F(SearchToolTest, hits_printedInResultOrder_andTheResultsPageWritten) {
+  const RunResult r = Search("ДОМ");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "b.html\tДом B\nУроки\\a.html\tA\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("data/vorna_search.tmp"),
+            "<? TEMPLATE_TOP=;#10#13TEMPLATE_BOT=;#10#13TITLE=\xd0\xe5\xe7\xf3\xeb\xfc\xf2\xe0\xf2\xfb "
+            "\xef\xee\xe8\xf1\xea\xe0;#10#13KEYWORDS=;#10#13?>"
+            "<table><tr class=even><td><a href=\"b.html\" class=\"template_search_link\">" + kDom +
+                " B</a><br></td></tr><tr class=odd><td><a href=\"" + kUroki +
+                "\\a.html\" class=\"template_search_link\">A</a><br></td></tr></table>\r\n");
+}
+
+TEST_F(SearchToolTest, noHits_printsNothing_andWritesTheEmptyPiece) {
+  for (const char* query : {"nowhere", "   "}) {
+    const RunResult r = Search(query);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("data/vorna_search.tmp"), "<p>none</p>\r\n");
+  }
+}
+
+TEST_F(SearchToolTest, emptyQuery_isTheProgramsMessage_andWritesNothing) {
+  const RunResult r = Search("");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Задан пустой поисковый запрос."), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "data/vorna_search.tmp"));
+}
+
+TEST_F(SearchToolTest, failures_exitNonZeroWithAMessage) {
+  const RunResult outside = Search("日本");
+  EXPECT_EQ(outside.exit_code, 1);
+  EXPECT_NE(outside.err.find("QUERY"), std::string::npos) << outside.err;
+
+  fs::create_symlink(dir_ / "data/nowhere", dir_ / "data/gone.html");
+  const RunResult unreadable = Search("дом");
+  EXPECT_EQ(unreadable.exit_code, 1);
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_NE(unreadable.err.find("gone.html"), std::string::npos) << unreadable.err;
+  fs::remove(dir_ / "data/gone.html");
+
+  fs::remove(dir_ / "data/patterns/search.tpl");
+  const RunResult no_pattern = Search("дом");
+  EXPECT_EQ(no_pattern.exit_code, 1);
+  EXPECT_NE(no_pattern.err.find("Файл шаблона поиска поврежден"), std::string::npos) << no_pattern.err;
+  EXPECT_FALSE(fs::exists(dir_ / "data/vorna_search.tmp"));
+
+  const RunResult usage = RunTool({"search", dir_.string()});
+  EXPECT_EQ(usage.exit_code, 2);
+}
+
+}  // namespace
+}  // namespace tavrel::e2e
