@@ -278,5 +278,41 @@ TEST_F(ProgramFlowTest, addLink_storesThePage_theFavouritesPageListsIt_itsDelete
   EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }
 
+// The page's GET form: the query typed into it reaches the search, whose
+// results page, prepared like any page, is what the view shows next.
+TEST_F(ProgramFlowTest, queryTypedIntoThePagesSearchForm_showsTheResultsPage) {
+  Write(root_ / "data/patterns/search.tpl",
+        "prefix=<table id=results>;\r\npostfix=</table>;\r\npre_even=<tr class=even><td>;\r\n"
+        "post_even=</td></tr>;\r\npre_odd_row=<tr class=odd><td>;\r\npost_odd_row=</td></tr>;\r\n"
+        "empty=<p>nothing</p>;\r\n");
+  Write(root_ / "data/index.html",
+        Page("<p>Начало курса</p><form action=\"index.html\" method=\"get\">"
+             "<input type=\"text\" name=\"keyword\" id=\"q\">"
+             "<input type=\"submit\" name=\"submit\" id=\"go\" value=\"Найти\"></form>"));
+  Write(root_ / "data/lessons/home.html",
+        W("<?template_top=;template_bot=;title=Урок о доме;?>\r\n<p>Мой ДОМ</p>\r\n"));
+  Write(root_ / "data/lessons/garden.html", W("<?title=Сад;?>\r\n<p>сад</p>\r\n"));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+
+  Script("document.getElementById('q').value = 'дом'; document.getElementById('go').click()");
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.getElementById('results') ? document.body.innerText : ''")
+        .toString()
+        .contains("Урок о доме");
+  })) << Prepared();
+  EXPECT_FALSE(Script("document.body.innerText").toString().contains("Сад"));
+  EXPECT_EQ(app_->main_window().form().Find("searcher")->text(), W("дом"));
+  EXPECT_NE(Read(root_ / "data/vorna_search.tmp").find(W("<a href=\"lessons\\home.html\"")), std::string::npos);
+  EXPECT_EQ(app_->main_window().CurDoc.doc_path, "vorna_search.tmp");
+  // The row links into data\ as prepared.
+  EXPECT_TRUE(Script("document.querySelector('#results a').href").toString().endsWith("/data/lessons/home.html"))
+      << Script("document.querySelector('#results a').href").toString().toStdString();
+  EXPECT_FALSE(platform::qt::QtWindowSystem::BusyCursorShown());
+  EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+}
+
 }  // namespace
 }  // namespace tavrel
