@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/cp1251.h"
 #include "base/file.h"
@@ -34,18 +35,19 @@ std::string HalveBlankPairs(std::string_view text) {
 std::string RemoveEvery(std::string_view text, std::string_view block) {
   std::string out;
   out.reserve(text.size());
-  std::size_t from = 0;
+  const std::boyer_moore_horspool_searcher searcher(block.begin(), block.end());
+  auto from = text.begin();
   for (;;) {
-    const std::size_t at = text.find(block, from);
-    if (at == std::string_view::npos) break;
-    out.append(text, from, at - from);
-    from = at + block.size();
+    const auto at = std::search(from, text.end(), searcher);
+    out.append(from, at);
+    if (at == text.end()) break;
+    from = at + static_cast<std::ptrdiff_t>(block.size());
   }
-  out.append(text, from, std::string_view::npos);
   return out;
 }
 
-// The title a block gives, if it gives one.
+}  // namespace
+
 bool BlockTitle(std::string_view block, std::string& title) {
   const std::string lowered = base::LowerAscii(block);
   const std::size_t at = lowered.find("title");
@@ -60,6 +62,8 @@ bool BlockTitle(std::string_view block, std::string& title) {
   title = piece.substr(equals == std::string::npos ? 0 : equals + 1, 999);
   return true;
 }
+
+namespace {
 
 struct Walk {
   std::vector<PageFile>& pages;
@@ -111,16 +115,16 @@ bool IsExcludedPage(std::string_view page_path) {
 std::string PageTextOf(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() + 1);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r') {
-      text += ' ';
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      text += ' ';
-    } else {
-      text += c;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      text.append(bytes, i, std::string_view::npos);
+      break;
     }
+    text.append(bytes, i, end - i);
+    text += ' ';
+    i = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
   }
   // The last line has its blank too when no line end closes it.
   if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') text += ' ';

@@ -46,6 +46,10 @@ std::string CollapseBlanks(std::string_view text);
 // ends the loop and leaves the rest as it stands.
 void TakeOutBlocks(std::string text, std::string& title, std::string& page_text);
 
+// The title rule for one block (from "<?" to "?>"): when the block holds
+// "title" (letters A to Z in any case) and a ";", sets `title` and says so.
+bool BlockTitle(std::string_view block, std::string& title);
+
 // The entry of one page, named relative to data\ (page_path left empty, as
 // its caller fills it). Throws base::IoError when the page cannot be read.
 TSearch_header ReadIndexEntry(const std::string& app_dir, std::string_view page_path);

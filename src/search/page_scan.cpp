@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/file.h"
@@ -78,15 +82,23 @@ class Scan final {
         continue;
       }
       if (filters_.empty() || IsExcludedPage(pages_[i].page_path)) continue;
-      const bool joins = HasInnerBlock(bytes);
-      bool maybe = false;
-      for (const PhraseFilter& f : filters_) maybe = maybe || joins || f.MayOccur(bytes);
-      if (!maybe) continue;
-      TakeOutBlocks(CollapseBlanks(PageTextOf(bytes)), title, text);
-      Lower(text);
+      // Most pages are settled from their bytes; the rest go the whole way.
       std::uint16_t hits = 0;
-      for (const std::string& phrase : phrases_) {
-        if (!phrase.empty() && text.find(phrase) != std::string::npos) ++hits;
+      bool whole_way = false;
+      for (const PhraseFilter& f : filters_) {
+        const PhraseFilter::Verdict v = f.Check(bytes);
+        if (v == PhraseFilter::Verdict::Present) ++hits;
+        if (v == PhraseFilter::Verdict::Unsure) whole_way = true;
+      }
+      if (whole_way) {
+        TakeOutBlocks(CollapseBlanks(PageTextOf(bytes)), title, text);
+        Lower(text);
+        hits = 0;
+        for (const PhraseFilter& f : filters_) {
+          if (text.find(f.phrase()) != std::string::npos) ++hits;
+        }
+      } else if (hits != 0) {
+        title = HeaderTitle(bytes);
       }
       if (hits != 0) {
         slots_[i].hits = hits;
@@ -134,39 +146,132 @@ class Scan final {
 
 }  // namespace
 
-PhraseFilter::PhraseFilter(std::string_view lowered_phrase) : piece_(LongestPiece(lowered_phrase)) {
-  const std::size_t n = piece_.size();
-  std::size_t by_lowered[256];
-  std::fill(std::begin(by_lowered), std::end(by_lowered), n);
-  for (std::size_t i = 0; i + 1 < n; ++i) by_lowered[static_cast<unsigned char>(piece_[i])] = n - 1 - i;
+PhraseFilter::PhraseFilter(std::string_view lowered_phrase)
+    : phrase_(lowered_phrase), piece_(LongestPiece(lowered_phrase)) {
+  one_piece_ = lowered_phrase.find_first_of(" \r\n") == std::string_view::npos;
+  if (piece_.empty()) return;
   const Table& lower = LowerTable();
-  for (std::size_t b = 0; b < 256; ++b) skip_[b] = by_lowered[lower[b]];
+  // Two bytes at most lower to one: the letter and its capital.
+  const auto variants = [&lower](unsigned char wanted, unsigned char (&out)[2]) {
+    int found = 0;
+    for (int b = 0; b < 256; ++b) {
+      if (lower[static_cast<std::size_t>(b)] != wanted) continue;
+      if (found == 2) return false;
+      out[found++] = static_cast<unsigned char>(b);
+    }
+    if (found == 1) out[1] = out[0];
+    return found > 0;
+  };
+  wide_ = variants(static_cast<unsigned char>(piece_.front()), first_) &&
+          variants(static_cast<unsigned char>(piece_.back()), last_);
 }
 
-bool PhraseFilter::MayOccur(std::string_view bytes) const {
-  const std::size_t n = piece_.size();
-  if (n == 0) return true;
-  if (bytes.size() < n) return false;
+bool PhraseFilter::PieceAt(const unsigned char* at) const {
   const Table& lower = LowerTable();
-  const auto* hay = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* needle = reinterpret_cast<const unsigned char*>(piece_.data());
-  const unsigned char last = needle[n - 1];
-  const std::size_t end = bytes.size() - n;
-  std::size_t pos = 0;
-  while (pos <= end) {
-    const unsigned char c = hay[pos + n - 1];
-    if (lower[c] == last) {
-      std::size_t k = 0;
-      while (k + 1 < n && lower[hay[pos + k]] == needle[k]) ++k;
-      if (k + 1 == n) return true;
-    }
-    pos += skip_[c];
+  for (std::size_t k = 0; k < piece_.size(); ++k) {
+    if (lower[at[k]] != static_cast<unsigned char>(piece_[k])) return false;
   }
-  return false;
+  return true;
+}
+
+// Position by position from i on.
+void PhraseFilter::ScanScalar(std::string_view bytes, std::size_t i, std::size_t from, bool whole_file,
+                              Seen& seen) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  const std::size_t n = piece_.size();
+  for (; i < size; ++i) {
+    if (i >= 1 && p[i] == '<' && i + 1 < size && p[i + 1] == '?') {
+      seen.inner_block = true;
+      return;
+    }
+    if (!seen.piece && i >= from && i + n <= size && PieceAt(p + i)) {
+      seen.piece = true;
+      if (!whole_file) return;
+    }
+  }
+}
+
+PhraseFilter::Seen PhraseFilter::Scan(std::string_view bytes, std::size_t from, bool whole_file) const {
+  Seen seen;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (wide_) {
+    // Each round looks at the 16 positions from i: "<?", and the piece's
+    // first and last byte in place.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = piece_.size();
+    const std::size_t reach = 16 + std::max<std::size_t>(n - 1, 1);
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(first_[0]));
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(first_[1]));
+    const __m128i l0 = _mm_set1_epi8(static_cast<char>(last_[0]));
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(last_[1]));
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i question = _mm_set1_epi8('?');
+    for (; i + reach <= bytes.size(); i += 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      unsigned blocks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, question))));
+      if (i == 0) blocks &= ~1u;  // the header at the very start joins nothing
+      if (blocks != 0) {
+        seen.inner_block = true;
+        return seen;
+      }
+      if (seen.piece) continue;
+      const __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
+      unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(here, f0), _mm_cmpeq_epi8(here, f1)),
+                        _mm_or_si128(_mm_cmpeq_epi8(at_last, l0), _mm_cmpeq_epi8(at_last, l1)))));
+      if (i < from) candidates &= from - i >= 16 ? 0u : ~0u << (from - i);
+      while (candidates != 0) {
+        if (PieceAt(p + i + static_cast<std::size_t>(__builtin_ctz(candidates)))) {
+          seen.piece = true;
+          if (!whole_file) return seen;
+          break;
+        }
+        candidates &= candidates - 1;
+      }
+    }
+  }
+#endif
+  ScanScalar(bytes, i, from, whole_file, seen);
+  return seen;
+}
+
+PhraseFilter::Verdict PhraseFilter::Check(std::string_view bytes) const {
+  if (piece_.empty()) return Verdict::Unsure;
+  if (!one_piece_) {
+    const Seen seen = Scan(bytes, 0, false);
+    return seen.inner_block || seen.piece ? Verdict::Unsure : Verdict::Absent;
+  }
+  // Present needs the whole file free of inner blocks: an occurrence may lie
+  // inside a block further on.
+  const Seen seen = Scan(bytes, HeaderEnd(bytes), true);
+  if (seen.inner_block) return Verdict::Unsure;
+  return seen.piece ? Verdict::Present : Verdict::Absent;
 }
 
 bool HasInnerBlock(std::string_view bytes) {
   return bytes.size() > 2 && bytes.find("<?", 1) != std::string_view::npos;
+}
+
+std::size_t HeaderEnd(std::string_view bytes) {
+  if (bytes.substr(0, 2) != "<?") return 0;
+  const std::size_t close = bytes.find("?>");
+  return close == std::string_view::npos ? 0 : close + 2;
+}
+
+std::string HeaderTitle(std::string_view bytes) {
+  const std::size_t end = HeaderEnd(bytes);
+  std::string title;
+  if (end == 0) return title;
+  // The header alone as the page text has it; it ends in "?>", so its last
+  // line gets no blank and its blank runs are whole.
+  std::string header = PageTextOf(bytes.substr(0, end));
+  header.pop_back();
+  BlockTitle(CollapseBlanks(header), title);
+  return title;
 }
 
 TSearch_res FindHits(const std::string& app_dir, const TPattern& phrases, const ScanOptions& options) {

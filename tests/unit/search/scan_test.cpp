@@ -30,7 +30,7 @@ class RandomPages {
         "a",   "b",   "A",     "B",    "ab", "ba", W("ё"), W("Ё"), W("дом"), W("ДОМ"), W("Їж"), "\t",
         "<?title=x;?>", "<? include('m.html') ?>", "        ", "         "};
     std::string page;
-    const int n = Int(0, 40);
+    const int n = Int(0, 1) == 0 ? Int(0, 12) : Int(0, 120);
     for (int i = 0; i < n; ++i) page += pieces[static_cast<std::size_t>(Int(0, static_cast<int>(pieces.size()) - 1))];
     return page;
   }
@@ -50,33 +50,66 @@ class RandomPages {
   std::mt19937 rng_;
 };
 
+// The longest blank-free run of a phrase, as the filter takes it.
+std::string LongestPiece(const std::string& phrase) {
+  std::string best, run;
+  for (char c : phrase + " ") {
+    if (c != ' ') {
+      run += c;
+      continue;
+    }
+    if (run.size() > best.size()) best = run;
+    run.clear();
+  }
+  return best;
+}
+
 // The defined way for one page's bytes: lines, blank passes, blocks, lowered.
 std::string DefinedText(const std::string& bytes) {
-  fakes::TempCourse course;
+  static const fakes::TempCourse course;
   course.Write("data/p.html", bytes);
   return LowerForSearch(ReadIndexEntry(course.app_dir(), "p.html").page_text);
 }
 
-TEST(PhraseFilter, neverRulesOutAPageWhoseTextHoldsThePhrase) {
+// What the filter must answer, position by position on the lowered bytes.
+PhraseFilter::Verdict ByTheRule(const std::string& bytes, const std::string& phrase) {
+  if (HasInnerBlock(bytes)) return PhraseFilter::Verdict::Unsure;
+  const std::string lowered = LowerForSearch(bytes);
+  if (phrase.find_first_of(" \r\n") != std::string::npos) {
+    return lowered.find(LongestPiece(phrase)) != std::string::npos ? PhraseFilter::Verdict::Unsure
+                                                                     : PhraseFilter::Verdict::Absent;
+  }
+  return lowered.find(phrase, HeaderEnd(bytes)) != std::string::npos ? PhraseFilter::Verdict::Present
+                                                                      : PhraseFilter::Verdict::Absent;
+}
+
+TEST(PhraseFilter, settlesPagesAsTheWholeWayDoes) {
   RandomPages random(20261224);
-  int held = 0;
-  int ruled_out = 0;
+  int settled[3] = {0, 0, 0};
   for (int round = 0; round < 3000; ++round) {
     const std::string bytes = random.Page();
     const std::string text = DefinedText(bytes);
     const std::string phrase = ReadQueryPhrases(random.Phrase(text)).front();
     if (phrase.empty()) continue;
     const bool holds = text.find(phrase) != std::string::npos;
-    const bool maybe = HasInnerBlock(bytes) || PhraseFilter(phrase).MayOccur(bytes);
-    held += holds;
-    ruled_out += !maybe;
-    if (holds) {
-      EXPECT_TRUE(maybe) << "page [" << bytes << "] phrase [" << phrase << "]";
+    const PhraseFilter::Verdict verdict = PhraseFilter(phrase).Check(bytes);
+    ++settled[static_cast<int>(verdict)];
+    if (verdict == PhraseFilter::Verdict::Absent) {
+      EXPECT_FALSE(holds) << "ruled out: page [" << bytes << "] phrase [" << phrase << "]";
     }
+    if (verdict == PhraseFilter::Verdict::Present) {
+      EXPECT_TRUE(holds) << "taken: page [" << bytes << "] phrase [" << phrase << "]";
+      std::string title, rest;
+      TakeOutBlocks(CollapseBlanks(PageTextOf(bytes)), title, rest);
+      EXPECT_EQ(HeaderTitle(bytes), title) << "page [" << bytes << "]";
+    }
+    // The 16-byte scan answers as the rule does, at any length of the page.
+    EXPECT_EQ(verdict, ByTheRule(bytes, phrase)) << "page [" << bytes << "] phrase [" << phrase << "]";
   }
-  // The draw must exercise both sides.
-  EXPECT_GT(held, 300);
-  EXPECT_GT(ruled_out, 100);
+  // The draw must exercise every answer.
+  EXPECT_GT(settled[0], 100);
+  EXPECT_GT(settled[1], 100);
+  EXPECT_GT(settled[2], 100);
 }
 
 TEST(PhraseFilter, joinsAndShrunkBlanks_areLeftToTheWholeWay) {
@@ -87,12 +120,14 @@ TEST(PhraseFilter, joinsAndShrunkBlanks_areLeftToTheWholeWay) {
                         Case{"x\r\ny", "x y"}}) {
     SCOPED_TRACE(c.bytes);
     ASSERT_NE(DefinedText(c.bytes).find(c.phrase), std::string::npos);
-    EXPECT_TRUE(HasInnerBlock(c.bytes) || PhraseFilter(c.phrase).MayOccur(c.bytes));
+    EXPECT_EQ(PhraseFilter(c.phrase).Check(c.bytes), PhraseFilter::Verdict::Unsure);
   }
-  // A header at the very start joins nothing.
+  // A header at the very start joins nothing; what it holds is gone.
   EXPECT_FALSE(HasInnerBlock("<?title=a;?>text"));
-  EXPECT_TRUE(PhraseFilter(W("дом")).MayOccur(W("ДоМ")));
-  EXPECT_FALSE(PhraseFilter("abc").MayOccur("ab c"));
+  EXPECT_EQ(PhraseFilter(W("дом")).Check(W("<?title=дом;?>ДоМ")), PhraseFilter::Verdict::Present);
+  EXPECT_EQ(PhraseFilter(W("дом")).Check(W("<?title=дом;?>text")), PhraseFilter::Verdict::Absent);
+  EXPECT_EQ(PhraseFilter("abc").Check("ab c"), PhraseFilter::Verdict::Absent);
+  EXPECT_EQ(HeaderTitle("<?a=b;\r\n title  =  x ;  ?> y"), " x");
 }
 
 TEST(FindHits, sameHitsAsTheIndex_onOneThreadAndOnMany) {
