@@ -114,6 +114,7 @@ def bench(tool, course, word, runs, pin):
         outputs[name] = timed(cmd, environment(name))[1]
     found = {line.split(b"\t")[0].replace(b"\\", b"/").decode("utf-8") for line in outputs["tavrel"].splitlines()}
     by_rg = {os.path.relpath(p.decode(), os.path.join(course, "data")) for p in outputs["rg"].splitlines()}
+    by_rg.discard("vorna_search.tmp")  # the results page the tool has just written
     if found != by_rg:
         # rg also looks into the headers, which the search leaves out.
         print("note: tavrel found %d pages, rg %d" % (len(found), len(by_rg)))

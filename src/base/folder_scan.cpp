@@ -55,8 +55,10 @@ int ReadNativeFile(const std::string& native_path, std::string& bytes) {
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
   // One byte more than the size, so that a file that has grown since the
-  // fstat is noticed and read on.
-  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+  // fstat is noticed and read on. A read that brings exactly the size has
+  // reached the end, which spares a second call per file.
+  const auto size = static_cast<std::size_t>(st.st_size);
+  std::size_t capacity = size + 1;
   std::size_t done = 0;
   bytes.resize(capacity);
   for (;;) {
@@ -74,6 +76,7 @@ int ReadNativeFile(const std::string& native_path, std::string& bytes) {
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
+    if (done == size && capacity == size + 1) break;
   }
   ::close(fd);
   bytes.resize(done);

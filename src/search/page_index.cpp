@@ -72,8 +72,15 @@ struct Walk {
 
 struct Named {
   std::string name;  // Windows-1251
+  std::string key;   // its upper-case form
   base::RawEntry entry;
 };
+
+bool KeyLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
 
 void WalkFolder(Walk& walk, const std::string& native_folder, const std::string& sub_folder) {
   if (!base::ReadFolder(native_folder, walk.scratch)) return;
@@ -82,10 +89,14 @@ void WalkFolder(Walk& walk, const std::string& native_folder, const std::string&
   for (base::RawEntry& raw : walk.scratch) {
     auto name = base::FromUtf8(raw.native_name);
     if (!name) continue;
-    entries.push_back({std::move(*name), std::move(raw)});
+    std::string key = base::Upper1251(*name);
+    entries.push_back({std::move(*name), std::move(key), std::move(raw)});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Named& a, const Named& b) { return ListingLess(a.name, b.name); });
+  // ListingLess, with each name's upper-case form made once.
+  std::sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) {
+    if (a.key != b.key) return KeyLess(a.key, b.key);
+    return KeyLess(a.name, b.name);
+  });
   for (const Named& e : entries) {
     if (walk.pages.size() >= kMaxIndexEntries) return;
     const std::string native = native_folder + e.entry.native_name;

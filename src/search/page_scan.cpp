@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -164,6 +166,9 @@ PhraseFilter::PhraseFilter(std::string_view lowered_phrase)
   };
   wide_ = variants(static_cast<unsigned char>(piece_.front()), first_) &&
           variants(static_cast<unsigned char>(piece_.back()), last_);
+#if defined(__x86_64__)
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
 }
 
 bool PhraseFilter::PieceAt(const unsigned char* at) const {
@@ -192,9 +197,58 @@ void PhraseFilter::ScanScalar(std::string_view bytes, std::size_t i, std::size_t
   }
 }
 
+#if defined(__x86_64__)
+// The same rounds over 32 positions, where the processor has AVX2.
+__attribute__((target("avx2"))) std::size_t PhraseFilter::ScanWide32(std::string_view bytes, std::size_t from,
+                                                                     bool whole_file, Seen& seen) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = piece_.size();
+  const std::size_t reach = 32 + std::max<std::size_t>(n - 1, 1);
+  const __m256i f0 = _mm256_set1_epi8(static_cast<char>(first_[0]));
+  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(first_[1]));
+  const __m256i l0 = _mm256_set1_epi8(static_cast<char>(last_[0]));
+  const __m256i l1 = _mm256_set1_epi8(static_cast<char>(last_[1]));
+  const __m256i open = _mm256_set1_epi8('<');
+  const __m256i question = _mm256_set1_epi8('?');
+  std::size_t i = 0;
+  for (; i + reach <= bytes.size(); i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    unsigned blocks = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, open), _mm256_cmpeq_epi8(next, question))));
+    if (i == 0) blocks &= ~1u;
+    if (blocks != 0) {
+      seen.inner_block = true;
+      return bytes.size();
+    }
+    if (seen.piece) continue;
+    const __m256i at_last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + n - 1));
+    unsigned candidates = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(here, f0), _mm256_cmpeq_epi8(here, f1)),
+                         _mm256_or_si256(_mm256_cmpeq_epi8(at_last, l0), _mm256_cmpeq_epi8(at_last, l1)))));
+    if (i < from) candidates &= from - i >= 32 ? 0u : ~0u << (from - i);
+    while (candidates != 0) {
+      if (PieceAt(p + i + static_cast<std::size_t>(__builtin_ctz(candidates)))) {
+        seen.piece = true;
+        if (!whole_file) return bytes.size();
+        break;
+      }
+      candidates &= candidates - 1;
+    }
+  }
+  return i;
+}
+#endif
+
 PhraseFilter::Seen PhraseFilter::Scan(std::string_view bytes, std::size_t from, bool whole_file) const {
   Seen seen;
   std::size_t i = 0;
+#if defined(__x86_64__)
+  if (wide_ && avx2_) {
+    i = ScanWide32(bytes, from, whole_file, seen);
+    if (i >= bytes.size()) return seen;
+  }
+#endif
 #if defined(__SSE2__)
   if (wide_) {
     // Each round looks at the 16 positions from i: "<?", and the piece's

@@ -45,6 +45,9 @@ class PhraseFilter final {
   Seen Scan(std::string_view bytes, std::size_t from, bool whole_file) const;
   void ScanScalar(std::string_view bytes, std::size_t i, std::size_t from, bool whole_file, Seen& seen) const;
   bool PieceAt(const unsigned char* at) const;
+  // The 32-byte rounds; returns where the next scan goes on, or the size
+  // when the answer is known.
+  std::size_t ScanWide32(std::string_view bytes, std::size_t from, bool whole_file, Seen& seen) const;
 
   std::string phrase_;
   std::string piece_;
@@ -54,6 +57,7 @@ class PhraseFilter final {
   unsigned char first_[2] = {0, 0};
   unsigned char last_[2] = {0, 0};
   bool wide_ = false;
+  bool avx2_ = false;
 };
 
 // True when the bytes hold a "<?" anywhere but at the very start.
