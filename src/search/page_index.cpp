@@ -66,7 +66,8 @@ bool BlockTitle(std::string_view block, std::string& title) {
 namespace {
 
 struct Walk {
-  std::vector<PageFile>& pages;
+  const std::function<void(PageFile&&)>& take;
+  std::size_t pages = 0;
   std::vector<base::RawEntry> scratch;
 };
 
@@ -98,14 +99,17 @@ void WalkFolder(Walk& walk, const std::string& native_folder, const std::string&
     return KeyLess(a.name, b.name);
   });
   for (const Named& e : entries) {
-    if (walk.pages.size() >= kMaxIndexEntries) return;
+    if (walk.pages >= kMaxIndexEntries) return;
     const std::string native = native_folder + e.entry.native_name;
     if (e.entry.kind == base::EntryKind::Folder && e.name.front() != '.') {
       WalkFolder(walk, native + "/", sub_folder + e.name + "\\");
-      if (walk.pages.size() >= kMaxIndexEntries) return;
+      if (walk.pages >= kMaxIndexEntries) return;
     }
     // Made for folders too: one named like a page is opened as a page.
-    if (IsPageName(e.name)) walk.pages.push_back({sub_folder + e.name, native});
+    if (IsPageName(e.name)) {
+      ++walk.pages;
+      walk.take({sub_folder + e.name, native});
+    }
   }
 }
 
@@ -205,13 +209,17 @@ bool ListingLess(std::string_view a, std::string_view b) {
   });
 }
 
+void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take) {
+  std::string root = base::NativePath(app_dir + "data\\");
+  if (root.empty() || !base::DirectoryExists(app_dir + "data\\")) return;
+  if (root.back() != '/') root += '/';
+  Walk walk{take, 0, {}};
+  WalkFolder(walk, root, "");
+}
+
 std::vector<PageFile> ListPages(const std::string& app_dir) {
   std::vector<PageFile> pages;
-  std::string root = base::NativePath(app_dir + "data\\");
-  if (root.empty() || !base::DirectoryExists(app_dir + "data\\")) return pages;
-  if (root.back() != '/') root += '/';
-  Walk walk{pages, {}};
-  WalkFolder(walk, root, "");
+  WalkPages(app_dir, [&pages](PageFile&& page) { pages.push_back(std::move(page)); });
   return pages;
 }
 

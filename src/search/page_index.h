@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,8 @@ bool ListingLess(std::string_view a, std::string_view b);
 // a symbolic link (which could loop). Names that have no Windows-1251 form
 // are skipped. A missing data\ gives no pages.
 std::vector<PageFile> ListPages(const std::string& app_dir);
+// The same walk, each page handed over as soon as it is found.
+void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take);
 
 // The whole index: every page of ListPages read by ReadIndexEntry, in walk
 // order, hit counts zero. Throws base::IoError for the first page that

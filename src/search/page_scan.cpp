@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -50,40 +51,90 @@ std::string LongestPiece(std::string_view phrase) {
   return std::string(best);
 }
 
-// What one page gave.
-struct Slot {
+// A page of the walk and what it gave.
+struct Page {
+  PageFile file;
   std::uint16_t hits = 0;
-  bool failed = false;
   std::string title;
 };
 
-// Pages this size and smaller share a thread; a tiny course needs none.
-constexpr std::size_t kPagesPerThread = 32;
+// The walk hands pages over while the workers read the ones found already.
+// Pages stand in chunks that never move, so a worker may read a published
+// page while the walk adds more.
+class PageQueue final {
+ public:
+  static constexpr std::size_t kChunk = 1024;
+
+  // The walk's side.
+  void Add(PageFile&& file) {
+    if (count_ % kChunk == 0) chunks_[count_ / kChunk] = std::make_unique<Page[]>(kChunk);
+    At(count_).file = std::move(file);
+    ++count_;
+    published_.store(count_, std::memory_order_release);
+    if (count_ % kWakeEvery == 0) Wake();
+  }
+  void Finish() {
+    walked_.store(true, std::memory_order_release);
+    Wake();
+  }
+
+  // The workers' side: the page number to take next, or false when the walk
+  // has ended and every page is taken.
+  bool Take(std::size_t& i) {
+    i = next_.fetch_add(1, std::memory_order_relaxed);
+    for (;;) {
+      const unsigned epoch = epoch_.load(std::memory_order_acquire);
+      if (i < published_.load(std::memory_order_acquire)) return true;
+      if (walked_.load(std::memory_order_acquire)) return i < published_.load(std::memory_order_acquire);
+      epoch_.wait(epoch, std::memory_order_acquire);
+    }
+  }
+
+  Page& At(std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  // Once the walk has ended and the workers are done.
+  std::size_t size() const { return count_; }
+
+ private:
+  static constexpr std::size_t kWakeEvery = 32;
+
+  void Wake() {
+    epoch_.fetch_add(1, std::memory_order_release);
+    epoch_.notify_all();
+  }
+
+  std::array<std::unique_ptr<Page[]>, (kMaxIndexEntries + kChunk - 1) / kChunk> chunks_;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> published_{0};
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> walked_{false};
+  std::atomic<unsigned> epoch_{0};
+};
 
 class Scan final {
  public:
-  Scan(const std::vector<PageFile>& pages, const TPattern& phrases)
-      : pages_(pages), phrases_(phrases), slots_(pages.size()) {
-    for (const std::string& phrase : phrases_) {
+  explicit Scan(const TPattern& phrases) {
+    for (const std::string& phrase : phrases) {
       if (!phrase.empty()) filters_.emplace_back(phrase);
     }
   }
+
+  PageQueue& queue() { return queue_; }
 
   void Work() {
     std::string bytes;
     std::string title;
     std::string text;
-    for (;;) {
-      const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-      if (i >= pages_.size() || i > first_failure_.load(std::memory_order_relaxed)) break;
-      if (base::ReadNativeFile(pages_[i].native_path, bytes) != 0) {
-        slots_[i].failed = true;
+    std::size_t i = 0;
+    while (queue_.Take(i)) {
+      if (i > first_failure_.load(std::memory_order_relaxed)) break;
+      Page& page = queue_.At(i);
+      if (base::ReadNativeFile(page.file.native_path, bytes) != 0) {
         std::size_t seen = first_failure_.load();
         while (i < seen && !first_failure_.compare_exchange_weak(seen, i)) {
         }
         continue;
       }
-      if (filters_.empty() || IsExcludedPage(pages_[i].page_path)) continue;
+      if (filters_.empty() || IsExcludedPage(page.file.page_path)) continue;
       // Most pages are settled from their bytes; the rest go the whole way.
       std::uint16_t hits = 0;
       bool whole_way = false;
@@ -103,8 +154,8 @@ class Scan final {
         title = HeaderTitle(bytes);
       }
       if (hits != 0) {
-        slots_[i].hits = hits;
-        slots_[i].title = title;
+        page.hits = hits;
+        page.title = title;
       }
       // Storage of a long page is not kept for the next one.
       if (text.capacity() > kKeptCapacity) std::string().swap(text);
@@ -116,9 +167,10 @@ class Scan final {
 
   TSearch_res Hits() {
     TSearch_res hits;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (slots_[i].hits == 0) continue;
-      hits.push_back({pages_[i].page_path, std::move(slots_[i].title), std::string(), slots_[i].hits});
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+      Page& page = queue_.At(i);
+      if (page.hits == 0) continue;
+      hits.push_back({std::move(page.file.page_path), std::move(page.title), std::string(), page.hits});
     }
     return hits;
   }
@@ -131,11 +183,8 @@ class Scan final {
     for (char& c : text) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
   }
 
-  const std::vector<PageFile>& pages_;
-  const TPattern& phrases_;
+  PageQueue queue_;
   std::vector<PhraseFilter> filters_;
-  std::vector<Slot> slots_;
-  std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> first_failure_{static_cast<std::size_t>(-1)};
 };
 
@@ -329,18 +378,30 @@ std::string HeaderTitle(std::string_view bytes) {
 }
 
 TSearch_res FindHits(const std::string& app_dir, const TPattern& phrases, const ScanOptions& options) {
-  const std::vector<PageFile> pages = ListPages(app_dir);
-  Scan scan(pages, phrases);
-  unsigned threads = options.threads != 0 ? options.threads : base::UsableProcessors();
-  threads = static_cast<unsigned>(
-      std::min<std::size_t>(threads, (pages.size() + kPagesPerThread - 1) / kPagesPerThread));
+  Scan scan(phrases);
+  const unsigned threads = options.threads != 0 ? options.threads : base::UsableProcessors();
+  // The workers end once the walk has ended, however it ends.
+  const auto walk = [&] {
+    try {
+      WalkPages(app_dir, [&scan](PageFile&& page) { scan.queue().Add(std::move(page)); });
+    } catch (...) {
+      scan.queue().Finish();
+      throw;
+    }
+    scan.queue().Finish();
+  };
+  // Once at the start, so that the caller's window shows what it has been
+  // told (the busy cursor) before the pages are read.
+  if (options.while_waiting) options.while_waiting();
 
   if (threads <= 1) {
+    walk();
     scan.Work();
   } else if (!options.while_waiting) {
-    // The caller's thread is one of the workers.
+    // The caller's thread walks, then reads pages with the others.
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back([&scan] { scan.Work(); });
+    walk();
     scan.Work();
   } else {
     std::mutex mutex;
@@ -355,17 +416,16 @@ TSearch_res FindHits(const std::string& app_dir, const TPattern& phrases, const 
         done.notify_one();
       });
     }
-    // Once at the start as well, so that the caller's window shows what it
-    // has been told (the busy cursor) before the scan is done.
+    walk();
     std::unique_lock lock(mutex);
-    do {
+    while (!done.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; })) {
       lock.unlock();
       options.while_waiting();
       lock.lock();
-    } while (!done.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; }));
+    }
   }
 
-  if (scan.first_failure() < pages.size()) FailOn(app_dir, pages[scan.first_failure()]);
+  if (scan.first_failure() < scan.queue().size()) FailOn(app_dir, scan.queue().At(scan.first_failure()).file);
   return scan.Hits();
 }
 
