@@ -41,17 +41,24 @@ bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries
 }
 
 int ReadNativeFile(const std::string& native_path, std::string& bytes) {
-  bytes.clear();
+  // The old content stays until the new size is set, so that growing the
+  // buffer to a similar size does not clear it byte by byte first.
   const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
+  if (fd < 0) {
+    const int err = errno;
+    bytes.clear();
+    return err;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
+    bytes.clear();
     return err;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
+    bytes.clear();
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
   // One byte more than the size, so that a file that has grown since the

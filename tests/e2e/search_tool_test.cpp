@@ -101,5 +101,33 @@ TEST_F(SearchToolTest, failures_exitNonZeroWithAMessage) {
   EXPECT_EQ(usage.exit_code, 2);
 }
 
+// The demo course: a common word gives rows of both styles, the printable
+// copy in print\ stays out, and a word found nowhere gives the empty page.
+TEST(SearchToolOnTheDemoCourse, commonWordGivesSeveralRows_unknownWordTheEmptyPage) {
+  std::string pattern = (fs::temp_directory_path() / "tavrel-search-demo-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path course = pattern;
+  fs::copy(DEMO_COURSE_DIR, course, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const auto results = [&] {
+    std::ifstream in(course / "data/vorna_search.tmp", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  const RunResult common = RunTool({"search", course.string(), "существительное"});
+  EXPECT_EQ(common.exit_code, 0) << common.err;
+  EXPECT_NE(common.out.find("Lessons\\Exercises\\Nouns.html\t"), std::string::npos) << common.out;
+  EXPECT_NE(common.out.find("Lessons\\Noun.html\t"), std::string::npos) << common.out;
+  EXPECT_EQ(common.out.find("print\\"), std::string::npos) << common.out;
+  EXPECT_NE(results().find("class=\"even\""), std::string::npos);
+  EXPECT_NE(results().find("class=\"odd\""), std::string::npos);
+
+  const RunResult nowhere = RunTool({"search", course.string(), "абракадабра"});
+  EXPECT_EQ(nowhere.exit_code, 0) << nowhere.err;
+  EXPECT_EQ(nowhere.out, "");
+  EXPECT_EQ(results().find("template_search_link"), std::string::npos);
+  EXPECT_FALSE(results().empty());
+  fs::remove_all(course);
+}
+
 }  // namespace
 }  // namespace tavrel::e2e

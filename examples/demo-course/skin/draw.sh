@@ -230,3 +230,12 @@ convert "$tmp/settings.png" -crop 88x26+294+270 +repage "$tmp/under.png"
 button "$tmp/under.png" Применить n 12
 convert "$tmp/settings.png" "$tmp/button.png" -geometry +294+270 -composite "$tmp/settings.png"
 save "$tmp/settings.png" settings.bmp
+
+# --- search button (BUTTON8) ----------------------------------------------------------
+
+# Runs the search again for the text of the hidden search box.
+band_bg 130 28 6 "$tmp/under.png"
+for state in n p h; do
+  button "$tmp/under.png" 'Искать снова' "$state"
+  save "$tmp/button.png" "btn_search_${state}.bmp"
+done
