@@ -7,6 +7,7 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "command.h"
 #include "pages/patterns.h"
@@ -54,12 +55,15 @@ class MessageKeeper final : public platform::MessageBoxes, public platform::Proc
 std::string CourseFolder(std::string_view course) {
   if (course.empty()) throw Failure("an empty folder name");
   std::error_code ec;
-  std::string folder = std::filesystem::absolute(std::filesystem::path(course), ec).string();
-  if (ec) throw Failure(std::string(course) + ": " + ec.message());
+  std::string folder =
+      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
+  if (ec) throw Failure(ShownName(course) + ": " + ec.message());
   if (folder.back() != '/') folder += '/';
   auto converted = base::FromUtf8(folder);
-  if (!converted) throw Failure(std::string(course) + ": the folder name has characters outside Windows-1251");
-  if (!base::DirectoryExists(*converted)) throw Failure(std::string(course) + ": no such folder");
+  if (!converted) {
+    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
+  }
+  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
   return std::move(*converted);
 }
 
@@ -72,6 +76,7 @@ int Search(std::string_view course, std::string_view query_utf8) {
   pages::TDovTemplate pattern;
   std::string hits_text;
   try {
+    base::RemoveLeftoverTempFiles(app_dir);
     pages::LoadPatternFile(app_dir + "data\\patterns\\search.tpl", pages::SearchPatternKeys(),
                            base::W("Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."),
                            pattern, keeper, keeper);
@@ -79,7 +84,7 @@ int Search(std::string_view course, std::string_view query_utf8) {
       hits_text += base::ToUtf8(hit.page_path) + "\t" + base::ToUtf8(hit.page_title) + "\n";
     }
   } catch (const base::Error& e) {
-    throw Failure(base::ToUtf8(e.what()));
+    throw FailureOf(e);
   }
   WriteStdout(hits_text);
   return kExitOk;

@@ -192,7 +192,7 @@ class Scan final {
   // The reader of the program names the file and the reason.
   const std::string path = app_dir + "data\\" + page.page_path;
   base::ReadLines(path);
-  throw base::IoError(base::W("Не удалось прочитать файл ") + base::DisplayPath(path));
+  throw base::IoError(base::IoStep::Read, path, EIO);
 }
 
 }  // namespace

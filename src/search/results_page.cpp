@@ -79,7 +79,8 @@ std::string ResultsPagePath(const std::string& app_dir) { return app_dir + "data
 
 void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits,
                       const pages::TDovTemplate& pattern) {
-  base::WriteFileAtomic(ResultsPagePath(app_dir), ResultsPageText(hits, pattern) + "\r\n");
+  base::WriteFileAtomic(ResultsPagePath(app_dir), ResultsPageText(hits, pattern) + "\r\n",
+                        base::Durability::Scratch);
 }
 
 }  // namespace tavrel::search

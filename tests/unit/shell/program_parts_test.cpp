@@ -27,6 +27,7 @@ class ProgramPartsTest : public ::testing::Test {
                          "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "BUTTON2=system,prefs,,40,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "BUTTON3=system,favorites_add,,70,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                         "BUTTON4=system,search,,100,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "SKIN1=plain,plain.css,plain_big.css", "START_button=1"});
     course_.Write("data/patterns/favorities.tpl",
                   "prefix=<table>;\r\npre_even=<tr><a href=\"?delete=\">x</a>;\r\npost_even=</tr>;\r\n");
@@ -35,9 +36,11 @@ class ProgramPartsTest : public ::testing::Test {
     course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n"
                                      "TITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
     course_.Write("data/plain_big.css", "big");
+    course_.Write("data/patterns/search.tpl", "prefix=<ul>;\r\npre_even=<li>;\r\nempty=none;\r\n");
+    course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
     platform_.SetBrowserVersion("102.0.5005.177");
     app_ = std::make_unique<Application>(platform_.platform,
-                                         Application::Outside{outside_, outside_},
+                                         Application::Outside{outside_},
                                          std::make_shared<platform::Picture>());
     app_->Start();
     platform_.loop.RunPosted();
@@ -103,6 +106,33 @@ TEST_F(ProgramPartsTest, optLinkAndPrefsButton_showTheDialogModally_applyReaches
   EXPECT_EQ(main().favourites.TextStyle(), 0);
   EXPECT_EQ(main().CurDoc.doc_path, "index.html") << "the current page shown again";
   EXPECT_TRUE(platform_.boxes.shown.empty());
+}
+
+// The program's own search, by every way in: a "?keyword" link (a page's
+// GET form gives the same), Enter in the search box, the search button.
+TEST_F(ProgramPartsTest, keywordLinkEnterAndSearchButton_showTheResultsPage) {
+  const std::string results =
+      W("<? TEMPLATE_TOP=;#10#13TEMPLATE_BOT=;#10#13TITLE=Результаты поиска;#10#13KEYWORDS=;#10#13?>"
+        "<ul><li><a href=\"lessons\\cat.html\" class=\"template_search_link\">Кошка</a>\r\n");
+  platform::Control& searcher = *main().form().Find("searcher");
+
+  Navigate("file:///c:/course/data/index.html?keyword=%ea%ee%f8%ea%e0&submit=%cd%e0%e9%f2%e8");
+  EXPECT_EQ(searcher.text(), W("кошка"));
+  EXPECT_EQ(course_.Read("data/vorna_search.tmp"), results);
+  EXPECT_EQ(main().CurDoc.doc_path, "vorna_search.tmp");
+
+  course_.Remove("data/vorna_search.tmp");
+  char enter = 13;
+  searcher.on_key_press(enter);
+  EXPECT_EQ(course_.Read("data/vorna_search.tmp"), results);
+
+  // The current page is the results page: shown again, then the one for no hits.
+  searcher.SetText("");
+  ClickButton(3);
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u);
+  EXPECT_EQ(platform_.boxes.shown[0].text, "Задан пустой поисковый запрос.");
+  EXPECT_EQ(course_.Read("data/vorna_search.tmp"), "none\r\n");
+  EXPECT_FALSE(platform_.windows.busy_cursor);
 }
 
 }  // namespace
