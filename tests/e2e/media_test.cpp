@@ -65,13 +65,19 @@ class Shot {
   std::string pixels_;
 };
 
-class MediaTest : public ::testing::Test {
+// Run with no window manager and under openbox.
+class MediaTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
     if (!fs::exists(fs::path(TAVREL_DEMO_COURSE) / "data" / "media" / "video.avi")) {
       GTEST_SKIP() << "the demo course has no media: the build found no gst-launch-1.0 or a plugin";
+    }
+    if (GetParam()) {
+      if (Capture({"sh", "-c", "command -v openbox"}).empty()) GTEST_SKIP() << "needs openbox";
+      wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+      std::this_thread::sleep_for(1s);
     }
     // Before the program starts: it inherits the way to the server.
     pulse_skip_ = pulse_.Start();
@@ -85,6 +91,7 @@ class MediaTest : public ::testing::Test {
   }
   void TearDown() override {
     program_.reset();
+    wm_.reset();
     pulse_.Stop();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
@@ -129,11 +136,12 @@ class MediaTest : public ::testing::Test {
   tavrel::test_pulse::PulseServer pulse_;
   std::string pulse_skip_;
   fs::path root_;
+  std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
   Geometry g_;
 };
 
-TEST_F(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThePageBack) {
+TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThePageBack) {
   // A point of the browser area beside the panel, and one of the frame
   // left of it: both show the page now.
   const int beside_x = g_.x + 900, beside_y = g_.y + 400;
@@ -173,7 +181,7 @@ TEST_F(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
            << page_beside << "), " << std::dec << dark << " dark points in the panel";
 }
 
-TEST_F(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
+TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
   ClickBottomButton(400, 80);  // BUTTON9, media\\video.avi
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
   // The maximise icon: 41 wide, left of the close icon (41) at the right end.
@@ -198,7 +206,7 @@ TEST_F(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
   }, 10s)) << "the picture is not in the panel of the maximised window";
 }
 
-TEST_F(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
+TEST_P(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
   ClickBottomButton(322, 72);  // BUTTON10, media\sound.wav
   EXPECT_TRUE(WaitUntil([&] {
     const Shot s;
@@ -207,7 +215,7 @@ TEST_F(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
   EXPECT_TRUE(program_->Running());
 }
 
-TEST_F(MediaTest, volumeButtons_changeTheSoundServersVolume) {
+TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
   if (!pulse_skip_.empty()) GTEST_SKIP() << pulse_skip_;
   using tavrel::test_pulse::PulseServer;
   PulseServer::SetSinkVolume(30000, 30000);
@@ -234,5 +242,10 @@ TEST_F(MediaTest, volumeButtons_changeTheSoundServersVolume) {
   EXPECT_GT(held, 60000 - 6500 - 13 * 3000) << held;
   EXPECT_TRUE(program_->Running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, MediaTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return std::string(param_info.param ? "openbox" : "no_window_manager");
+                         });
 
 }  // namespace
