@@ -20,7 +20,7 @@ packages=(
   gstreamer1.0-libav gstreamer1.0-tools
   pulseaudio pulseaudio-utils libasound2-plugins
   # fuzzing, benchmarks, packaging
-  clang libclang-rt-14-dev ripgrep
+  clang libclang-rt-14-dev ripgrep python3
   dpkg-dev fakeroot lintian desktop-file-utils librsvg2-bin
 )
 
