@@ -168,6 +168,16 @@ void Form::DetachView(FormView* view) {
   if (view_ == view) view_ = nullptr;
 }
 
+Point CentredPlacement(const Rect& work_area, int width, int height) {
+  // Rounded toward the top left, as a centring toolkit does.
+  const auto centre = [](int start, int area, int size) {
+    const int spare = area - size;
+    return spare <= 0 ? start : start + spare / 2;
+  };
+  return {centre(work_area.left, work_area.width, width),
+          centre(work_area.top, work_area.height, height)};
+}
+
 void Form::SetTitle(std::string title) {
   title_ = std::move(title);
   Changed();

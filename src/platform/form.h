@@ -34,6 +34,24 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
+// The keys the program's windows answer themselves, whatever control has the
+// keyboard. The mouse's back and forward buttons come as Back and Forward,
+// and a turn of the wheel with Ctrl held as Ctrl+Plus or Ctrl+Minus.
+enum class Key { Other, Backspace, Enter, Escape, Left, Right, Plus, Minus, Digit0, F, P, Q, F1, F3, Back, Forward };
+
+class Control;
+
+struct KeyStroke {
+  Key key = Key::Other;
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  // The control with the keyboard focus: an edit, a list or a web view;
+  // nullptr for none. A web view reports Backspace only when its page did not
+  // take it (no text field of the page has the focus).
+  const Control* focus = nullptr;
+};
+
 struct Rect {
   int left = 0;
   int top = 0;
@@ -169,6 +187,18 @@ class FormView {
   virtual void FormDestroyed(Form& form) { (void)form; }
 };
 
+// Where a form centred on show goes in a work area, all in the screen's
+// logical pixels: centred, but never with its top or left edge outside the
+// area, so the header (and with it the close icon's row) can always be
+// reached. A form larger than the area starts at its top-left corner and
+// keeps its size.
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const Point&, const Point&) = default;
+};
+Point CentredPlacement(const Rect& work_area, int width, int height);
+
 class Form final {
  public:
   explicit Form(std::string name);
@@ -212,9 +242,10 @@ class Form final {
   bool center_on_show() const { return center_on_show_; }
   void SetCenterOnShow(bool center) { center_on_show_ = center; }
 
-  // Kept above the program's other windows while visible.
-  bool stay_on_top() const { return stay_on_top_; }
-  void SetStayOnTop(bool on_top) { stay_on_top_ = on_top; }
+  // An owned form is kept above its owner (and goes with it), not above the
+  // windows of other programs. Set before the form is attached to a view.
+  Form* owner() const { return owner_; }
+  void SetOwner(Form* owner) { owner_ = owner; }
 
   bool visible() const { return visible_; }
   bool closed() const { return closed_; }
@@ -228,6 +259,9 @@ class Form final {
 
   std::function<void()> on_show;
   std::function<void()> on_close;
+  // A key pressed in any control of the form, before the control sees it;
+  // true when the form took it.
+  std::function<bool(const KeyStroke&)> on_key_down;
 
   Control& Add(std::string name, ControlKind kind);
   Control* Find(const std::string& name);
@@ -246,7 +280,7 @@ class Form final {
   Limits limits_;
   std::optional<std::uint32_t> color_;
   bool center_on_show_ = false;
-  bool stay_on_top_ = false;
+  Form* owner_ = nullptr;
   bool visible_ = false;
   bool shown_once_ = false;
   bool in_show_handler_ = false;

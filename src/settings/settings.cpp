@@ -50,7 +50,6 @@ Tsett::Tsett(Deps deps)
       textstyle_(*form_.Find("textstyle")) {
   form_.SetTitle(base::W("Настройки"));
   form_.SetClientSize(400, 300);
-  form_.SetStayOnTop(true);
   form_.SetCenterOnShow(true);
   fontsize_.SetItems({base::W("обычный размер"), base::W("увеличенный размер")});
 

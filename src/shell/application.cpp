@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "shell/reader_keys.h"
 
 namespace tavrel::shell {
 
@@ -37,7 +38,17 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
                    form1_.skin.favourites_template, form1_.CurDoc.doc_path, form1_.CurDoc.is_video,
                    [this](const std::string& name) { form1_.ShowPage(name); }}) {
   form1_.SetStartupWindow(&form2_);
+  // Above the main window and below the messages, as the start-up window.
+  sett_.form().SetOwner(&form1_.form());
   form1_.form().on_close = [this] { platform_.loop.Quit(); };
+  // The start-up window closed by the user (the window manager's close), or
+  // Ctrl+Q in it, ends the program as the main window's close icon does.
+  form2_.form().on_close = [this] { form1_.form().Close(); };
+  form2_.form().on_key_down = [this](const platform::KeyStroke& key) {
+    if (CommandForKey(key, {}) != ReaderCommand::Quit) return false;
+    form1_.form().Close();
+    return true;
+  };
 }
 
 Application::~Application() { form1_.FormDestroy(); }

@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/handler_policy.h"
+#include "shell/reader_keys.h"
 #include "skin/main_form_design.h"
 
 namespace tavrel::shell {
@@ -34,6 +35,11 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
   skin::BuildMainFormDesign(form_);
   frame_.Attach();
   form_.on_show = [this] { RunReported(report_, [this] { FormShow(); }); };
+  form_.on_key_down = [this](const platform::KeyStroke& key) {
+    bool taken = false;
+    RunReported(report_, [&] { taken = KeyDown(key); });
+    return taken;
+  };
   if (platform::Control* searcher = form_.Find("searcher")) {
     searcher->on_key_press = [this](char& key) {
       RunReported(report_, [this, &key] { navigation_.searcherKeyPress(key); });
@@ -130,6 +136,17 @@ void TForm1::ReadSaveCfg() {
   const std::string line2 = lines.size() > 1 ? lines[1] : std::string();
   TextStyleIndex = base::StrToInt(line2);
   FontSizeIndex = base::StrToInt(line1);
+}
+
+bool TForm1::KeyDown(const platform::KeyStroke& key) {
+  switch (CommandForKey(key, {})) {
+    case ReaderCommand::Quit:
+      // Also in a window left half-started, with no skin to click.
+      frame_.ico_cloClick();
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TForm1::FormDestroy() {

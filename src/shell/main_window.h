@@ -42,6 +42,9 @@ class TForm1 final : public PageShower, public ProgramStarter {
   void FormShow();
   void FormDestroy();
 
+  // The keys the window answers whatever has the focus.
+  bool KeyDown(const platform::KeyStroke& key);
+
   void ShowPage(const std::string& name) override;
   void StartGame(const std::string& name) override;
   void RunProgram(const std::string& command_line) override;

@@ -20,8 +20,9 @@ TForm2::TForm2(platform::Platform& platform, platform::Form& main_form, SkinStat
   form_.SetTitle("Tavrel");
   form_.SetClientSize(400, 300);
   form_.SetCenterOnShow(true);
-  // The splash stays in front of the main window until the first page is in.
-  form_.SetStayOnTop(true);
+  // The splash stays in front of the main window until the first page is in,
+  // but not in front of other programs, nor of the program's messages.
+  form_.SetOwner(&main_form_);
   // Drawn at natural size from the top-left corner: the window shows the
   // top-left 400 x 300 pixels of the picture.
   image1_.SetBounds({0, 0, 484, 363});

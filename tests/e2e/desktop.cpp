@@ -4,7 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -27,9 +32,10 @@ std::string Str(int v) { return std::to_string(v); }
 
 }  // namespace
 
-Child::Child(const std::vector<std::string>& argv) {
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   pid_ = ::fork();
   if (pid_ == 0) {
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     auto args = Argv(argv);
     ::execvp(args[0], args.data());
     ::_exit(127);
@@ -40,16 +46,11 @@ Child::~Child() { Kill(); }
 
 std::optional<int> Child::Wait(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (pid_ > 0) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+  while (Running()) {
     if (std::chrono::steady_clock::now() > end) return std::nullopt;
     std::this_thread::sleep_for(20ms);
   }
-  return std::nullopt;
+  return code_;
 }
 
 bool Child::Running() {
@@ -57,6 +58,7 @@ bool Child::Running() {
   int status = 0;
   if (::waitpid(pid_, &status, WNOHANG) == pid_) {
     pid_ = -1;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return false;
   }
   return true;
@@ -102,26 +104,28 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   return condition();
 }
 
+Geometry WindowGeometry(const std::string& id) {
+  std::istringstream shell(Capture({"xdotool", "getwindowgeometry", "--shell", id}));
+  Geometry g;
+  std::string line;
+  while (std::getline(shell, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
 std::vector<std::pair<std::string, Geometry>> VisibleWindows(const std::string& name) {
   std::vector<std::pair<std::string, Geometry>> windows;
   std::istringstream ids(Capture({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}));
   std::string id;
-  while (ids >> id) {
-    std::istringstream shell(Capture({"xdotool", "getwindowgeometry", "--shell", id}));
-    Geometry g;
-    std::string line;
-    while (std::getline(shell, line)) {
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = line.substr(0, eq);
-      const int value = std::atoi(line.c_str() + eq + 1);
-      if (key == "X") g.x = value;
-      if (key == "Y") g.y = value;
-      if (key == "WIDTH") g.width = value;
-      if (key == "HEIGHT") g.height = value;
-    }
-    windows.emplace_back(id, g);
-  }
+  while (ids >> id) windows.emplace_back(id, WindowGeometry(id));
   return windows;
 }
 
@@ -144,6 +148,86 @@ std::uint32_t ImagePixel(const std::string& file, int x, int y) {
   const std::string hex =
       Capture({"convert", file, "-format", "%[hex:p{" + Str(x) + "," + Str(y) + "}]", "info:"});
   return static_cast<std::uint32_t>(std::stoul(hex.substr(0, 6), nullptr, 16));
+}
+
+void Key(const std::string& keys) { RunQuietly({"xdotool", "key", keys}); }
+
+namespace {
+
+std::vector<std::string> HexIds(const std::string& text) {
+  std::vector<std::string> ids;
+  for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+    ids.push_back(std::to_string(std::stoul(text.substr(at), nullptr, 16)));
+  }
+  return ids;
+}
+
+class WindowManagerEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!UnderWindowManager() || !std::getenv("DISPLAY")) return;
+    wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+    // The window manager is in charge once it names itself on the root window.
+    WaitUntil([] { return Capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("0x") !=
+                          std::string::npos; },
+              10s);
+  }
+  void TearDown() override { wm_.reset(); }
+
+ private:
+  std::unique_ptr<Child> wm_;
+};
+
+[[maybe_unused]] ::testing::Environment* const window_manager =
+    ::testing::AddGlobalTestEnvironment(new WindowManagerEnvironment);
+
+}  // namespace
+
+bool UnderWindowManager() {
+  const char* wm = std::getenv("TAVREL_TEST_WM");
+  return wm && std::string(wm) == "openbox";
+}
+
+std::vector<std::string> StackingOrder(const std::string& name) {
+  std::vector<std::string> all;
+  if (UnderWindowManager()) {
+    all = HexIds(Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}));
+  } else {
+    // The server lists the top-level windows from the top down.
+    std::istringstream lines(Capture({"xwininfo", "-root", "-children"}));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const auto ids = HexIds(line.substr(0, line.find('"')));
+      if (ids.size() == 1 && line.find('"') != std::string::npos) all.insert(all.begin(), ids[0]);
+    }
+  }
+  std::vector<std::string> visible;
+  for (const auto& [id, g] : VisibleWindows(name)) visible.push_back(id);
+  std::vector<std::string> order;
+  for (const std::string& id : all) {
+    if (std::find(visible.begin(), visible.end(), id) != visible.end()) order.push_back(id);
+  }
+  return order;
+}
+
+std::string FocusedWindow() {
+  std::string id = Capture({"xdotool", "getwindowfocus"});
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+std::string WindowType(const std::string& id) {
+  const std::string text = Capture({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"});
+  // Toolkits put types of their own (_KDE_NET_WM_WINDOW_TYPE_OVERRIDE) in the list.
+  const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+  std::istringstream list(text.substr(text.find('=') == std::string::npos ? text.size() : text.find('=') + 1));
+  std::string entry;
+  while (std::getline(list, entry, ',')) {
+    entry.erase(0, entry.find_first_not_of(" "));
+    entry.erase(entry.find_last_not_of(" \n") + 1);
+    if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
+  }
+  return "";
 }
 
 void Screenshot(const std::string& file) { RunQuietly({"import", "-window", "root", file}); }

@@ -15,18 +15,21 @@ namespace tavrel::e2e {
 
 class Child final {
  public:
-  explicit Child(const std::vector<std::string>& argv);
+  // env: "NAME=value" entries added to this process's environment.
+  explicit Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   // The exit code, or nothing when it still runs after the timeout.
   std::optional<int> Wait(std::chrono::milliseconds timeout);
+  // Reaps the process when it has ended; its exit code stays for Wait.
   bool Running();
   void Kill(int signal = 9);
 
  private:
   pid_t pid_ = -1;
+  std::optional<int> code_;
 };
 
 // Runs a command (no shell) and returns its standard output; "" on failure.
@@ -51,5 +54,23 @@ std::uint32_t ScreenPixel(int x, int y);
 std::uint32_t ImagePixel(const std::string& file, int x, int y);
 // Saves the screen to a PNG file.
 void Screenshot(const std::string& file);
+
+// Presses keys as xdotool names them ("ctrl+q", "Return") on the focused window.
+void Key(const std::string& keys);
+
+// Whether the tests run under a window manager: TAVREL_TEST_WM=openbox makes
+// every test binary that links this start openbox on the display first, and
+// end it afterwards.
+bool UnderWindowManager();
+
+// The program's visible windows named `name`, bottom to top of the stacking
+// order: the window manager's _NET_CLIENT_LIST_STACKING where one runs, the
+// X server's own order otherwise. Ids as xdotool gives them.
+std::vector<std::string> StackingOrder(const std::string& name);
+// The window that has the keyboard focus.
+std::string FocusedWindow();
+// The window's _NET_WM_WINDOW_TYPE, the first one: "NORMAL", "DIALOG", "UTILITY".
+std::string WindowType(const std::string& id);
+Geometry WindowGeometry(const std::string& id);
 
 }  // namespace tavrel::e2e

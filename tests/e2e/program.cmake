@@ -28,8 +28,6 @@ if(TARGET tavrel)
     TAVREL_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo-course"
     TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
   add_dependencies(window_test demo-course)
-  add_test(NAME e2e_window COMMAND window_test)
-  set_tests_properties(e2e_window PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
 if(TARGET tavrel)
@@ -62,3 +60,30 @@ if(TARGET tavrel)
   add_test(NAME e2e_media COMMAND media_test)
   set_tests_properties(e2e_media PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+if(TARGET tavrel)
+  add_executable(startup_window_test startup_window_test.cpp)
+  target_link_libraries(startup_window_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(startup_window_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo-course"
+    TAVREL_TOOL="$<TARGET_FILE:tavrel-tool>"
+    TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(startup_window_test demo-course tavrel-tool)
+endif()
+
+# The window tests run twice: on the bare X server and under openbox.
+foreach(wm none openbox)
+  foreach(binary window_test startup_window_test)
+    if(TARGET ${binary})
+      string(REPLACE "_test" "" name ${binary})
+      set(test e2e_${name})
+      if(NOT wm STREQUAL "none")
+        set(test ${test}_${wm})
+      endif()
+      add_test(NAME ${test} COMMAND ${binary})
+      set_tests_properties(${test} PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE
+                                              ENVIRONMENT "TAVREL_TEST_WM=${wm}")
+    endif()
+  endforeach()
+endforeach()

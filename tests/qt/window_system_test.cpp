@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -547,6 +548,87 @@ TEST(QtWindowSystem, webViewControlGetsAnEmptyWebEngineView) {
   EXPECT_EQ(windows.WebViewFor(label), nullptr);
   Form other("Form3");
   EXPECT_EQ(windows.WindowFor(other), nullptr);
+}
+
+// The splash shown first, its owner later: the owner must not cover it, and
+// it is no window kept above other programs.
+TEST(QtWindowSystem, ownedForm_isAToolWindowKeptAboveItsOwnerOnly) {
+  QtWindowSystem windows;
+  Form main("Form1");
+  main.SetBounds({0, 0, 600, 400});
+  Form splash("Form2");
+  splash.SetBounds({100, 50, 200, 100});
+  splash.SetOwner(&main);
+  windows.Attach(main);
+  windows.Attach(splash);
+  QWidget* splash_window = windows.WindowFor(splash);
+  EXPECT_EQ(splash_window->windowType(), Qt::Tool);
+  EXPECT_FALSE(splash_window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(windows.WindowFor(main)->windowFlags() & Qt::WindowStaysOnTopHint);
+  splash.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(splash_window));
+  main.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.WindowFor(main)));
+  SpinEvents(300);
+  // Without a window manager: the top-level at a point inside both is the splash.
+  EXPECT_EQ(QApplication::topLevelAt(QPoint(150, 80)), splash_window);
+}
+
+// Keys the form answers reach it from any control, before the control.
+class FormKeysTest : public FormViewTest {
+ protected:
+  void SetUp() override {
+    FormViewTest::SetUp();
+    form.on_key_down = [this](const KeyStroke& k) {
+      strokes.push_back(k);
+      return k.key == Key::Q && k.ctrl;
+    };
+    edit->on_key_press = [this](char& c) { typed.push_back(c); };
+    ShowAndWait();
+  }
+  std::vector<KeyStroke> strokes;
+  std::string typed;
+};
+
+TEST_F(FormKeysTest, keyInAnEdit_goesToTheFormFirst_takenKeysDoNotReachTheEdit) {
+  line_edit()->setFocus();
+  QTest::keyClick(line_edit(), Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(line_edit(), Qt::Key_Backspace, Qt::ShiftModifier);
+  ASSERT_EQ(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].key, Key::Q);
+  EXPECT_TRUE(strokes[0].ctrl);
+  EXPECT_FALSE(strokes[0].shift);
+  EXPECT_EQ(strokes[0].focus, edit);
+  EXPECT_EQ(strokes[1].key, Key::Backspace);
+  EXPECT_TRUE(strokes[1].shift);
+  // Ctrl+Q was taken; Backspace was not and edits.
+  EXPECT_EQ(typed, "\b");
+}
+
+TEST_F(FormKeysTest, mouseBackAndForwardButtonsAndCtrlWheel_comeAsKeys) {
+  QWidget* target = widget(panel);
+  QTest::mousePress(target, Qt::BackButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mousePress(target, Qt::ForwardButton, Qt::NoModifier, QPoint(5, 5));
+  const QPointF at(5, 5);
+  QWheelEvent up(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &up);
+  QWheelEvent plain(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &plain);
+  ASSERT_EQ(strokes.size(), 3u);
+  EXPECT_EQ(strokes[0].key, Key::Back);
+  EXPECT_EQ(strokes[1].key, Key::Forward);
+  EXPECT_EQ(strokes[2].key, Key::Plus);
+  EXPECT_TRUE(strokes[2].ctrl);
+}
+
+TEST_F(FormKeysTest, keysOfAnotherWindow_areNotTheForms) {
+  QWidget other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(strokes.empty());
 }
 
 }  // namespace

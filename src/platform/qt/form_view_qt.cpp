@@ -13,7 +13,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QVariant>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -34,6 +36,8 @@
 namespace tavrel::platform::qt {
 
 namespace {
+
+constexpr const char* kOwnerProperty = "tavrel_owner";
 
 class SyncScope {
  public:
@@ -63,6 +67,69 @@ QPoint ToPixel(const QPointF& point) {
   return QPoint(static_cast<int>(std::floor(point.x())), static_cast<int>(std::floor(point.y())));
 }
 
+// Sees events of the whole application for one view.
+class ApplicationWatch final : public QObject {
+ public:
+  explicit ApplicationWatch(std::function<bool(QObject*, QEvent&)> filter) : filter_(std::move(filter)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::Wheel:
+        return filter_(watched, *event);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  std::function<bool(QObject*, QEvent&)> filter_;
+};
+
+std::optional<Key> ToKey(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+      return Key::Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Escape:
+      return Key::Escape;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    // Ctrl with the key of "+" gives "=" unless Shift is held too.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      return Key::Plus;
+    case Qt::Key_Minus:
+      return Key::Minus;
+    case Qt::Key_0:
+      return Key::Digit0;
+    case Qt::Key_F:
+      return Key::F;
+    case Qt::Key_P:
+      return Key::P;
+    case Qt::Key_Q:
+      return Key::Q;
+    case Qt::Key_F1:
+      return Key::F1;
+    case Qt::Key_F3:
+      return Key::F3;
+    case Qt::Key_Back:
+      return Key::Back;
+    case Qt::Key_Forward:
+      return Key::Forward;
+    default:
+      return std::nullopt;
+  }
+}
+
 QRect AvailableArea() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
@@ -70,11 +137,20 @@ QRect AvailableArea() {
 
 }  // namespace
 
-QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error)
+QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error, QWidget* owner)
     : form_(form), pixmaps_(pixmaps), on_error_(std::move(on_error)), window_(new QWidget()) {
-  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint |
-                          (form_.stay_on_top() ? Qt::WindowStaysOnTopHint : Qt::Widget));
+  // An owned window is a tool window: X gives such a window, shown while its
+  // owner has no native window yet, as transient for the whole program, and
+  // the window manager keeps it above the program's windows only. A transient
+  // for the owner's native window would not do: the main window's is made
+  // anew when the web view's first page needs an OpenGL surface, and the
+  // relation would name a window that is gone. Not a QObject child of the
+  // owner either, whose view may be deleted first.
+  window_->setWindowFlags((owner ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint);
+  if (owner) window_->setProperty(kOwnerProperty, QVariant::fromValue(static_cast<QObject*>(owner)));
   window_->installEventFilter(this);
+  key_watch_ = std::make_unique<ApplicationWatch>(
+      [this](QObject* receiver, QEvent& event) { return WindowKeyEvent(receiver, event); });
   // Attached first: showing a centred form changes its position from here.
   form_.AttachView(this);
   for (const auto& control : form_.controls()) CreateWidget(*control);
@@ -86,6 +162,7 @@ QtFormView::~QtFormView() {
   players_.clear();
   // A form that outlives its view must not call into it.
   if (!form_gone_) form_.DetachView(this);
+  key_watch_.reset();
   window_.reset();
 }
 
@@ -239,26 +316,50 @@ void QtFormView::SyncForm() {
     shown_once_ = true;
     if (form_.center_on_show()) {
       const QRect area = AvailableArea();
+      const Point at = CentredPlacement({area.x(), area.y(), area.width(), area.height()},
+                                        form_.width(), form_.height());
       // Comes back through FormChanged, which places and shows the window.
-      form_.SetPosition(area.x() + (area.width() - form_.width()) / 2,
-                        area.y() + (area.height() - form_.height()) / 2);
+      form_.SetPosition(at.x, at.y);
       return;
     }
   }
   PushGeometry();
   if (show) {
-    if (!window_->isVisible()) window_->show();
+    if (!window_->isVisible()) {
+      window_->show();
+      ReshowOwnedWindows();
+    }
   } else if (window_->isVisible()) {
     moving_ = false;
     window_->hide();
   }
 }
 
-// Without a window manager (as under Xvfb) nothing keeps the hint, so a
-// window shown later would cover the splash: raise such windows ourselves.
-void QtFormView::RaiseStayOnTopWindows() {
+// Without a window manager (as under Xvfb) nothing keeps the transient
+// relation, so the owner shown later would cover the splash: raise the owned
+// windows ourselves, and then a message box, which must stay above them all.
+void QtFormView::RaiseOwnedWindows() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->isVisible() && top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) top->raise();
+    if (top->isVisible() && top->property(kOwnerProperty).value<QObject*>() == window_.get()) {
+      top->raise();
+    }
+  }
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) modal->raise();
+}
+
+// An owned window shown before its owner was given the transient relation
+// to a native window of the owner that showing it has made anew (see the
+// constructor); shown again, it names the owner's window on screen now.
+void QtFormView::ReshowOwnedWindows() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    // A modal window (a dialog shown over the start-up) would end its loop.
+    if (!top->isVisible() || top->isModal() ||
+        top->property(kOwnerProperty).value<QObject*>() != window_.get())
+      continue;
+    top->hide();
+    top->winId();
+    top->windowHandle()->setTransientParent(window_->windowHandle());
+    top->show();
   }
 }
 
@@ -310,7 +411,7 @@ bool QtFormView::WindowEvent(QEvent& event) {
       // A window mapped later lands on top, and raising the others before it
       // is on screen does nothing; when that is is not told, so raise them
       // whenever this one paints (only while such a window is visible).
-      if (!form_.stay_on_top()) RaiseStayOnTopWindows();
+      if (!form_.owner()) RaiseOwnedWindows();
       return false;
     case QEvent::Close:
       // Closing is the model's to decide; it hides the window through Closed.
@@ -320,6 +421,67 @@ bool QtFormView::WindowEvent(QEvent& event) {
     default:
       return false;
   }
+}
+
+const Control* QtFormView::FocusControl() const {
+  for (const QWidget* w = window_->focusWidget(); w && w != window_.get(); w = w->parentWidget()) {
+    if (const auto it = controls_.find(w); it != controls_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+bool QtFormView::WindowKeyEvent(QObject* receiver, QEvent& event) {
+  if (dying_ || !form_.on_key_down || !receiver->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(receiver);
+  if (widget->window() != window_.get()) return false;
+  KeyStroke stroke;
+  Qt::KeyboardModifiers modifiers;
+  switch (event.type()) {
+    case QEvent::KeyPress: {
+      const auto& key = static_cast<const QKeyEvent&>(event);
+      const std::optional<Key> k = ToKey(key.key());
+      if (!k) return false;
+      stroke.key = *k;
+      modifiers = key.modifiers();
+      stroke.focus = FocusControl();
+      // The page has Backspace first (a text field of its own edits with it);
+      // the web view hands on what the page left to this window.
+      if (*k == Key::Backspace && widget != window_.get() && stroke.focus &&
+          stroke.focus->kind() == ControlKind::WebView)
+        return false;
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      const auto& mouse = static_cast<const QMouseEvent&>(event);
+      if (mouse.button() == Qt::BackButton) {
+        stroke.key = Key::Back;
+      } else if (mouse.button() == Qt::ForwardButton) {
+        stroke.key = Key::Forward;
+      } else {
+        return false;
+      }
+      stroke.focus = FocusControl();
+      break;
+    }
+    case QEvent::Wheel: {
+      const auto& wheel = static_cast<const QWheelEvent&>(event);
+      if (!(wheel.modifiers() & Qt::ControlModifier) || wheel.angleDelta().y() == 0) return false;
+      stroke.key = wheel.angleDelta().y() > 0 ? Key::Plus : Key::Minus;
+      stroke.ctrl = true;
+      stroke.focus = FocusControl();
+      bool taken = false;
+      Run([&] { taken = form_.on_key_down(stroke); });
+      return taken;
+    }
+    default:
+      return false;
+  }
+  stroke.ctrl = modifiers.testFlag(Qt::ControlModifier);
+  stroke.shift = modifiers.testFlag(Qt::ShiftModifier);
+  stroke.alt = modifiers.testFlag(Qt::AltModifier);
+  bool taken = false;
+  Run([&] { taken = form_.on_key_down(stroke); });
+  return taken;
 }
 
 bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& event) {

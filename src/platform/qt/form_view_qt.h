@@ -27,7 +27,8 @@ class QtMediaPlayer;
 // feeds the user's input back into it; every decision stays in the model.
 class QtFormView final : public QObject, public FormView {
  public:
-  QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error);
+  // owner: the window of the form's owner, already attached; nullptr for none.
+  QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error, QWidget* owner = nullptr);
   ~QtFormView() override;
   QtFormView(const QtFormView&) = delete;
   QtFormView& operator=(const QtFormView&) = delete;
@@ -55,11 +56,16 @@ class QtFormView final : public QObject, public FormView {
   void SyncForm();
   void SyncControl(Control& control);
   void PushGeometry();
-  static void RaiseStayOnTopWindows();
+  void RaiseOwnedWindows();
+  void ReshowOwnedWindows();
   void WindowGeometryChanged();
   bool WindowEvent(QEvent& event);
   bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);
   bool KeyPress(Control& control, QWidget& widget, QKeyEvent& event);
+  // Keys, the mouse's back and forward buttons and Ctrl+wheel anywhere in
+  // the window, seen before the widget they go to.
+  bool WindowKeyEvent(QObject* receiver, QEvent& event);
+  const Control* FocusControl() const;
   void UserEditedText(Control& control, const QString& text);
   void UserSelected(Control& control, int index);
   void Run(const std::function<void()>& handler);
@@ -72,6 +78,7 @@ class QtFormView final : public QObject, public FormView {
   std::unordered_map<const QObject*, Control*> controls_;
   std::unordered_map<const Control*, std::unique_ptr<QtBrowser>> browsers_;
   std::unordered_map<const Control*, std::unique_ptr<QtMediaPlayer>> players_;
+  std::unique_ptr<QObject> key_watch_;
 
   int syncing_ = 0;  // model -> view in progress: widget signals are not the user's
   bool dying_ = false;

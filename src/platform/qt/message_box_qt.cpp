@@ -1,14 +1,19 @@
 #include "platform/qt/message_box_qt.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QObject>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
 
 namespace {
+
+constexpr int kExposureWaitMs = 500;
 
 QMessageBox::Icon ToQt(Icon icon) {
   switch (icon) {
@@ -41,6 +46,55 @@ class CloseWatch final : public QObject {
   bool closed_ = false;
 };
 
+bool Shown(const QWidget* widget) {
+  return widget && widget->isVisible() && !widget->isMinimized();
+}
+
+// The program's window that is in front now: another box or dialog, else a
+// window kept above its owner (the splash), else the active one, else any.
+// The box becomes transient for it, so a window manager stacks the box above
+// every window of the program.
+QWidget* FrontWindow() {
+  if (QWidget* modal = QApplication::activeModalWidget(); Shown(modal)) return modal;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (Shown(top) && top->windowType() == Qt::Tool) return top;
+  }
+  if (QWidget* active = QApplication::activeWindow(); Shown(active)) return active;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (Shown(top) && top->isWindow() && top->windowType() != Qt::ToolTip &&
+        top->windowType() != Qt::Popup)
+      return top;
+  }
+  return nullptr;
+}
+
+// Without a window manager nothing stacks or focuses a new window: raise the
+// box and give it the keyboard once it is on screen (focusing an unmapped
+// window fails), from inside its own event loop. A window manager gets the
+// same requests and honours them.
+class BringForward final : public QObject {
+ public:
+  explicit BringForward(QMessageBox& box) : box_(box) {
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    poll_.start(kPollMs);
+  }
+
+ private:
+  void Poll() {
+    const QWindow* handle = box_.windowHandle();
+    const bool exposed = handle && handle->isExposed();
+    if (!exposed && ++polls_ * kPollMs < kExposureWaitMs) return;
+    poll_.stop();
+    box_.raise();
+    box_.activateWindow();
+  }
+
+  static constexpr int kPollMs = 10;
+  QMessageBox& box_;
+  QTimer poll_;
+  int polls_ = 0;
+};
+
 }  // namespace
 
 QString QtMessageBoxes::DisplayText(const std::string& text) const {
@@ -59,10 +113,12 @@ QString QtMessageBoxes::DisplayText(const std::string& text) const {
 Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text) {
   const QMessageBox::StandardButtons qt_buttons =
       buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel;
-  QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons);
+  QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
+  box.setWindowModality(Qt::ApplicationModal);
   // The texts hold file names and page text, never markup.
   box.setTextFormat(Qt::PlainText);
   CloseWatch watch(box);
+  BringForward forward(box);
   box.exec();
   if (watch.closed() || box.clickedButton() == nullptr) return Answer::Closed;
   // Escape clicks the escape button: Cancel, or OK in a box with OK alone, as

@@ -18,7 +18,8 @@ QtWindowSystem::~QtWindowSystem() = default;
 
 void QtWindowSystem::Attach(Form& form) {
   if (ViewOf(form)) return;
-  views_.push_back(std::make_unique<QtFormView>(form, pixmaps_, on_error_));
+  QWidget* owner = form.owner() ? WindowFor(*form.owner()) : nullptr;
+  views_.push_back(std::make_unique<QtFormView>(form, pixmaps_, on_error_, owner));
 }
 
 Rect QtWindowSystem::WorkArea() {

@@ -68,7 +68,6 @@ TEST_F(SettingsTest, design_borderlessDialogOfTheDefinedPlaces) {
   EXPECT_EQ(base::ToUtf8(form.title()), "Настройки");
   EXPECT_EQ(form.width(), 400);
   EXPECT_EQ(form.height(), 300);
-  EXPECT_TRUE(form.stay_on_top());
   EXPECT_TRUE(form.center_on_show());
   struct Expected {
     const char* name;

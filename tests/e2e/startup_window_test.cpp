@@ -1,0 +1,351 @@
+// The built program on broken copies of the demo course under a real X
+// server, with and without a window manager (TAVREL_TEST_WM=openbox): every
+// message above every window of the program and holding the keyboard, a way
+// out of a half-started window, and the window's place at any screen scale.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A start-up failure of the course, made on a fresh copy.
+enum class Fault { MissingSettings, ShortSettings, BadHeaderNumber, UnwritableTmpHtml };
+
+std::string FaultName(Fault f) {
+  switch (f) {
+    case Fault::MissingSettings:
+      return "missingSettings";
+    case Fault::ShortSettings:
+      return "shortSettings";
+    case Fault::BadHeaderNumber:
+      return "badHeaderNumber";
+    case Fault::UnwritableTmpHtml:
+      return "unwritableTmpHtml";
+  }
+  return "?";
+}
+
+class CourseCopy {
+ public:
+  CourseCopy() {
+    std::string pattern = (fs::temp_directory_path() / "tavrel-startup-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) root_ = pattern;
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+  }
+  ~CourseCopy() {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+  CourseCopy(const CourseCopy&) = delete;
+  CourseCopy& operator=(const CourseCopy&) = delete;
+
+  const fs::path& root() const { return root_; }
+
+  void Break(Fault fault) {
+    const fs::path cfg = root_ / "settings.cfg";
+    switch (fault) {
+      case Fault::MissingSettings:
+        fs::remove(cfg);
+        break;
+      case Fault::ShortSettings:
+        WriteAll(cfg, ReadAll(cfg).substr(0, 4000));
+        break;
+      case Fault::BadHeaderNumber: {
+        const fs::path plain = root_ / "settings.txt";
+        WriteAll(plain, Capture({TAVREL_TOOL, "cfg", "decode", cfg.string()}));
+        std::string text = ReadAll(plain);
+        const auto at = text.find("HEADER_height=");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\n', at) - at, "HEADER_height=abc");
+        WriteAll(plain, text);
+        Capture({TAVREL_TOOL, "cfg", "encode", plain.string(), cfg.string()});
+        break;
+      }
+      case Fault::UnwritableTmpHtml:
+        // A folder in its place: no page can be written there, not even by root.
+        fs::remove(root_ / "data" / "tmp.html");
+        fs::create_directory(root_ / "data" / "tmp.html");
+        break;
+    }
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::optional<std::string> WindowOfType(const std::string& type) {
+  for (const std::string& id : StackingOrder("Tavrel")) {
+    if (WindowType(id) == type) return id;
+  }
+  return std::nullopt;
+}
+
+class StartupWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+  }
+  void Start(const std::vector<std::string>& env = {}) {
+    program_ = std::make_unique<Child>(std::vector<std::string>{(course_.root() / "tavrel").string()}, env);
+  }
+
+  // Each message the program shows: on top of all its windows, focused, and
+  // answered with Enter. Stops once the main window is up without a box, or
+  // the program has ended.
+  void AnswerMessages(int at_least) {
+    int answered = 0;
+    for (int i = 0; i < 10; ++i) {
+      std::optional<std::string> box;
+      WaitUntil([&] {
+        box = WindowOfType("DIALOG");
+        return box || !program_->Running() ||
+               (answered >= at_least && WindowOfType("NORMAL") && !WindowOfType("DIALOG"));
+      }, 30s);
+      if (!box) break;
+      // Settled: the window manager has stacked and focused it.
+      std::this_thread::sleep_for(500ms);
+      const std::vector<std::string> order = StackingOrder("Tavrel");
+      ASSERT_FALSE(order.empty());
+      EXPECT_EQ(order.back(), *box) << "the message is not on top";
+      EXPECT_EQ(FocusedWindow(), *box) << "the message has not got the keyboard";
+      if (const auto splash = WindowOfType("UTILITY")) {
+        // The start-up window below the message; above the main window if both show.
+        const auto pos = [&](const std::string& id) { return std::find(order.begin(), order.end(), id); };
+        EXPECT_LT(pos(*splash), pos(*box));
+        if (const auto main = WindowOfType("NORMAL")) {
+          EXPECT_LT(pos(*main), pos(*splash));
+        }
+      }
+      Key("Return");
+      ++answered;
+      ASSERT_TRUE(WaitUntil([&] { return StackingOrder("Tavrel").empty() || WindowOfType("DIALOG") != box; }, 10s));
+    }
+    EXPECT_GE(answered, at_least);
+  }
+
+  CourseCopy course_;
+  std::unique_ptr<Child> program_;
+};
+
+TEST_F(StartupWindowTest, missingSettings_messageAboveTheSplashWithTheFocus_enterEndsTheProgram) {
+  course_.Break(Fault::MissingSettings);
+  Start();
+  AnswerMessages(1);
+  const auto code = program_->Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 0);
+}
+
+TEST_F(StartupWindowTest, splashIsNotKeptAboveOtherPrograms) {
+  course_.Break(Fault::MissingSettings);
+  Start();
+  ASSERT_TRUE(WaitUntil([] { return WindowOfType("UTILITY").has_value(); }, 30s));
+  const std::string splash = *WindowOfType("UTILITY");
+  EXPECT_EQ(Capture({"xprop", "-id", splash, "_NET_WM_STATE"}).find("ABOVE"), std::string::npos);
+  EXPECT_NE(Capture({"xprop", "-id", splash, "WM_TRANSIENT_FOR"}).find("0x"), std::string::npos);
+}
+
+// A half-started window, and the keys that end the program from it.
+struct WayOut {
+  Fault fault;
+  const char* keys;
+};
+
+class WayOutTest : public StartupWindowTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutTest, halfStartedWindow_keyEndsTheProgramWithCode0) {
+  const WayOut w = GetParam();
+  if (std::string(w.keys) == "alt+F4" && !UnderWindowManager())
+    GTEST_SKIP() << "Alt+F4 is the window manager's key";
+  course_.Break(w.fault);
+  Start();
+  AnswerMessages(w.fault == Fault::UnwritableTmpHtml ? 0 : 1);
+  ASSERT_TRUE(program_->Running()) << "ended by itself";
+  ASSERT_TRUE(WaitUntil([] { return WindowOfType("NORMAL").has_value(); }, 30s));
+  const std::string main = *WindowOfType("NORMAL");
+  // Without a window manager the keyboard goes to the window under the
+  // pointer: a corner of the main window, away from the splash in its middle.
+  const Geometry g = WindowGeometry(main);
+  MoveTo(g.x + 30, g.y + g.height - 30);
+  if (UnderWindowManager()) Capture({"xdotool", "windowactivate", "--sync", main});
+  std::this_thread::sleep_for(500ms);
+  Key(w.keys);
+  const auto code = program_->Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "still running after " << w.keys;
+  EXPECT_EQ(*code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WayOutTest,
+    ::testing::Values(WayOut{Fault::ShortSettings, "ctrl+q"}, WayOut{Fault::BadHeaderNumber, "ctrl+q"},
+                      WayOut{Fault::UnwritableTmpHtml, "ctrl+q"}, WayOut{Fault::ShortSettings, "alt+F4"},
+                      WayOut{Fault::BadHeaderNumber, "alt+F4"}, WayOut{Fault::UnwritableTmpHtml, "alt+F4"}),
+    [](const ::testing::TestParamInfo<WayOut>& c) {
+      return FaultName(c.param.fault) + (std::string(c.param.keys) == "ctrl+q" ? "_CtrlQ" : "_AltF4");
+    });
+
+// ---- placement at any scale and screen size -----------------------------
+
+// The pixels of a part of an image file, 0xRRGGBB, row by row.
+std::vector<std::uint32_t> Pixels(const std::string& file, int x, int y, int w, int h) {
+  const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
+                               "+" + std::to_string(y);
+  const std::string rgb = Capture({"convert", file, "-crop", geometry, "-depth", "8", "rgb:-"});
+  std::vector<std::uint32_t> pixels;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    pixels.push_back(static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i])) << 16 |
+                     static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i + 1])) << 8 |
+                     static_cast<unsigned char>(rgb[i + 2]));
+  }
+  return pixels;
+}
+
+std::pair<int, int> ImageSize(const std::string& file) {
+  std::istringstream size(Capture({"identify", "-format", "%w %h", file}));
+  int w = 0, h = 0;
+  size >> w >> h;
+  return {w, h};
+}
+
+class PlacementTest : public StartupWindowTest {
+ protected:
+  // The main window once the start page is in and the splash has gone.
+  Geometry MainWindow() {
+    std::optional<std::string> main;
+    EXPECT_TRUE(WaitUntil([&] {
+      main = WindowOfType("NORMAL");
+      return main && !WindowOfType("UTILITY");
+    }, 60s)) << "no main window";
+    return main ? WindowGeometry(*main) : Geometry{};
+  }
+  static std::pair<int, int> Screen() {
+    int w = 0, h = 0;
+    std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> w >> h;
+    return {w, h};
+  }
+};
+
+TEST_F(PlacementTest, scale1_centredOnTheScreen) {
+  Start();
+  const Geometry g = MainWindow();
+  const auto [sw, sh] = Screen();
+  EXPECT_EQ(g.width, 1100);
+  EXPECT_EQ(g.height, 800);
+  EXPECT_EQ(g.x, (sw - 1100) / 2);
+  EXPECT_EQ(g.y, (sh - 800) / 2);
+}
+
+TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_startsAtItsTopLeft_picturesCrisp) {
+  Start({"QT_SCALE_FACTOR=2"});
+  const Geometry g = MainWindow();
+  const auto [sw, sh] = Screen();
+  ASSERT_LT(sw, 2200) << "the screen must be smaller than the doubled window";
+  // The defined size, doubled on the device; the header inside the screen.
+  EXPECT_EQ(g.width, 2200);
+  EXPECT_EQ(g.height, 1600);
+  EXPECT_EQ(g.x, 0);
+  EXPECT_EQ(g.y, 0);
+  std::this_thread::sleep_for(1s);
+  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / "scale2.png").string();
+  fs::create_directories(TAVREL_SCREENSHOTS);
+  Screenshot(shot);
+  // The logo at the header's left end, each of its pixels a 2 x 2 block of
+  // exactly its colour: no smoothing.
+  const std::string logo = (fs::path(TAVREL_DEMO_SOURCE) / "skin" / "logo.bmp").string();
+  const auto [lw, lh] = ImageSize(logo);
+  ASSERT_GT(lw, 0);
+  const std::vector<std::uint32_t> source = Pixels(logo, 0, 0, lw, lh);
+  const std::vector<std::uint32_t> screen = Pixels(shot, g.x, g.y, 2 * lw, 2 * lh);
+  ASSERT_EQ(source.size(), static_cast<std::size_t>(lw * lh));
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(4 * lw * lh));
+  int wrong = 0;
+  for (int y = 0; y < 2 * lh; ++y) {
+    for (int x = 0; x < 2 * lw; ++x) {
+      if (screen[static_cast<std::size_t>(y * 2 * lw + x)] != source[static_cast<std::size_t>((y / 2) * lw + x / 2)])
+        ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << 4 * lw * lh << " device pixels";
+}
+
+// Its own X server with a screen smaller than the window.
+class SmallScreen {
+ public:
+  SmallScreen() {
+    for (int n = 140; n < 200 && display_.empty(); ++n) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists(socket)) continue;
+      const std::string display = ":" + std::to_string(n);
+      pid_ = ::fork();
+      if (pid_ == 0) {
+        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x700x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      if (WaitUntil([&] { return fs::exists(socket); }, 10s)) display_ = display;
+    }
+  }
+  ~SmallScreen() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  SmallScreen(const SmallScreen&) = delete;
+  SmallScreen& operator=(const SmallScreen&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST_F(PlacementTest, screenSmallerThanTheWindow_startsAtItsTopLeftWithTheDefinedSize) {
+  SmallScreen small;
+  ASSERT_FALSE(small.display().empty()) << "no Xvfb";
+  const std::string outer = std::getenv("DISPLAY");
+  // The helpers (xdotool, xprop) look at the small screen too.
+  ::setenv("DISPLAY", small.display().c_str(), 1);
+  Start();
+  const Geometry g = MainWindow();
+  program_.reset();
+  ::setenv("DISPLAY", outer.c_str(), 1);
+  EXPECT_EQ(g.x, 0);
+  EXPECT_EQ(g.y, 0);
+  EXPECT_EQ(g.width, 1100);
+  EXPECT_EQ(g.height, 800);
+}
+
+}  // namespace
