@@ -189,9 +189,12 @@ bool UnderWindowManager() {
 }
 
 std::vector<std::string> StackingOrder(const std::string& name) {
+  // A window manager's list where the display has one (a test may start a
+  // display of its own, without one).
+  const std::string managed = Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
   std::vector<std::string> all;
-  if (UnderWindowManager()) {
-    all = HexIds(Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}));
+  if (managed.find("0x") != std::string::npos) {
+    all = HexIds(managed.substr(managed.find('#')));
   } else {
     // The server lists the top-level windows from the top down.
     std::istringstream lines(Capture({"xwininfo", "-root", "-children"}));

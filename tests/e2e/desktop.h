@@ -64,8 +64,8 @@ void Key(const std::string& keys);
 bool UnderWindowManager();
 
 // The program's visible windows named `name`, bottom to top of the stacking
-// order: the window manager's _NET_CLIENT_LIST_STACKING where one runs, the
-// X server's own order otherwise. Ids as xdotool gives them.
+// order: the window manager's _NET_CLIENT_LIST_STACKING where one runs on the
+// display, the X server's own order otherwise. Ids as xdotool gives them.
 std::vector<std::string> StackingOrder(const std::string& name);
 // The window that has the keyboard focus.
 std::string FocusedWindow();

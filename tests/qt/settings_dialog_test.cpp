@@ -133,7 +133,9 @@ TEST_F(SettingsDialogTest, showsAModalBorderlessWindowAboveTheOthers_withTheList
     EXPECT_EQ(QApplication::activeModalWidget(), w);
     EXPECT_TRUE(w->isModal());
     EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Above the program's windows by being modal (and owned by the main
+    // window in the program), not above other programs.
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Настройки"));
     EXPECT_EQ(w->size(), QSize(400, 300));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -555,9 +555,11 @@ TEST(QtWindowSystem, webViewControlGetsAnEmptyWebEngineView) {
 TEST(QtWindowSystem, ownedForm_isAToolWindowKeptAboveItsOwnerOnly) {
   QtWindowSystem windows;
   Form main("Form1");
-  main.SetBounds({0, 0, 600, 400});
+  // In the screen's corner, where the windows of tests run beside this one
+  // do not go.
+  main.SetBounds({1380, 1020, 220, 180});
   Form splash("Form2");
-  splash.SetBounds({100, 50, 200, 100});
+  splash.SetBounds({1420, 1050, 100, 60});
   splash.SetOwner(&main);
   windows.Attach(main);
   windows.Attach(splash);
@@ -571,7 +573,7 @@ TEST(QtWindowSystem, ownedForm_isAToolWindowKeptAboveItsOwnerOnly) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.WindowFor(main)));
   SpinEvents(300);
   // Without a window manager: the top-level at a point inside both is the splash.
-  EXPECT_EQ(QApplication::topLevelAt(QPoint(150, 80)), splash_window);
+  EXPECT_EQ(QApplication::topLevelAt(QPoint(1440, 1070)), splash_window);
 }
 
 // Keys the form answers reach it from any control, before the control.
