@@ -241,13 +241,14 @@ std::pair<int, int> ImageSize(const std::string& file) {
 
 class PlacementTest : public StartupWindowTest {
  protected:
-  // The main window once the start page is in and the splash has gone.
-  Geometry MainWindow() {
+  // The main window once it is on screen; with splash_gone, once the start
+  // page is in as well.
+  Geometry MainWindow(bool splash_gone = true) {
     std::optional<std::string> main;
     EXPECT_TRUE(WaitUntil([&] {
       main = WindowOfType("NORMAL");
-      return main && !WindowOfType("UTILITY");
-    }, 60s)) << "no main window";
+      return main && (!splash_gone || !WindowOfType("UTILITY"));
+    }, 90s)) << "no main window";
     return main ? WindowGeometry(*main) : Geometry{};
   }
   static std::pair<int, int> Screen() {
@@ -339,7 +340,8 @@ TEST_F(PlacementTest, screenSmallerThanTheWindow_startsAtItsTopLeftWithTheDefine
   // The helpers (xdotool, xprop) look at the small screen too.
   ::setenv("DISPLAY", small.display().c_str(), 1);
   Start();
-  const Geometry g = MainWindow();
+  // Placed when shown; the page's load on a server of its own can be slow.
+  const Geometry g = MainWindow(false);
   program_.reset();
   ::setenv("DISPLAY", outer.c_str(), 1);
   EXPECT_EQ(g.x, 0);
