@@ -134,13 +134,17 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
     // BUTTON4 adds the shown page (a second add of it only asks, so only the
     // first round's add writes); BUTTON6 opens the dialog, where Down or Up
     // picks the other size and Enter applies: fav.dat, style.css, save.cfg.
+    // A click that comes while the last apply still holds the dialog on
+    // screen, or while the add's question is up, is blocked by it: Down and
+    // Up take turns only in a dialog that shows, and Return answers either.
     ClickAt(main.x + 410 + 75, main.y + 41 + 6 + 14);
-    for (int k = 0; !killed; ++k) {
+    for (int k = 0; !killed;) {
       ClickAt(main.x + 1100 - 130 - 120 + 60, main.y + 41 + 6 + 14);
-      std::this_thread::sleep_for(150ms);
-      Capture({"xdotool", "key", "--clearmodifiers", k % 2 ? "Up" : "Down"});
+      if (WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 500ms)) {
+        Capture({"xdotool", "key", "--clearmodifiers", k++ % 2 ? "Up" : "Down"});
+        ++applies;
+      }
       Capture({"xdotool", "key", "--clearmodifiers", "Return"});
-      ++applies;
       std::this_thread::sleep_for(50ms);
     }
     killer.join();
