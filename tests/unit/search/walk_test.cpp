@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,32 @@ TEST(Walk, dataInOtherLetterCase_isFound) {
   fakes::TempCourse course;
   course.Write("Data/a.html", "x");
   EXPECT_EQ(PathsUtf8(ListPages(course.app_dir())), std::vector<std::string>{"a.html"});
+}
+
+// Positions in an index are 16-bit: the walk stops at the 65,535th page,
+// here inside a folder named like a page, and what comes after it is
+// neither listed nor read (that folder itself would fail as a page).
+TEST(Walk, stopsAt65535Pages) {
+  fakes::TempCourse course;
+  fs::create_directories(course.root() / "data/a");
+  for (std::size_t i = 0; i + 1 < kMaxIndexEntries; ++i) {
+    std::ofstream(course.root() / "data/a" / ("p" + std::to_string(100000 + i) + ".html"));
+  }
+  course.Write("data/b.html/x.html", "word");
+  course.Write("data/b.html/y.html", "word");
+  course.Write("data/c.html", "word");
+
+  const std::vector<PageFile> pages = ListPages(course.app_dir());
+  ASSERT_EQ(pages.size(), kMaxIndexEntries);
+  EXPECT_EQ(pages.front().page_path, "a\\p100000.html");
+  EXPECT_EQ(pages.back().page_path, "b.html\\x.html");
+  for (unsigned threads : {1u, 4u}) {
+    ScanOptions options;
+    options.threads = threads;
+    const TSearch_res hits = FindHits(course.app_dir(), {"word"}, options);
+    ASSERT_EQ(hits.size(), 1u) << threads;
+    EXPECT_EQ(hits[0].page_path, "b.html\\x.html") << threads;
+  }
 }
 
 // A folder named like a page is opened as a page, and a link that leads
