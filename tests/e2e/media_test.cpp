@@ -215,6 +215,30 @@ TEST_P(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
   EXPECT_TRUE(program_->Running());
 }
 
+// The course names a video that is not there: the page gives way to the
+// empty panel without a word (no message box, which would be a second
+// window titled Tavrel), and a page button brings the page back.
+TEST_P(MediaTest, missingVideo_leavesTheEmptyPanelWithoutAMessage_untilAPageIsShown) {
+  fs::remove(root_ / "data" / "media" / "video.avi");
+  const int beside_x = g_.x + 900, beside_y = g_.y + 400;
+  const std::uint32_t page_beside = Shot().At(beside_x, beside_y);
+  ASSERT_NE(page_beside, kWindowColour) << "the page does not show";
+
+  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
+  EXPECT_TRUE(WaitUntil([&] {
+    const Shot s;
+    return s.At(beside_x, beside_y) == kWindowColour && s.At(PanelX(320), PanelY(240)) == kWindowColour;
+  }, 20s)) << "the page is not replaced by the empty panel";
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a message or a second window came up";
+  EXPECT_EQ(DarkInPanel(Shot()), 0);
+  EXPECT_TRUE(program_->Running());
+
+  ClickHome();
+  EXPECT_TRUE(WaitUntil([&] { return Shot().At(beside_x, beside_y) != kWindowColour; }, 20s))
+      << "the page does not come back";
+}
+
 TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
   if (!pulse_skip_.empty()) GTEST_SKIP() << pulse_skip_;
   using tavrel::test_pulse::PulseServer;
