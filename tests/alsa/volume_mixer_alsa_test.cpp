@@ -136,6 +136,34 @@ TEST_F(AlsaVolumeTest, clicksOnVolumeUpDownAndMute_changeTheSinkAsDefined) {
   EXPECT_EQ(PulseServer::SinkVolume(), std::make_pair(16500L, 16500L));
 }
 
+// A mono element reads as the same value on both channels and, as a mono
+// wave device, takes the left (low) channel of a value written.
+TEST_F(AlsaVolumeTest, monoElement_givesBothChannelsItsValue_andTakesTheLeftOne) {
+  std::vector<std::string> log;
+  AlsaVolumeMixer mixer("tavrel_mono", [&log](const std::string& m) { log.push_back(m); });
+  PulseServer::SetMonoSinkVolume(20000);
+  EXPECT_EQ(mixer.GetVolume(), std::optional<std::uint32_t>(Volume(20000, 20000)));
+  ASSERT_TRUE(mixer.SetVolume(Volume(30000, 5000)));
+  EXPECT_EQ(PulseServer::MonoSinkVolume(), 30000);
+
+  fakes::Log calls;
+  fakes::FakeWindowSystem windows(calls);
+  const std::string app_dir = "/c/";
+  platform::Form form("Form1");
+  shell::TCurDoc cur_doc;
+  std::uint32_t saved = 0;
+  shell::Media media({windows, mixer, app_dir});
+  media.SetWindow({form, cur_doc, saved});
+  media.VolumeDown(6500);
+  EXPECT_EQ(PulseServer::MonoSinkVolume(), 23500);
+  media.ToggleMute();
+  EXPECT_EQ(PulseServer::MonoSinkVolume(), 0);
+  EXPECT_EQ(saved, Volume(23500, 23500));
+  media.ToggleMute();
+  EXPECT_EQ(PulseServer::MonoSinkVolume(), 23500);
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST_F(AlsaVolumeTest, noSoundSystemOrNoDevice_failsQuietly) {
   for (const char* device : {"tavrel_gone", "tavrel_no_such_device"}) {
     std::vector<std::string> log;

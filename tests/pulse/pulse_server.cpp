@@ -42,6 +42,8 @@ std::string PulseServer::Start() {
   dir_ = pattern;
   const std::string socket = (dir_ / "native").string();
   std::ofstream(dir_ / "server.pa") << "load-module module-null-sink sink_name=tavrel_test\n"
+                                    << "load-module module-null-sink sink_name=tavrel_mono channels=1 "
+                                       "channel_map=mono\n"
                                     << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                                     << socket << "\n"
                                     << "set-default-sink tavrel_test\n";
@@ -49,7 +51,8 @@ std::string PulseServer::Start() {
   std::ofstream(dir_ / ".asoundrc") << "pcm.!default { type pulse }\n"
                                     << "ctl.!default { type pulse }\n"
                                     << "ctl.tavrel_gone { type pulse server \"unix:" << (dir_ / "gone").string()
-                                    << "\" }\n";
+                                    << "\" }\n"
+                                    << "ctl.tavrel_mono { type pulse device tavrel_mono }\n";
   setenv("HOME", dir_.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
@@ -101,6 +104,17 @@ std::pair<long, long> PulseServer::SinkVolume() {
   static const std::regex kLeft("front-left: (\\d+)"), kRight("front-right: (\\d+)");
   if (!std::regex_search(out, left, kLeft) || !std::regex_search(out, right, kRight)) return {-1, -1};
   return {std::stol(left[1]), std::stol(right[1])};
+}
+
+long PulseServer::MonoSinkVolume() {
+  const std::string out = Run("pactl get-sink-volume tavrel_mono");
+  std::smatch mono;
+  static const std::regex kMono("mono: (\\d+)");
+  return std::regex_search(out, mono, kMono) ? std::stol(mono[1]) : -1;
+}
+
+void PulseServer::SetMonoSinkVolume(long volume) {
+  Run("pactl set-sink-volume tavrel_mono " + std::to_string(volume));
 }
 
 void PulseServer::SetSinkVolume(long left, long right) {

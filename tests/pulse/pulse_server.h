@@ -6,11 +6,13 @@
 #include <string>
 #include <utility>
 
-// A PulseAudio server of the test's own with one null sink "tavrel_test"
-// (no sound card needed), on a socket of its own. Starting it also routes
-// the ALSA "default" device of this process and of its children to it, by
-// an asoundrc in a home folder of its own: call Start before anything in
-// the process uses ALSA, which reads its configuration once.
+// A PulseAudio server of the test's own, on a socket of its own, with two
+// null sinks (no sound card needed): "tavrel_test", the default, and a mono
+// one, "tavrel_mono", reached as the ALSA control device of that name.
+// Starting it also routes the ALSA "default" device of this process and of
+// its children to it, by an asoundrc in a home folder of its own: call Start
+// before anything in the process uses ALSA, which reads its configuration
+// once.
 namespace tavrel::test_pulse {
 
 class PulseServer final {
@@ -28,6 +30,9 @@ class PulseServer final {
   // {-1, -1} when it cannot be read.
   static std::pair<long, long> SinkVolume();
   static void SetSinkVolume(long left, long right);
+  // The same for the mono sink; -1 when it cannot be read.
+  static long MonoSinkVolume();
+  static void SetMonoSinkVolume(long volume);
 
  private:
   std::filesystem::path dir_;
