@@ -14,11 +14,15 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/media_player_qt.h"
 #include "qt_wait.h"
@@ -39,6 +43,57 @@ bool Make(const std::string& pipeline, const fs::path& file) {
   const std::string command = "gst-launch-1.0 -q -e " + pipeline + " filesink location='" + file.string() +
                               "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && fs::exists(file) && fs::file_size(file) > 0;
+}
+
+// Cinepak, the codec of many an old course, has an encoder here but no muxer
+// that takes it into AVI: its frames are wrapped by hand, one key frame each.
+bool MakeCinepakAvi(const fs::path& file) {
+  const fs::path frames = file.parent_path() / "cinepak-frames";
+  fs::create_directories(frames);
+  constexpr int kWidth = 160, kHeight = 120, kFrames = 30, kRate = 15;
+  const std::string command =
+      "gst-launch-1.0 -q -e videotestsrc pattern=ball num-buffers=" + std::to_string(kFrames) +
+      " ! video/x-raw,width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
+      ",framerate=" + std::to_string(kRate) + "/1 ! videoconvert ! avenc_cinepak ! multifilesink location='" +
+      (frames / "%d").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  std::vector<std::string> chunks;
+  for (int i = 0;; ++i) {
+    std::ifstream in(frames / std::to_string(i), std::ios::binary);
+    if (!in) break;
+    chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (chunks.empty()) return false;
+
+  const auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const auto chunk = [&](const std::string& id, const std::string& data) {
+    return id + u32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+  };
+  const auto list = [&](const std::string& type, const std::string& data) { return chunk("LIST", type + data); };
+  std::size_t largest = 0;
+  for (const std::string& c : chunks) largest = std::max(largest, c.size());
+  const auto n = static_cast<std::uint32_t>(chunks.size());
+  const std::string avih = u32(1000000 / kRate) + u32(0) + u32(0) + u32(0x10) + u32(n) + u32(0) + u32(1) +
+                           u32(static_cast<std::uint32_t>(largest)) + u32(kWidth) + u32(kHeight) + std::string(16, '\0');
+  const std::string strh = "vidscvid" + u32(0) + u16(0) + u16(0) + u32(0) + u32(1) + u32(kRate) + u32(0) + u32(n) +
+                           u32(static_cast<std::uint32_t>(largest)) + u32(0xFFFFFFFF) + u32(0) + u16(0) + u16(0) +
+                           u16(kWidth) + u16(kHeight);
+  const std::string strf = u32(40) + u32(kWidth) + u32(kHeight) + u16(1) + u16(24) + "cvid" +
+                           u32(kWidth * kHeight * 3) + u32(0) + u32(0) + u32(0) + u32(0);
+  std::string movi, index;
+  for (const std::string& c : chunks) {
+    // Offsets count from the "movi" type.
+    index += "00dc" + u32(0x10) + u32(static_cast<std::uint32_t>(4 + movi.size())) +
+             u32(static_cast<std::uint32_t>(c.size()));
+    movi += chunk("00dc", c);
+  }
+  const std::string body = "AVI " +
+                           list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+                           list("movi", movi) + chunk("idx1", index);
+  std::ofstream(file, std::ios::binary) << chunk("RIFF", body);
+  fs::remove_all(frames);
+  return fs::file_size(file) > 0;
 }
 
 const std::string kVideo =
@@ -94,6 +149,7 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
     const char* name;
     std::vector<std::string> elements;
     std::string pipeline;  // up to the file sink
+    bool (*make)(const fs::path&) = nullptr;  // in place of a pipeline
   };
   const Case cases[] = {
       {"mpeg4_pcm.avi", {"avenc_mpeg4", "avimux"},
@@ -101,6 +157,7 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
       {"msmpeg4_mp3.avi", {"avenc_msmpeg4", "lamemp3enc", "avimux"},
        kVideo + "avenc_msmpeg4 ! queue ! m. " + kTone + "lamemp3enc ! queue ! m. avimux name=m ! "},
       {"msmpeg4v2.avi", {"avenc_msmpeg4v2", "avimux"}, kVideo + "avenc_msmpeg4v2 ! avimux ! "},
+      {"cinepak.avi", {"avenc_cinepak"}, "", MakeCinepakAvi},
       {"mjpeg_pcm.avi", {"jpegenc", "avimux"},
        kVideo + "jpegenc ! queue ! m. " + kTone + "queue ! m. avimux name=m ! "},
       {"pcm.wav", {"wavenc"}, kTone + "wavenc ! "},
@@ -121,7 +178,7 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
       continue;
     }
     const fs::path file = root_ / c.name;
-    ASSERT_TRUE(Make(c.pipeline, file)) << c.name;
+    ASSERT_TRUE(c.make ? c.make(file) : Make(c.pipeline, file)) << c.name;
     ASSERT_TRUE(player.Open(file.string())) << c.name;
     player.Play();
     // Without a sound device (as here) the clock of a sound-only file may
@@ -136,7 +193,7 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
     EXPECT_EQ(player.player(), nullptr) << c.name;
   }
   // The codecs of older courses that no encoder here makes are decoded.
-  for (const char* decoder : {"avdec_cinepak", "avdec_indeo3", "avdec_indeo4", "avdec_indeo5",
+  for (const char* decoder : {"avdec_indeo2", "avdec_indeo3", "avdec_indeo4", "avdec_indeo5",
                               "avdec_msmpeg4", "avdec_mpeg4", "avdec_mpegvideo", "mpg123audiodec"}) {
     EXPECT_TRUE(HaveElement(decoder)) << decoder << " is missing; scripts/install-deps.sh installs it";
   }
