@@ -74,11 +74,11 @@ bool MakeCinepakAvi(const fs::path& file) {
   std::size_t largest = 0;
   for (const std::string& c : chunks) largest = std::max(largest, c.size());
   const auto n = static_cast<std::uint32_t>(chunks.size());
+  const auto buffer = static_cast<std::uint32_t>(largest);
   const std::string avih = u32(1000000 / kRate) + u32(0) + u32(0) + u32(0x10) + u32(n) + u32(0) + u32(1) +
-                           u32(static_cast<std::uint32_t>(largest)) + u32(kWidth) + u32(kHeight) + std::string(16, '\0');
+                           u32(buffer) + u32(kWidth) + u32(kHeight) + std::string(16, '\0');
   const std::string strh = "vidscvid" + u32(0) + u16(0) + u16(0) + u32(0) + u32(1) + u32(kRate) + u32(0) + u32(n) +
-                           u32(static_cast<std::uint32_t>(largest)) + u32(0xFFFFFFFF) + u32(0) + u16(0) + u16(0) +
-                           u16(kWidth) + u16(kHeight);
+                           u32(buffer) + u32(0xFFFFFFFF) + u32(0) + u16(0) + u16(0) + u16(kWidth) + u16(kHeight);
   const std::string strf = u32(40) + u32(kWidth) + u32(kHeight) + u16(1) + u16(24) + "cvid" +
                            u32(kWidth * kHeight * 3) + u32(0) + u32(0) + u32(0) + u32(0);
   std::string movi, index;
@@ -193,7 +193,7 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
     EXPECT_EQ(player.player(), nullptr) << c.name;
   }
   // The codecs of older courses that no encoder here makes are decoded.
-  for (const char* decoder : {"avdec_indeo2", "avdec_indeo3", "avdec_indeo4", "avdec_indeo5",
+  for (const char* decoder : {"avdec_indeo2", "avdec_indeo3", "avdec_indeo4", "avdec_indeo5", "avdec_msmpeg4v1",
                               "avdec_msmpeg4", "avdec_mpeg4", "avdec_mpegvideo", "mpg123audiodec"}) {
     EXPECT_TRUE(HaveElement(decoder)) << decoder << " is missing; scripts/install-deps.sh installs it";
   }
