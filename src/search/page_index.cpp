@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "base/cp1251.h"
 #include "base/file.h"
@@ -169,18 +172,114 @@ std::string CollapseBlanks(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A hash of a candidate block's bytes, built from its last byte to its
+// first, and the number of bytes.
+class BlockHash final {
+ public:
+  void Prepend(char c) {
+    const auto b = static_cast<unsigned char>(c) + 1u;
+    a_ = (a_ * kBaseA + b) % kModA;
+    b_ = (b_ * kBaseB + b) % kModB;
+    ++length_;
+  }
+  std::uint64_t Key() const { return (a_ << 32 | b_) ^ (length_ * 0x9E3779B97F4A7C15ull); }
+
+ private:
+  static constexpr std::uint64_t kModA = 2147483647, kBaseA = 911382323;
+  static constexpr std::uint64_t kModB = 2147483629, kBaseB = 972663749;
+  std::uint64_t a_ = 0, b_ = 0, length_ = 0;
+};
+
+std::uint64_t BlockKey(std::string_view block) {
+  BlockHash hash;
+  for (std::size_t i = block.size(); i-- > 0;) hash.Prepend(block[i]);
+  return hash.Key();
+}
+
+// The block that could start at each "<?" of a text (up to the first "?>"
+// after it), by hash. A copy of a block can only stand at such a place, so a
+// block whose hash is not found after a position has no copy there.
+class Candidates final {
+ public:
+  explicit Candidates(std::string_view text) {
+    for (std::size_t open = text.find("<?"); open != std::string_view::npos;) {
+      const std::size_t close = text.find("?>", open + 1);
+      if (close == std::string_view::npos) break;
+      // Every "<?" up to this "?>" ends its block there.
+      BlockHash hash;
+      for (std::size_t i = close + 2; i-- > open;) {
+        hash.Prepend(text[i]);
+        if (text[i] == '<' && text[i + 1] == '?') starts_.emplace_back(hash.Key(), i);
+      }
+      open = text.find("<?", close + 2);
+    }
+    std::sort(starts_.begin(), starts_.end());
+  }
+
+  bool AnyAtOrAfter(std::uint64_t key, std::size_t from) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(),
+                                        std::pair(key, std::string_view::npos));
+    return after != starts_.begin() && std::prev(after)->first == key && std::prev(after)->second >= from;
+  }
+
+ private:
+  std::vector<std::pair<std::uint64_t, std::size_t>> starts_;
+};
+
+}  // namespace
+
+// The loop as defined searches the whole text again each round and copies it
+// for each block, which takes minutes on a page of many blocks. Here the text
+// stands as `out` + rest[from...]: nothing in front of the first "<?" changes
+// any more (no block can start there), so it moves to `out`; only its last
+// byte may still pair with the byte after a removed block into a marker.
+// Past the first rounds, a block with no further copy is cut out in place;
+// one with copies further on takes the defined pass over the rest. So a page
+// of many blocks takes one pass unless they repeat (then it stays within
+// twice the defined loop's time).
 void TakeOutBlocks(std::string text, std::string& title, std::string& page_text) {
   title.clear();
+  std::string out;
+  std::string rest = std::move(text);
+  std::size_t from = 0;
+  std::optional<Candidates> candidates;
+  // The few blocks of a usual page go sooner the defined way than indexed.
+  int plain_rounds = 8;
+  constexpr int kPlainRoundsAfterCopies = 32;
   for (;;) {
-    const std::size_t open = text.find("<?");
+    const char before = out.empty() ? '\0' : out.back();
+    const char next = from < rest.size() ? rest[from] : '\0';
+    if (before == '?' && next == '>') break;  // the first "?>" stands before any "<?"
+    const bool joined = before == '<' && next == '?';
+    const std::size_t open = joined ? from : rest.find("<?", from);
     if (open == std::string::npos) break;
-    const std::size_t close = text.find("?>");
+    const std::size_t close = rest.find("?>", from);
     if (close == std::string::npos || close < open) break;
-    const std::string block = text.substr(open, close + 2 - open);
+    const std::string block = (joined ? "<" : "") + rest.substr(open, close + 2 - open);
     BlockTitle(block, title);
-    text = RemoveEvery(text, block);
+    if (joined) {
+      out.pop_back();
+    } else {
+      out.append(rest, from, open - from);
+    }
+    from = close + 2;
+    if (plain_rounds > 0) {
+      --plain_rounds;
+    } else {
+      if (!candidates) candidates.emplace(rest);
+      if (!candidates->AnyAtOrAfter(BlockKey(block), from)) continue;
+      // The removal below moves the rest: the index is made again, but only
+      // after enough rounds the defined way to pay for it.
+      candidates.reset();
+      plain_rounds = kPlainRoundsAfterCopies;
+    }
+    rest = RemoveEvery(std::string_view(rest).substr(from), block);
+    from = 0;
   }
-  page_text = std::move(text);
+  out.append(rest, from);
+  page_text = std::move(out);
 }
 
 TSearch_header ReadIndexEntry(const std::string& app_dir, std::string_view page_path) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/cp1251.h"
 #include "temp_course.h"
@@ -70,8 +72,68 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"closeBeforeOpen_leavesTheRest", "a ?> b <?title=X;?> c", "", "a ?> b <?title=X;?> c "},
         EntryCase{"openWithoutClose_leavesTheRest", "<?title=A;?>x <?title=B; y", "A", "x <?title=B; y "},
         EntryCase{"overlappingMarkers_areABlock", "a<?>b", "", "ab "},
+        EntryCase{"removedBlock_joinsIntoABlock", "a<<?x?>?y?>b", "", "ab "},
+        EntryCase{"removedBlock_joinsIntoAClose", "a?<?x?>>b<?y?>", "", "a?>b<?y?> "},
+        EntryCase{"joinedBlock_removesItsCopiesToo", "<<?x?>?y?>a<?y?>b", "", "ab "},
+        EntryCase{"copyMadeByAJoin_goesInALaterRound", "<?x?><<?y?>?x?>a", "", "a "},
         EntryCase{"titleOf999Characters", "<?title=" + std::string(1200, 'z') + ";?>", std::string(999, 'z'), " "}),
     [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
+
+// The block loop word for word as defined: the whole text searched again and
+// every copy of the block removed each round.
+void DefinedBlockLoop(std::string text, std::string& title, std::string& rest) {
+  title.clear();
+  for (;;) {
+    const std::size_t open = text.find("<?");
+    const std::size_t close = text.find("?>");
+    if (open == std::string::npos || close == std::string::npos || close < open) break;
+    const std::string block = text.substr(open, close + 2 - open);
+    BlockTitle(block, title);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(block); at != std::string::npos; at = text.find(block, from)) {
+      out.append(text, from, at - from);
+      from = at + block.size();
+    }
+    out.append(text, from);
+    text = std::move(out);
+  }
+  rest = std::move(text);
+}
+
+TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
+  // Few kinds of pieces, so that blocks repeat and removals join markers.
+  static const std::vector<std::string> pieces = {"<?", "?>", "<", "?", ">", "a", "b", ";", "title=", "<?a?>",
+                                                  "<?b?>", "<?c?>", "<?d?>", "<?title=t;?>", " "};
+  std::mt19937 rng(1224);
+  const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 20000; ++round) {
+    // Short pages, and long ones past the rounds done the plain way.
+    std::string page;
+    for (std::size_t n = pick(round % 2 == 0 ? 40 : 300); n > 0; --n) page += pieces[pick(pieces.size())];
+    std::string want_title, want_text, title, text;
+    DefinedBlockLoop(page, want_title, want_text);
+    TakeOutBlocks(page, title, text);
+    ASSERT_EQ(text, want_text) << "page [" << page << "]";
+    ASSERT_EQ(title, want_title) << "page [" << page << "]";
+  }
+}
+
+TEST(TakeOutBlocks, pageOfManyBlocks_keepsItsText) {
+  // 100,000 different blocks, then as many copies of one: the defined loop
+  // copies the whole megabyte for each of them.
+  std::string page, want;
+  for (int i = 0; i < 100000; ++i) {
+    page += "<?" + std::to_string(i) + "?>x";
+    want += 'x';
+  }
+  for (int i = 0; i < 100000; ++i) page += "y<? include('menu.html') ?>";
+  want += std::string(100000, 'y');
+  std::string title, text;
+  TakeOutBlocks(page, title, text);
+  EXPECT_EQ(text, want);
+  EXPECT_EQ(title, "");
+}
 
 TEST(IndexEntry, unreadablePage_throwsNamingIt) {
   fakes::TempCourse course;
