@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libgl1-mesa-dri
   openbox wmctrl x11-utils
+  # reads back the text of a printed PDF
+  poppler-utils
   # sound and video: the decoders of course media, a sound server for the
   # volume tests, and the ALSA plugin that routes "default" to it
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -20,6 +20,7 @@
 #include "platform/qt/process_qt.h"
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
+#include "platform/qt/user_settings_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
 #include "app/command_line.h"
@@ -89,8 +90,9 @@ int main(int argc, char** argv) {
   platform::PosixLauncher launcher;
   platform::qt::QtClock clock;
   platform::qt::QtModalDialogs dialogs(windows);
+  platform::qt::QtUserSettings user_settings;
   platform::Platform platform{boxes,  process, loop,     timers, registry, marker,
-                              images, windows, launcher, clock,  dialogs,  app_dir};
+                              images, windows, launcher, clock,  dialogs,  user_settings, app_dir};
 
   platform::alsa::AlsaVolumeMixer volume(
       "default", [](const std::string& message) { qCInfo(lcVolume, "%s", message.c_str()); });

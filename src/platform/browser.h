@@ -21,6 +21,23 @@ class Browser {
   /// Sets the border style of the document body's inline style to "none".
   virtual void SetBodyBorderNone() = 0;
 
+  /// Finds the text in the shown page, without regard to letter case
+  /// (Cyrillic too), highlights every match and moves to the next one, or to
+  /// the previous one when backwards. An empty text ends the finding and its
+  /// highlights.
+  /// @param done called later with the match now selected (from 1, 0 for
+  ///        none) and the number of matches
+  virtual void Find(const std::string& text, bool backwards,
+                    std::function<void(int active, int count)> done) = 0;
+
+  /// Zooms the page, in percent; the page's own text size and style sheet
+  /// stay as they are under it. Kept across navigations.
+  virtual void SetZoom(int percent) = 0;
+
+  /// Prints the shown page through the system's print dialog, which can save
+  /// it as a PDF file as well. Returns once the dialog is closed.
+  virtual void Print() = 0;
+
   /// Raised for every other navigation the view is about to make (links,
   /// forms, frames, scripts), with the address as 8-bit text: the path
   /// percent-decoded and in Windows-1251, the query as the page encoded it.

@@ -266,6 +266,10 @@ void Form::Minimize() {
   if (view_) view_->Minimize(*this);
 }
 
+void Form::Focus(Control& control) {
+  if (view_) view_->FocusControl(*this, control);
+}
+
 void Form::StartSystemMove() {
   if (view_) view_->StartSystemMove(*this);
 }

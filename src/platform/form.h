@@ -22,7 +22,8 @@ enum Anchor : unsigned {
 };
 using Anchors = unsigned;
 
-enum class ControlKind { Image, Edit, ComboBox, WebView, Panel };
+// Label: one line of text that the user does not edit.
+enum class ControlKind { Image, Edit, ComboBox, WebView, Panel, Label };
 enum class Cursor { Arrow, Hand, SizeNWSE };
 enum class MouseButton { Left, Right, Middle };
 
@@ -183,6 +184,11 @@ class FormView {
   /// Starts moving the window with the pointer, as a drag of a title bar.
   virtual void StartSystemMove(Form& form) = 0;
   virtual void Closed(Form& form) = 0;
+  /// Gives the control the keyboard focus.
+  virtual void FocusControl(Form& form, Control& control) {
+    (void)form;
+    (void)control;
+  }
   /// The form is being destroyed: the view must not touch it any more.
   virtual void FormDestroyed(Form& form) { (void)form; }
 };
@@ -256,6 +262,8 @@ class Form final {
   void Close();
   void Minimize();
   void StartSystemMove();
+  // Gives a control of the form the keyboard focus.
+  void Focus(Control& control);
 
   std::function<void()> on_show;
   std::function<void()> on_close;

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/timer.h"
+#include "platform/user_settings.h"
 #include "platform/window_system.h"
 
 namespace tavrel::platform {
@@ -31,6 +32,7 @@ struct Platform {
   Launcher& launcher;
   Clock& clock;
   ModalDialogs& dialogs;
+  UserSettings& user_settings;
   /// The application folder as the system spells it, ending with a separator;
   /// names below it are Windows-1251.
   std::string app_dir;

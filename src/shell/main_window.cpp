@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "base/text.h"
 #include "shell/handler_policy.h"
 #include "shell/reader_keys.h"
+#include "skin/button_definitions.h"
 #include "skin/main_form_design.h"
 
 namespace tavrel::shell {
@@ -31,8 +34,13 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       timer1_(platform.timers.Create(10, [this] { RunReported(report_, [this] { frame_.Timer1Timer(); }); })),
       frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing, report}),
       navigation_({form_, platform.boxes, platform.app_dir, services_, *this, CurDoc, SearchKeyword}),
-      games_(platform.launcher, platform.app_dir) {
+      games_(platform.launcher, platform.app_dir),
+      history_({*this, CurDoc}),
+      find_({form_}),
+      zoom_({platform.user_settings, platform.app_dir}) {
+  navigation_.SetHistory(&history_);
   skin::BuildMainFormDesign(form_);
+  find_.Attach();
   frame_.Attach();
   form_.on_show = [this] { RunReported(report_, [this] { FormShow(); }); };
   form_.on_key_down = [this](const platform::KeyStroke& key) {
@@ -56,6 +64,8 @@ void TForm1::ConnectBrowser() {
   platform::Control* datacenter = form_.Find("datacenter");
   platform::Browser* browser = datacenter ? platform_.windows.BrowserFor(*datacenter) : nullptr;
   navigation_.SetBrowser(browser);
+  find_.SetBrowser(browser);
+  zoom_.SetBrowser(browser);
   if (!browser) return;
   browser->on_before_navigate = [this](const std::string& url) {
     RunReported(report_, [this, &url] { navigation_.datacenterBeforeNavigate2(url); });
@@ -139,13 +149,61 @@ void TForm1::ReadSaveCfg() {
 }
 
 bool TForm1::KeyDown(const platform::KeyStroke& key) {
-  switch (CommandForKey(key, {})) {
+  switch (CommandForKey(key, {find_.open(), find_.InBar(key.focus)})) {
+    case ReaderCommand::None:
+      return false;
     case ReaderCommand::Quit:
       // Also in a window left half-started, with no skin to click.
       frame_.ico_cloClick();
-      return true;
-    default:
-      return false;
+      break;
+    case ReaderCommand::Back:
+      history_.Back();
+      break;
+    case ReaderCommand::Forward:
+      history_.Forward();
+      break;
+    case ReaderCommand::Find:
+      find_.Open();
+      break;
+    case ReaderCommand::FindNext:
+      find_.Next();
+      break;
+    case ReaderCommand::FindPrevious:
+      find_.Previous();
+      break;
+    case ReaderCommand::CloseFind:
+      find_.Close();
+      break;
+    case ReaderCommand::ZoomIn:
+      zoom_.In();
+      break;
+    case ReaderCommand::ZoomOut:
+      zoom_.Out();
+      break;
+    case ReaderCommand::ZoomReset:
+      zoom_.Reset();
+      break;
+    case ReaderCommand::Print:
+      if (platform::Control* datacenter = form_.Find("datacenter")) {
+        if (platform::Browser* browser = platform_.windows.BrowserFor(*datacenter)) browser->Print();
+      }
+      break;
+    case ReaderCommand::Help:
+      ShowHelp();
+      break;
+  }
+  return true;
+}
+
+void TForm1::ShowHelp() {
+  const auto help = static_cast<std::uint8_t>(
+      std::find(skin::kButtonActions.begin(), skin::kButtonActions.end(), "help") - skin::kButtonActions.begin());
+  for (std::size_t i = 0; i < skin.Buttons.size() && i < skin.ButtonImages.size(); ++i) {
+    if (skin.Buttons[i].action == help && skin.ButtonImages[i]) {
+      // As a click on the button: its own page, the favourites rendered first.
+      buttons_.testbuttonClick(*skin.ButtonImages[i]);
+      return;
+    }
   }
 }
 

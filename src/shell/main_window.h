@@ -9,8 +9,11 @@
 #include "platform/platform.h"
 #include "shell/cur_doc.h"
 #include "shell/error_report.h"
+#include "shell/find_in_page.h"
 #include "shell/games.h"
+#include "shell/history.h"
 #include "shell/navigation.h"
+#include "shell/page_zoom.h"
 #include "shell/ports.h"
 #include "shell/services.h"
 #include "shell/skin_buttons.h"
@@ -44,6 +47,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
 
   // The keys the window answers whatever has the focus.
   bool KeyDown(const platform::KeyStroke& key);
+  // F1: the course's help page, where the configuration has a help button.
+  void ShowHelp();
 
   void ShowPage(const std::string& name) override;
   void StartGame(const std::string& name) override;
@@ -85,6 +90,9 @@ class TForm1 final : public PageShower, public ProgramStarter {
   WindowFrame frame_;
   Navigation navigation_;
   Games games_;
+  History history_;
+  FindInPage find_;
+  PageZoom zoom_;
   skin::TForm2* startup_ = nullptr;
   bool marker_held_ = false;
 };

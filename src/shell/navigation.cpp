@@ -82,6 +82,7 @@ void Navigation::ShowPage(const std::string& name) {
   if (!prepared.empty() && browser_) {
     browser_->Navigate("file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment);
   }
+  if (!prepared.empty() && history_) history_->Shown(page.name + page.fragment);
   d_.cur_doc.doc_path = std::move(page.name);
   d_.cur_doc.is_video = 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/form.h"
 #include "platform/message_box.h"
 #include "shell/cur_doc.h"
+#include "shell/history.h"
 #include "shell/ports.h"
 #include "shell/services.h"
 
@@ -68,6 +69,8 @@ class Navigation final {
   // until then pages are prepared but not navigated to.
   void SetBrowser(platform::Browser* browser) { browser_ = browser; }
   void SetStartupWindow(platform::Form* startup) { startup_ = startup; }
+  // Where the pages shown are recorded for back and forward; none by default.
+  void SetHistory(History* history) { history_ = history; }
 
   void ShowPage(const std::string& name);
   void datacenterBeforeNavigate2(const std::string& url);
@@ -82,6 +85,7 @@ class Navigation final {
   Deps d_;
   platform::Browser* browser_ = nullptr;
   platform::Form* startup_ = nullptr;
+  History* history_ = nullptr;
 };
 
 }  // namespace tavrel::shell

@@ -4,7 +4,14 @@
 // the view shows next, with its fragment.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTest>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,11 +24,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
 #include "platform/posix/instance_marker_posix.h"
+#include "platform/qt/browser_qt.h"
 #include "platform/qt/clock_qt.h"
 #include "platform/qt/event_loop_qt.h"
 #include "platform/qt/modal_dialog_qt.h"
@@ -37,6 +47,21 @@
 
 namespace tavrel {
 namespace {
+
+// The learner's settings, kept in memory only.
+class MemorySettings final : public tavrel::platform::UserSettings {
+ public:
+  std::optional<std::string> Read(const std::string& section, const std::string& key) override {
+    const auto it = values_.find(section + "/" + key);
+    return it == values_.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void Write(const std::string& section, const std::string& key, const std::string& value) override {
+    values_[section + "/" + key] = value;
+  }
+
+ private:
+  std::map<std::string, std::string> values_;
+};
 
 namespace fs = std::filesystem;
 using base::W;
@@ -135,6 +160,7 @@ class ProgramFlowTest : public ::testing::Test {
   NoLauncher launcher_;
   platform::qt::QtClock clock_;
   platform::qt::QtModalDialogs dialogs_{windows_};
+  MemorySettings user_settings_;
   app::PendingMedia media_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
@@ -142,7 +168,7 @@ class ProgramFlowTest : public ::testing::Test {
   void Start() {
     platform_ = std::make_unique<platform::Platform>(platform::Platform{
         boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_, clock_,
-        dialogs_, root_.string() + "/"});
+        dialogs_, user_settings_, root_.string() + "/"});
     app_ = std::make_unique<shell::Application>(*platform_,
                                                 shell::Application::Outside{media_},
                                                 std::make_shared<platform::Picture>());
@@ -315,4 +341,141 @@ TEST_F(ProgramFlowTest, queryTypedIntoThePagesSearchForm_showsTheResultsPage) {
 }
 
 }  // namespace
+
+// ---- reading comfort: the keys against the real window and web view --------
+
+QWidget* MainWindow(shell::Application& app, platform::qt::QtWindowSystem& windows) {
+  return windows.WindowFor(app.main_window().form());
+}
+
+std::string Listing(const fs::path& folder) {
+  std::string names;
+  for (const auto& e : fs::directory_iterator(folder)) names += e.path().filename().string() + " ";
+  return names;
+}
+
+// The text of a PDF file as a PDF reader finds it; "no reader" without one.
+std::string PdfText(const fs::path& pdf) {
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  if (!reader.waitForStarted(5000)) return "no reader";
+  reader.waitForFinished(30000);
+  return reader.readAllStandardOutput().toStdString();
+}
+
+TEST_F(ProgramFlowTest, altLeftAndAltRight_showTheFormerPageAgain_preparedAnew) {
+  Start();
+  const auto text = [&] { return Script("document.body ? document.body.innerText : ''").toString(); };
+  ASSERT_TRUE(WaitUntil([&] { return text().contains("Начало курса"); }));
+  Script("document.getElementById('next').click()");
+  ASSERT_TRUE(WaitUntil([&] { return text().contains("Второй урок"); }));
+  // The start page's file changes: going back prepares it anew.
+  Write(root_ / "data/index.html", Page("<p>Начало курса, заново</p>"));
+  QWidget* window = MainWindow(*app_, windows_);
+  QTest::keyClick(window, Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(WaitUntil([&] { return text().contains("заново"); })) << text().toStdString();
+  EXPECT_NE(Prepared().find(W("заново")), std::string::npos);
+  QTest::keyClick(window, Qt::Key_Right, Qt::AltModifier);
+  ASSERT_TRUE(WaitUntil([&] { return text().contains("Второй урок"); }));
+  EXPECT_EQ(view()->url().fragment(), "ex3");
+  // The mouse's back button on the page does the same.
+  QWidget* page_widget = view()->focusProxy() ? view()->focusProxy() : view();
+  QTest::mousePress(page_widget, Qt::BackButton, Qt::NoModifier, QPoint(20, 20));
+  EXPECT_TRUE(WaitUntil([&] { return text().contains("заново"); }));
+  EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+}
+
+TEST_F(ProgramFlowTest, ctrlF_findsAWordWithoutRegardToCase_andReportsTheCount) {
+  Write(root_ / "data/index.html", Page("<p>Дом, дом и ДОМ. Начало курса</p>"));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  QWidget* window = MainWindow(*app_, windows_);
+  QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+  platform::Control* text = app_->main_window().form().Find("find_text");
+  platform::Control* count = app_->main_window().form().Find("find_count");
+  ASSERT_TRUE(text && count);
+  ASSERT_TRUE(text->visible());
+  auto* edit = qobject_cast<QLineEdit*>(windows_.WidgetFor(*text));
+  ASSERT_NE(edit, nullptr);
+  // The window need not be the active one under a bare X server.
+  EXPECT_EQ(edit->window()->focusWidget(), edit);
+  for (const QChar c : QString::fromUtf8("дом")) {
+    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return base::ToUtf8(count->text()).find(" из 3") != std::string::npos; }))
+      << base::ToUtf8(count->text());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([&] { return base::ToUtf8(count->text()) == "2 из 3"; })) << base::ToUtf8(count->text());
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_FALSE(text->visible());
+}
+
+TEST_F(ProgramFlowTest, ctrlPlus_zoomsThePage_keptForTheNextStart) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  const double width = Script("window.innerWidth").toDouble();
+  QWidget* window = MainWindow(*app_, windows_);
+  QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view()->zoomFactor(), 1.25);
+  // Larger on screen: fewer CSS pixels fit in the same view.
+  EXPECT_TRUE(WaitUntil([&] { return Script("window.innerWidth").toDouble() < width * 0.85; }));
+  // The next page keeps it, and so does the next start.
+  Script("document.getElementById('next').click()");
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок");
+  }));
+  EXPECT_DOUBLE_EQ(view()->zoomFactor(), 1.25);
+  app_.reset();
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return view() && Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  })) << "no page after the restart";
+  EXPECT_DOUBLE_EQ(view()->zoomFactor(), 1.25);
+  EXPECT_TRUE(WaitUntil([&] { return Script("window.innerWidth").toDouble() < width * 0.85; }));
+}
+
+// Ctrl+P through the system's print dialog. Without a printer (as here) the
+// dialog offers a PDF file in the home folder, named after the page.
+TEST_F(ProgramFlowTest, ctrlP_printDialogWithoutAPrinter_savesAPdfWithThePagesText) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+  const QByteArray home = qgetenv("HOME");
+  const fs::path folder = root_ / "дом";
+  fs::create_directories(folder);
+  qputenv("HOME", QByteArray::fromStdString(folder.string()));
+  Write(root_ / "data/patterns/top.html", W("<html><head><title>Урок</title></head><body>\r\n"));
+  Write(root_ / "data/index.html", Page("<p>Начало курса</p><p>Printed words</p>"));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  QString file_in_dialog;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    answer.stop();
+    file_in_dialog = dialog->printer()->outputFileName();
+    dialog->accept();
+  });
+  answer.start(50);
+  QTest::keyClick(MainWindow(*app_, windows_), Qt::Key_P, Qt::ControlModifier);
+  answer.stop();
+  qputenv("HOME", home);
+  const fs::path pdf = folder / "Урок.pdf";
+  EXPECT_EQ(file_in_dialog.toStdString(), pdf.string());
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 20000)) << Listing(folder);
+  EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");
+  // The text stays text: a PDF reader finds it.
+  const std::string text = PdfText(pdf);
+  if (text == "no reader") GTEST_SKIP() << "needs pdftotext to read the PDF";
+  EXPECT_NE(text.find("Printed words"), std::string::npos) << text;
+  EXPECT_NE(text.find("Начало курса"), std::string::npos) << text;
+}
+
 }  // namespace tavrel

@@ -1,7 +1,14 @@
 #include "platform/qt/browser_qt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -11,6 +18,7 @@
 #include <optional>
 
 #include "base/cp1251.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "platform/qt/logging_qt.h"
 #include "platform/qt/text_qt.h"
@@ -186,6 +194,10 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   view.setPage(page);
   // Its "Back" and "Reload" would leave the program's control over the pages.
   view.setContextMenuPolicy(Qt::NoContextMenu);
+  connect(&view, &QWebEngineView::printFinished, this, [this](bool ok) {
+    if (!ok) qCWarning(lcPrint) << "printing failed";
+    printer_.reset();
+  });
   // The engine's start-up (profile, renderer process) takes a good part of a
   // second. A blank document gets it going now, while the program starts up
   // and the start-up window waits; nobody is told of it. A blank document's
@@ -223,6 +235,67 @@ bool QtBrowser::IsWarmUp(const QUrl& url, bool main_frame) {
   return true;
 }
 
+void QtBrowser::Find(const std::string& text, bool backwards, std::function<void(int, int)> done) {
+  if (!page_) return;
+  // Without FindCaseSensitively the engine folds case, Cyrillic included.
+  const QWebEnginePage::FindFlags flags = backwards ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+  QPointer<QtBrowser> self(this);
+  page_->findText(ToQString(text), flags, [self, done = std::move(done)](const QWebEngineFindTextResult& result) {
+    if (!self || !done) return;
+    RunGuarded(self->on_error_, [&] { done(result.activeMatch(), result.numberOfMatches()); });
+  });
+}
+
+void QtBrowser::SetZoom(int percent) {
+  zoom_ = percent / 100.0;
+  if (view_) view_->setZoomFactor(zoom_);
+}
+
+void QtBrowser::Print() {
+  if (!view_ || !page_ || printer_) return;
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QString name = view_->title().trimmed();
+  name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+  if (name.isEmpty()) name = QStringLiteral("tavrel");
+  printer->setDocName(name);
+  // Without a printer the dialog offers the file alone: a PDF in the home folder.
+  if (QPrinterInfo::availablePrinters().isEmpty())
+    printer->setOutputFileName(QDir::home().filePath(name + QStringLiteral(".pdf")));
+  QPrintDialog dialog(printer.get(), view_->window());
+  dialog.setWindowTitle(QStringLiteral("Tavrel"));
+  if (dialog.exec() != QDialog::Accepted || !view_) return;
+  if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+    // The engine's own PDF keeps the text as text.
+    PrintToPdf(printer->outputFileName(), printer->pageLayout());
+    return;
+  }
+  printer_ = std::move(printer);
+  view_->print(printer_.get());
+}
+
+void QtBrowser::PrintToPdf(const QString& path, const QPageLayout& layout) {
+  if (!page_) return;
+  // The folder as the system spells it, the name as the program's text.
+  const QFileInfo file(path);
+  const QByteArray folder = file.absolutePath().toUtf8();
+  const std::string target = std::string(folder.constData(), static_cast<std::size_t>(folder.size())) + "/" +
+                             FromQString(file.fileName());
+  QPointer<QtBrowser> self(this);
+  page_->printToPdf(
+      [self, target](const QByteArray& pdf) {
+        if (!self) return;
+        RunGuarded(self->on_error_, [&] {
+          // An empty answer is the engine's failure; there is nothing to write.
+          if (pdf.isEmpty()) {
+            qCWarning(lcPrint) << "the web engine made no PDF";
+            return;
+          }
+          base::WriteFileAtomic(target, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+        });
+      },
+      layout);
+}
+
 bool QtBrowser::IsOwn(const QUrl& url, bool main_frame) const {
   if (!main_frame || own_.isEmpty()) return false;
   if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) return false;
@@ -252,6 +325,9 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       qCDebug(lcTiming, "page loaded");
       has_document_ = true;
+      // The engine keeps a zoom per site; every page here is one file, but a
+      // load must not be the one that loses it.
+      if (view_ && !qFuzzyCompare(view_->zoomFactor(), zoom_)) view_->setZoomFactor(zoom_);
       break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (info.isErrorPage()) has_document_ = false;

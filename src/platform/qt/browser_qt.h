@@ -4,12 +4,16 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/browser.h"
 #include "platform/qt/error_sink_qt.h"
 
+class QPageLayout;
+class QPrinter;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -39,6 +43,13 @@ class QtBrowser final : public QObject, public Browser {
   void Navigate(const std::string& address) override;
   bool HasDocument() const override;
   void SetBodyBorderNone() override;
+  void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
+  void SetZoom(int percent) override;
+  void Print() override;
+
+  // The shown page as a PDF file, as the print dialog's "print to file" does.
+  // @param path a native file name; written in full or not at all
+  void PrintToPdf(const QString& path, const QPageLayout& layout);
 
  private:
   class Page;
@@ -54,6 +65,8 @@ class QtBrowser final : public QObject, public Browser {
   QUrl own_;           // the last Navigate's URL without its fragment
   QString own_query_;  // ours, see Navigate
   unsigned serial_ = 0;
+  double zoom_ = 1.0;
+  std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,6 +212,10 @@ void QtFormView::StartSystemMove(Form&) {
   move_window_origin_ = window_->pos();
 }
 
+void QtFormView::FocusControl(Form&, Control& control) {
+  if (QWidget* widget = WidgetFor(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
 void QtFormView::Closed(Form&) {
   moving_ = false;
   SyncScope scope(syncing_);
@@ -248,6 +253,9 @@ void QtFormView::CreateWidget(Control& control) {
     }
     case ControlKind::Panel:
       widget = new QWidget(window_.get());
+      break;
+    case ControlKind::Label:
+      widget = new QLabel(window_.get());
       break;
   }
   if (!widget) return;
@@ -296,6 +304,23 @@ void QtFormView::SyncControl(Control& control) {
     case ControlKind::Panel:
       ApplyColor(*widget, {QPalette::Window}, control.color(), true);
       break;
+    case ControlKind::Label: {
+      auto* label = static_cast<QLabel*>(widget);
+      label->setTextFormat(Qt::PlainText);
+      label->setText(ToQString(control.text()));
+      ApplyColor(*label, {QPalette::Window}, control.color(), true);
+      if (const auto& font = control.font()) {
+        QFont qfont(ToQString(font->name));
+        if (font->pixel_height > 0) qfont.setPixelSize(font->pixel_height);
+        label->setFont(qfont);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ToQColor(font->color));
+        label->setPalette(palette);
+      } else {
+        label->setFont(QFont());
+      }
+      break;
+    }
     case ControlKind::WebView:
       break;
   }

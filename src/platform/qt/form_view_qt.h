@@ -34,6 +34,8 @@ class QtFormView final : public QObject, public FormView {
   QtFormView& operator=(const QtFormView&) = delete;
 
   const Form& form() const { return form_; }
+  // The form is gone; a new one may be made at its address.
+  bool form_gone() const { return form_gone_; }
   QWidget* window() const { return window_.get(); }
   QWidget* WidgetFor(const Control& control) const;
   QtBrowser* BrowserFor(const Control& control) const;
@@ -46,6 +48,7 @@ class QtFormView final : public QObject, public FormView {
   void Minimize(Form& form) override;
   void StartSystemMove(Form& form) override;
   void Closed(Form& form) override;
+  void FocusControl(Form& form, Control& control) override;
   void FormDestroyed(Form& form) override;
 
  protected:

@@ -3,5 +3,7 @@
 namespace tavrel::platform::qt {
 
 Q_LOGGING_CATEGORY(lcTiming, "tavrel.timing", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPrint, "tavrel.print")
+Q_LOGGING_CATEGORY(lcSettings, "tavrel.settings")
 
 }  // namespace tavrel::platform::qt

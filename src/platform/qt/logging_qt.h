@@ -9,4 +9,8 @@ namespace tavrel::platform::qt {
 // QT_LOGGING_RULES="tavrel.timing.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcTiming)
 
+// Failures ignored on purpose: printing, and the learner's own settings.
+Q_DECLARE_LOGGING_CATEGORY(lcPrint)
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+
 }  // namespace tavrel::platform::qt

@@ -73,7 +73,7 @@ QWebEngineView* QtWindowSystem::WebViewFor(const Control& control) const {
 
 QtFormView* QtWindowSystem::ViewOf(const Form& form) const {
   for (const auto& view : views_) {
-    if (&view->form() == &form) return view.get();
+    if (&view->form() == &form && !view->form_gone()) return view.get();
   }
   return nullptr;
 }

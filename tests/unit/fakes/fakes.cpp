@@ -112,6 +112,11 @@ void FakeBrowser::Navigate(const std::string& address) {
   log_.push_back("navigate " + base::ToUtf8(address));
 }
 
+void FakeBrowser::Find(const std::string& text, bool backwards, std::function<void(int, int)> done) {
+  findings.push_back({text, backwards});
+  if (done) done(text.empty() ? 0 : find_active, text.empty() ? 0 : find_count);
+}
+
 bool FakeLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& working_dir) {
   started.push_back({program, arguments, working_dir});
@@ -202,7 +207,7 @@ void FakeModalDialogs::ShowModal(platform::Form& form) {
 
 FakePlatform::FakePlatform(std::string app_dir)
     : platform{boxes,    process, loop,    timers, registry, marker, images,
-               windows,  launcher, clock, dialogs, std::move(app_dir)} {}
+               windows,  launcher, clock, dialogs, user_settings, std::move(app_dir)} {}
 
 void FakePlatform::SetBrowserVersion(const std::string& version) {
   registry.keys["\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector"]["IE"] = version;

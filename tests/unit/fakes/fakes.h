@@ -140,9 +140,20 @@ class FakeBrowser final : public platform::Browser {
   void Navigate(const std::string& address) override;
   bool HasDocument() const override { return has_document; }
   void SetBodyBorderNone() override { log_.push_back("body border none"); }
+  // Answers at once with the scripted result.
+  void Find(const std::string& text, bool backwards, std::function<void(int, int)> done) override;
+  void SetZoom(int percent) override { zooms.push_back(percent); }
+  void Print() override { log_.push_back("print"); }
 
   std::vector<std::string> navigations;
   bool has_document = true;
+  struct Finding {
+    std::string text;
+    bool backwards;
+  };
+  std::vector<Finding> findings;
+  int find_active = 1, find_count = 1;  // the answer to the next Find
+  std::vector<int> zooms;
 
  private:
   Log& log_;
@@ -247,6 +258,20 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   Log& log_;
 };
 
+// The learner's settings in memory.
+class FakeUserSettings final : public platform::UserSettings {
+ public:
+  std::optional<std::string> Read(const std::string& section, const std::string& key) override {
+    const auto it = values.find(section + "/" + key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  void Write(const std::string& section, const std::string& key, const std::string& value) override {
+    values[section + "/" + key] = value;
+  }
+  std::map<std::string, std::string> values;  // "section/key" -> value
+};
+
 // The regional date and time text, as scripted.
 class FakeClock final : public platform::Clock {
  public:
@@ -284,6 +309,7 @@ struct FakePlatform {
   FakeLauncher launcher{log};
   FakeClock clock;
   FakeModalDialogs dialogs{log};
+  FakeUserSettings user_settings;
   platform::Platform platform;
 
   // A browser new enough to pass the check.
