@@ -72,9 +72,16 @@ if(TARGET tavrel)
   add_dependencies(startup_window_test demo-course tavrel-tool)
 endif()
 
+if(TARGET tavrel)
+  add_executable(reading_test reading_test.cpp)
+  target_link_libraries(reading_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(reading_test PRIVATE TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course")
+  add_dependencies(reading_test demo-course)
+endif()
+
 # The window tests run twice: on the bare X server and under openbox.
 foreach(wm none openbox)
-  foreach(binary window_test startup_window_test)
+  foreach(binary window_test startup_window_test reading_test)
     if(TARGET ${binary})
       string(REPLACE "_test" "" name ${binary})
       set(test e2e_${name})

@@ -80,6 +80,8 @@ class ApplicationWatch final : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
       case QEvent::Wheel:
         return filter_(watched, *event);
       default:
@@ -476,7 +478,9 @@ bool QtFormView::WindowKeyEvent(QObject* receiver, QEvent& event) {
         return false;
       break;
     }
-    case QEvent::MouseButtonPress: {
+    // A quick second press comes as a double click.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
       if (mouse.button() == Qt::BackButton) {
         stroke.key = Key::Back;
@@ -487,6 +491,13 @@ bool QtFormView::WindowKeyEvent(QObject* receiver, QEvent& event) {
       }
       stroke.focus = FocusControl();
       break;
+    }
+    case QEvent::MouseButtonRelease: {
+      // The web engine goes back in its own history on the release of these
+      // buttons, loading an old prepared page behind the program's back; the
+      // press alone is the program's.
+      const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
+      return button == Qt::BackButton || button == Qt::ForwardButton;
     }
     case QEvent::Wheel: {
       const auto& wheel = static_cast<const QWheelEvent&>(event);

@@ -4,7 +4,7 @@
 
 namespace tavrel::platform::qt {
 
-// QSettings in the user's configuration folder ($XDG_CONFIG_HOME/Tavrel,
+// QSettings in the user's configuration folder ($XDG_CONFIG_HOME/Tavrel/tavrel.ini,
 // ~/.config/Tavrel by default). Keys may hold any bytes: they are stored
 // percent-encoded, so a folder's "/" makes no group of its own.
 class QtUserSettings final : public UserSettings {

@@ -1,0 +1,153 @@
+// The built program on the demo course under a real X server, driven by the
+// keys and mouse buttons every reader of pages knows: back and forward
+// prepare the pages anew, and the zoom is the learner's, kept in their own
+// configuration folder for the next start and never in the course.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Append(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::app) << text;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::set<std::string> Files(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    names.insert(fs::relative(e.path(), folder).string());
+  }
+  return names;
+}
+
+class ReadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    std::string pattern = (fs::temp_directory_path() / "tavrel-reading-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    top_ = pattern;
+    root_ = top_ / "course";
+    config_ = top_ / "config";
+    fs::create_directories(config_);
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    Append(root_ / "data" / "Lessons" / "Noun.html", "<p>noun-page-marker</p>\r\n");
+  }
+  void TearDown() override {
+    program_.reset();
+    std::error_code ignored;
+    if (!top_.empty()) fs::remove_all(top_, ignored);
+  }
+
+  void Start() {
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
+                                       std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
+    // The start-up window gone: the page is in and the keys go to the main window.
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s));
+    // The keyboard to the main window: a click on the page, away from links.
+    Click(main_.x + 985, main_.y + 700);
+    std::this_thread::sleep_for(500ms);
+  }
+  void Quit() {
+    Key("ctrl+q");
+    ASSERT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
+    program_.reset();
+  }
+
+  bool FindMain() {
+    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
+      if (g.width >= 1000) {
+        main_ = g;
+        return true;
+      }
+    }
+    return false;
+  }
+  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
+  // A part of the browser area as the screen shows it, as RGB bytes.
+  std::string BrowserPixels() {
+    const std::string shot = (top_ / "shot.png").string();
+    Screenshot(shot);
+    const std::string geometry = "660x320+" + std::to_string(main_.x + 40) + "+" + std::to_string(main_.y + 100);
+    return Capture({"convert", shot, "-crop", geometry, "-depth", "8", "rgb:-"});
+  }
+
+  fs::path top_, root_, config_;
+  Geometry main_;
+  std::unique_ptr<Child> program_;
+};
+
+TEST_F(ReadingTest, altLeftAltRightAndTheMouseButtons_showThePagesAgainPreparedAnew) {
+  Start();
+  // The lessons button: a second page.
+  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << main_.x << "," << main_.y << " " << Page().substr(0, 300);
+  // The start page's file changes: back prepares it from its file again.
+  Append(root_ / "data" / "index.html", "<p>start-page-changed</p>\r\n");
+  Click(main_.x + 985, main_.y + 700);
+  Key("alt+Left");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "Alt+Left";
+  Key("alt+Right");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Alt+Right";
+  // The mouse's back (8) and forward (9) buttons over the page.
+  MoveTo(main_.x + 985, main_.y + 700);
+  Capture({"xdotool", "click", "8"});
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "back button";
+  Capture({"xdotool", "click", "9"});
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "forward button";
+  Quit();
+}
+
+TEST_F(ReadingTest, ctrlPlus_zoomsThePage_theNextStartShowsItZoomed_theCourseFolderUntouched) {
+  Start();
+  const std::set<std::string> before = Files(root_);
+  std::this_thread::sleep_for(1s);
+  const std::string plain = BrowserPixels();
+  Key("ctrl+plus");
+  Key("ctrl+plus");
+  const fs::path stored = config_ / "Tavrel" / "tavrel.ini";
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(stored), "125"); }, 10s)) << ReadAll(stored);
+  std::this_thread::sleep_for(1s);
+  const std::string zoomed = BrowserPixels();
+  ASSERT_EQ(zoomed.size(), 660u * 320 * 3);
+  EXPECT_NE(zoomed, plain) << "the page looks the same after Ctrl+plus";
+  Quit();
+  EXPECT_EQ(Files(root_), before) << "the zoom went into the course folder";
+
+  Start();
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(BrowserPixels() == zoomed) << "the next start does not show the zoom";
+  // Ctrl+0 brings the course's own size back, and that is kept too.
+  Key("ctrl+0");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(stored), "100"); }, 10s)) << ReadAll(stored);
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(BrowserPixels() == plain) << "Ctrl+0";
+  Quit();
+}
+
+}  // namespace
