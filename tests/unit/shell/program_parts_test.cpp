@@ -28,6 +28,7 @@ class ProgramPartsTest : public ::testing::Test {
                          "BUTTON2=system,prefs,,40,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "BUTTON3=system,favorites_add,,70,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "BUTTON4=system,search,,100,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                         "BUTTON5=system,help,,130,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "SKIN1=plain,plain.css,plain_big.css", "START_button=1"});
     course_.Write("data/patterns/favorities.tpl",
                   "prefix=<table>;\r\npre_even=<tr><a href=\"?delete=\">x</a>;\r\npost_even=</tr>;\r\n");
@@ -36,6 +37,7 @@ class ProgramPartsTest : public ::testing::Test {
     course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n"
                                      "TITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
     course_.Write("data/plain_big.css", "big");
+    course_.Write("data/help.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>help</p>\r\n");
     course_.Write("data/patterns/search.tpl", "prefix=<ul>;\r\npre_even=<li>;\r\nempty=none;\r\n");
     course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
     platform_.SetBrowserVersion("102.0.5005.177");
@@ -133,6 +135,70 @@ TEST_F(ProgramPartsTest, keywordLinkEnterAndSearchButton_showTheResultsPage) {
   EXPECT_EQ(platform_.boxes.shown[0].text, "Задан пустой поисковый запрос.");
   EXPECT_EQ(course_.Read("data/vorna_search.tmp"), "none\r\n");
   EXPECT_FALSE(platform_.windows.busy_cursor);
+}
+
+// ---- the reader's keys, through the dispatch and ShowPage -------------------
+
+class ReaderKeysTest : public ProgramPartsTest {
+ protected:
+  bool Press(platform::Key key, bool ctrl = false, bool alt = false, bool shift = false) {
+    platform::KeyStroke stroke;
+    stroke.key = key;
+    stroke.ctrl = ctrl;
+    stroke.alt = alt;
+    stroke.shift = shift;
+    return main().form().on_key_down(stroke);
+  }
+  std::size_t Navigations() { return platform_.windows.browser("datacenter")->navigations.size(); }
+};
+
+TEST_F(ReaderKeysTest, backAndForward_showThePagesAgain_gamesAndMissingPagesAreNoEntries) {
+  Navigate("file:///c:/course/data/lessons/cat.html#paw");
+  Navigate("file:///c:/course/data/game_memory.html");
+  Navigate("file:///c:/course/data/nowhere.html");
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u) << "the missing page is reported";
+  course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>anew</p>\r\n");
+  const std::size_t before = Navigations();
+  EXPECT_TRUE(Press(platform::Key::Left, false, true));
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html");
+  EXPECT_NE(course_.Read("data/tmp.html").find("anew"), std::string::npos) << "not prepared anew";
+  EXPECT_EQ(Navigations(), before + 1);
+  EXPECT_TRUE(Press(platform::Key::Backspace, false, false, true));  // Shift+Backspace: forward
+  EXPECT_EQ(main().CurDoc.doc_path, "lessons\\cat.html");
+  EXPECT_TRUE(platform_.windows.browser("datacenter")->navigations.back().ends_with("tmp.html#paw"))
+      << platform_.windows.browser("datacenter")->navigations.back();
+  // Nothing further on: the key is taken, nothing is shown.
+  EXPECT_TRUE(Press(platform::Key::Forward));
+  EXPECT_EQ(Navigations(), before + 2);
+}
+
+TEST_F(ReaderKeysTest, backspaceInTheSearchBox_editsText_doesNotGoBack) {
+  Navigate("file:///c:/course/data/lessons/cat.html");
+  platform::KeyStroke stroke;
+  stroke.key = platform::Key::Backspace;
+  stroke.focus = main().form().Find("searcher");
+  EXPECT_FALSE(main().form().on_key_down(stroke));
+  EXPECT_EQ(main().CurDoc.doc_path, "lessons\\cat.html");
+}
+
+TEST_F(ReaderKeysTest, f1_showsTheHelpPageAsItsButtonWould) {
+  Navigate("file:///c:/course/data/lessons/cat.html");
+  EXPECT_TRUE(Press(platform::Key::F1));
+  EXPECT_EQ(main().CurDoc.doc_path, "help.html");
+  EXPECT_NE(course_.Read("data/tmp.html").find("help"), std::string::npos);
+  EXPECT_TRUE(platform_.boxes.shown.empty());
+}
+
+TEST_F(ReaderKeysTest, ctrlPlusAndCtrl0_zoomThePage_keptAmongTheLearnersSettingsForThisCourse) {
+  EXPECT_TRUE(Press(platform::Key::Plus, true));
+  EXPECT_TRUE(Press(platform::Key::Plus, true));
+  EXPECT_TRUE(Press(platform::Key::Minus, true));
+  EXPECT_EQ(platform_.windows.browser("datacenter")->zooms, (std::vector<int>{110, 125, 110}));
+  EXPECT_EQ(platform_.user_settings.values.at("zoom/" + course_.app_dir()), "110");
+  EXPECT_TRUE(Press(platform::Key::Digit0, true));
+  EXPECT_EQ(platform_.user_settings.values.at("zoom/" + course_.app_dir()), "100");
+  // Plain keys stay the page's.
+  EXPECT_FALSE(Press(platform::Key::Plus));
 }
 
 }  // namespace
