@@ -110,7 +110,8 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   const int rounds = Rounds();
   int temps_seen = 0;
   int applies = 0;
-  std::set<std::string> states;  // save.cfg and style.css as the kills left them
+  // save.cfg and style.css as the kills left them, and as they were before.
+  std::set<std::string> states{ReadAll(root_ / "save.cfg") + ReadAll(root_ / "data" / "style.css")};
   for (int round = 0; round < rounds; ++round) {
     auto program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     Geometry main;
@@ -135,13 +136,15 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
     // first round's add writes); BUTTON6 opens the dialog, where Down or Up
     // picks the other size and Enter applies: fav.dat, style.css, save.cfg.
     // A click that comes while the last apply still holds the dialog on
-    // screen, or while the add's question is up, is blocked by it: Down and
-    // Up take turns only in a dialog that shows, and Return answers either.
+    // screen, or while the add's question is up, is blocked by it: the keys
+    // pick the other size than the saved one only in a dialog that shows,
+    // and Return answers either.
     ClickAt(main.x + 410 + 75, main.y + 41 + 6 + 14);
-    for (int k = 0; !killed;) {
+    while (!killed) {
       ClickAt(main.x + 1100 - 130 - 120 + 60, main.y + 41 + 6 + 14);
       if (WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 500ms)) {
-        Capture({"xdotool", "key", "--clearmodifiers", k++ % 2 ? "Up" : "Down"});
+        const bool large = ReadAll(root_ / "save.cfg").rfind("1", 0) == 0;
+        Capture({"xdotool", "key", "--clearmodifiers", large ? "Up" : "Down"});
         ++applies;
       }
       Capture({"xdotool", "key", "--clearmodifiers", "Return"});
@@ -157,7 +160,7 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   std::cout << rounds << " kills, " << applies << " applies tried, " << temps_seen
             << " temporary files left by a kill, " << states.size()
             << " different settings states after the kills; seed " << seed << "\n";
-  // The applies really wrote: the kills did not always find the same choice.
+  // The applies really wrote: a kill found another choice than the first.
   if (rounds >= 4) {
     EXPECT_GE(states.size(), 2u);
   }
