@@ -11,11 +11,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <exception>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -306,6 +308,20 @@ TEST_F(BrowserTest, formOfAPageWithoutCyrillicSendsWindows1251Escapes) {
     ASSERT_TRUE(WaitUntil([&] { return !reported_.empty(); }));
     EXPECT_EQ(reported_.front(), Reported(c.address));
   }
+}
+
+// Browsing leaves nothing behind per page: one history entry, and the
+// addresses of the loads take turns between two.
+TEST_F(BrowserTest, browsingKeepsOneHistoryEntryAndTwoAddresses) {
+  std::set<QString> queries;
+  for (int i = 0; i < 6; ++i) {
+    Show(PageHtml("Страница " + std::to_string(i)), i % 2 == 0 ? "" : "#ex3");
+    EXPECT_EQ(Text(), QString::fromUtf8("Страница ") + QString::number(i));
+    EXPECT_EQ(view_->page()->history()->count(), 1) << i;
+    queries.insert(view_->page()->url().query());
+  }
+  EXPECT_EQ(queries.size(), 2u);
+  EXPECT_TRUE(reported_.empty());
 }
 
 // What the core's ShowPage does from its navigation handler: it may run a

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -218,7 +219,10 @@ void QtBrowser::Navigate(const std::string& address) {
   // the old scroll position for the same URL: a query of ours makes each
   // load a new document.
   own_ = url.adjusted(QUrl::RemoveFragment);
-  own_query_ = QString::number(++serial_);
+  // Two queries in turn are enough for that (the one the page does not show
+  // now), and keep the engine from holding on to a document per click under
+  // an address of its own.
+  own_query_ = page_->url().query() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
   url.setQuery(own_query_);
   page_->load(url);
 }
@@ -328,6 +332,9 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
       // The engine keeps a zoom per site; every page here is one file, but a
       // load must not be the one that loses it.
       if (view_ && !qFuzzyCompare(view_->zoomFactor(), zoom_)) view_->setZoomFactor(zoom_);
+      // The program offers no way back, and every entry would keep its
+      // page's state for good: only the shown page stays.
+      if (page_) page_->history()->clear();
       break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (info.isErrorPage()) has_document_ = false;

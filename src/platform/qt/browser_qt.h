@@ -64,7 +64,6 @@ class QtBrowser final : public QObject, public Browser {
   ErrorSink on_error_;
   QUrl own_;           // the last Navigate's URL without its fragment
   QString own_query_;  // ours, see Navigate
-  unsigned serial_ = 0;
   double zoom_ = 1.0;
   std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;
