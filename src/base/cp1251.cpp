@@ -154,8 +154,6 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::string LowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = LowerAscii(c);

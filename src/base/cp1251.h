@@ -8,7 +8,8 @@
 namespace tavrel::base {
 
 // Lower-cases A..Z only; every other byte stays as it is.
-char LowerAscii(char c);
+// Inline: the page scans call it for every byte they compare.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 std::string LowerAscii(std::string_view text);
 
 // Lower/upper case for ASCII and the Cyrillic letters of the code page

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/message_text.h"
@@ -34,6 +38,12 @@ constexpr std::size_t kMaxIncludedBytes = 16u << 20;
 
 long long At(std::string_view needle, std::string_view text) {
   return static_cast<long long>(base::Pos(needle, text));
+}
+
+// At for one byte, by memchr: the include loop asks it twice per block.
+long long AtChar(char needle, std::string_view text) {
+  const void* hit = text.empty() ? nullptr : std::memchr(text.data(), needle, text.size());
+  return hit ? static_cast<const char*>(hit) - text.data() + 1 : 0;
 }
 
 using base::LowerAscii;
@@ -73,8 +83,8 @@ std::string_view TrimView(std::string_view text) {
 
 // The parentheses and the quote character inside each are skipped.
 std::string_view IncludeName(std::string_view block) {
-  const long long p = At("(", block);
-  const long long q = At(")", block);
+  const long long p = AtChar('(', block);
+  const long long q = AtChar(')', block);
   return TrimView(CopyView(block, p + 2, q - p - 3));
 }
 
@@ -358,10 +368,25 @@ class LinkRewriter final {
   std::size_t GrowthBound(std::string_view body) const {
     std::size_t candidates = 0;
     const std::size_t n = body.size();
-    for (std::size_t at = Find(body, 0, '='); at < n; at = Find(body, at + 1, '=')) {
-      const std::size_t quote = at + 1 < n && body[at + 1] == ' ' ? at + 2 : at + 1;
-      if (quote < n && (body[quote] == '"' || body[quote] == '\'')) ++candidates;
+    const char* const s = body.data();
+    const auto count_at = [&](std::size_t at) {
+      const std::size_t quote = at + 1 < n && s[at + 1] == ' ' ? at + 2 : at + 1;
+      if (quote < n && (s[quote] == '"' || s[quote] == '\'')) ++candidates;
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // A page's markup has a "=" every few dozen bytes: one mask per block
+    // costs less than a search call per "=".
+    const __m128i eq = _mm_set1_epi8('=');
+    for (; at + 16 <= n; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq))); mask != 0;
+           mask &= mask - 1) {
+        count_at(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+      }
     }
+#endif
+    for (at = Find(body, at, '='); at < n; at = Find(body, at + 1, '=')) count_at(at);
     return candidates * growth_;
   }
 
@@ -421,13 +446,27 @@ class LinkRewriter final {
   static bool IsAnchor(char c) { return c == '=' || c == '/' || c == '\\'; }
 
   // The next "=", "/" or "\" at or after `from` (n when none): every sought
-  // text holds a "=", every clean-up two separators. Eight bytes at a time,
-  // by the "has a zero byte" test on the word xor-ed with each anchor.
+  // text holds a "=", every clean-up two separators. Anchors come every few
+  // bytes in a page's markup, so a block's anchors are read off one mask.
   static std::size_t NextAnchor(const char* s, std::size_t from, std::size_t n) {
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i eq = _mm_set1_epi8('=');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; at + 16 <= n; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, eq), _mm_cmpeq_epi8(v, slash)),
+                                        _mm_cmpeq_epi8(v, backslash));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#else
+    // Eight bytes at a time, by the "has a zero byte" test on the word
+    // xor-ed with each anchor.
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    std::size_t at = from;
     for (; at + 8 <= n; at += 8) {
       std::uint64_t word;
       std::memcpy(&word, s + at, 8);
@@ -436,6 +475,7 @@ class LinkRewriter final {
         break;
       }
     }
+#endif
     for (; at < n; ++at) {
       if (IsAnchor(s[at])) return at;
     }
