@@ -51,7 +51,7 @@ void VideoSurface::paintEvent(QPaintEvent*) {
 }
 
 QtMediaPlayer::QtMediaPlayer(QWidget& panel)
-    : surface_(new VideoSurface(panel)), audio_(new QAudioOutput(this)) {}
+    : surface_(new VideoSurface(panel)) {}
 
 QtMediaPlayer::~QtMediaPlayer() {
   Close();
@@ -72,6 +72,9 @@ bool QtMediaPlayer::Open(const std::string& path) {
   const unsigned serial = ++serial_;
   player_ = new QMediaPlayer(this);
   auto* sink = new QVideoSink(player_);
+  // Made with the first file: the sound system's start-up costs tens of
+  // milliseconds, and every page shown before any medium stops a player.
+  if (!audio_) audio_ = new QAudioOutput(this);
   player_->setAudioOutput(audio_);
   player_->setVideoSink(sink);
   // Frames may come from the decoder's thread: the context object makes the

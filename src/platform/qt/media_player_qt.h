@@ -61,7 +61,7 @@ class QtMediaPlayer final : public QObject, public MediaPlayer {
   bool WaitUntilLoaded();
 
   QPointer<VideoSurface> surface_;
-  QAudioOutput* audio_;
+  QAudioOutput* audio_ = nullptr;
   // A player and a sink for each file, and a serial number on what they
   // report: a frame or an error of the last file that is still queued when
   // it is closed cannot be taken for the next file's.
