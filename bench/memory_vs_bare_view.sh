@@ -44,7 +44,7 @@ if (n < $clicks) {
   var target = "$2#";
   var link = document.getElementById("next");
   link.href = target + (n + 1);
-  setTimeout(function () { link.click(); }, 0);
+  window.addEventListener("load", function () { setTimeout(function () { link.click(); }, 60); });
 }
 </script></body></html>
 HTML
@@ -68,25 +68,31 @@ tree_rss() {
 }
 
 # Runs the command through clicks + 1 loaded pages; prints the memory at the
-# first and after the last, in kB.
+# first and after the last, in kB. The program does not report a load that
+# overlapped the refused click before it (the engine tells of one stopped
+# load for both), so the count may fall a few short: the pages' own count
+# goes on to the end all the same, and five seconds without a load end it.
 run_clicks() {
-  local loaded=0 first=0 line pid
+  local loaded=0 first=0 idle=0 line pid
   coproc RUN { exec "$@" 2>&1; }
   pid=$RUN_PID
-  while IFS= read -r -t 120 -u "${RUN[0]}" line; do
+  while :; do
+    if ! IFS= read -r -t 5 -u "${RUN[0]}" line; then
+      ((loaded > 0)) && break
+      ((++idle < 12)) && continue
+      echo "no page loaded in a minute: $*" >&2
+      break
+    fi
     case "$line" in
       *"page loaded"*)
         loaded=$((loaded + 1))
         if ((loaded == 1)); then first="$(tree_rss "$pid")"; fi
-        if ((loaded == clicks + 1)); then
-          sleep 2
-          echo "$first $(tree_rss "$pid")"
-          break
-        fi
+        if ((loaded == clicks + 1)); then break; fi
         ;;
     esac
   done
-  ((loaded == clicks + 1)) || echo "only $loaded of $((clicks + 1)) pages loaded" >&2
+  sleep 2
+  echo "$first $(tree_rss "$pid") $loaded"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
@@ -109,6 +115,8 @@ program_kb="$(awk '{ print $2 - $1 }' "$work/program.txt" | median)"
 bare_kb="$(awk '{ print $2 - $1 }' "$work/bare.txt" | median)"
 program_end="$(awk '{ print $2 }' "$work/program.txt" | median)"
 bare_end="$(awk '{ print $2 }' "$work/bare.txt" | median)"
-awk -v p="$program_kb" -v b="$bare_kb" -v pe="$program_end" -v be="$bare_end" -v n="$rounds" -v c="$clicks" 'BEGIN {
-  printf "after %d clicks: program %+.1f MB (%.1f MB in all)   bare web view %+.1f MB (%.1f MB in all)   (medians of %d)\n",
-         c, p / 1024, pe / 1024, b / 1024, be / 1024, n }'
+program_loads="$(awk '{ print $3 }' "$work/program.txt" | median)"
+bare_loads="$(awk '{ print $3 }' "$work/bare.txt" | median)"
+awk -v p="$program_kb" -v b="$bare_kb" -v pe="$program_end" -v be="$bare_end" -v n="$rounds" -v c="$clicks" -v pl="$program_loads" -v bl="$bare_loads" 'BEGIN {
+  printf "after %d clicks: program %+.1f MB (%.1f MB in all, %d loads seen)   bare web view %+.1f MB (%.1f MB in all, %d loads seen)   (medians of %d)\n",
+         c, p / 1024, pe / 1024, pl, b / 1024, be / 1024, bl, n }'
