@@ -102,7 +102,8 @@ class ReadingTest : public ::testing::Test {
   std::unique_ptr<Child> program_;
 };
 
-TEST_F(ReadingTest, altLeftAltRightAndTheMouseButtons_showThePagesAgainPreparedAnew) {
+// The demo's page template has its search field at the top right.
+TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgainPreparedAnew) {
   Start();
   // The lessons button: a second page.
   Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
@@ -120,6 +121,18 @@ TEST_F(ReadingTest, altLeftAltRightAndTheMouseButtons_showThePagesAgainPreparedA
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "back button";
   Capture({"xdotool", "click", "9"});
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "forward button";
+  // Backspace and Shift+Backspace with the keyboard on the page.
+  Click(main_.x + 985, main_.y + 700);
+  Key("BackSpace");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "Backspace";
+  Key("shift+BackSpace");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Shift+Backspace";
+  // In the page's own search field Backspace edits: the page stays.
+  Click(main_.x + 900, main_.y + 101);
+  std::this_thread::sleep_for(300ms);
+  Key("BackSpace");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(Contains(Page(), "noun-page-marker")) << "Backspace in a text field of the page went back";
   Quit();
 }
 

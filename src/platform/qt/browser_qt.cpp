@@ -142,6 +142,24 @@ QUrl ToFileUrl(std::string_view address) {
   return url;
 }
 
+// Whether a text field of the page has the keyboard: Backspace is then the
+// field's, else the program's. The engine hands a key the page did not take
+// on to no one (Chromium takes every Backspace), so the page tells us.
+constexpr char kTextFocusMarker[] = "\x01tavrel-text-focus:";
+constexpr char kTextFocusScript[] = R"((function () {
+  function text(e) {
+    if (!e) return false;
+    if (e.isContentEditable || e instanceof HTMLTextAreaElement || e instanceof HTMLSelectElement ||
+        e instanceof HTMLIFrameElement)
+      return true;
+    return e instanceof HTMLInputElement &&
+           !/^(button|checkbox|radio|submit|reset|image|file|range|color|hidden)$/i.test(e.type);
+  }
+  function report() { console.log('\x01tavrel-text-focus:' + (text(document.activeElement) ? 1 : 0)); }
+  document.addEventListener('focusin', report, true);
+  document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
+})();)";
+
 class QtBrowser::Page final : public QWebEnginePage {
  public:
   // A window a page opens (target="_blank", window.open) has no view of its
@@ -161,6 +179,15 @@ class QtBrowser::Page final : public QWebEnginePage {
     // Refused, so the engine never shows its error page for a command address.
     browser_->Refused(url);
     return false;
+  }
+
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (message.startsWith(QLatin1String(kTextFocusMarker))) {
+      if (browser_) browser_->text_focus_ = message.endsWith(QLatin1Char('1'));
+      return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
   }
 
   QWebEnginePage* createWindow(WebWindowType) override {
@@ -191,6 +218,12 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   forms.setWorldId(QWebEngineScript::ApplicationWorld);
   forms.setRunsOnSubFrames(true);
   page->scripts().insert(forms);
+  QWebEngineScript text_focus;
+  text_focus.setName(QStringLiteral("text-focus"));
+  text_focus.setSourceCode(QString::fromLatin1(kTextFocusScript));
+  text_focus.setInjectionPoint(QWebEngineScript::DocumentReady);
+  text_focus.setWorldId(QWebEngineScript::ApplicationWorld);
+  page->scripts().insert(text_focus);
   connect(page, &QWebEnginePage::loadingChanged, this, &QtBrowser::LoadingChanged);
   view.setPage(page);
   // Its "Back" and "Reload" would leave the program's control over the pages.
@@ -224,6 +257,7 @@ void QtBrowser::Navigate(const std::string& address) {
   // an address of its own.
   own_query_ = page_->url().query() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
   url.setQuery(own_query_);
+  text_focus_ = false;
   page_->load(url);
 }
 

@@ -47,6 +47,9 @@ class QtBrowser final : public QObject, public Browser {
   void SetZoom(int percent) override;
   void Print() override;
 
+  // A text field of the shown page has the keyboard (as the page last told).
+  bool TextFieldFocused() const { return text_focus_; }
+
   // The shown page as a PDF file, as the print dialog's "print to file" does.
   // @param path a native file name; written in full or not at all
   void PrintToPdf(const QString& path, const QPageLayout& layout);
@@ -67,6 +70,7 @@ class QtBrowser final : public QObject, public Browser {
   double zoom_ = 1.0;
   std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;
+  bool text_focus_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
 };
 

@@ -471,11 +471,11 @@ bool QtFormView::WindowKeyEvent(QObject* receiver, QEvent& event) {
       stroke.key = *k;
       modifiers = key.modifiers();
       stroke.focus = FocusControl();
-      // The page has Backspace first (a text field of its own edits with it);
-      // the web view hands on what the page left to this window.
-      if (*k == Key::Backspace && widget != window_.get() && stroke.focus &&
-          stroke.focus->kind() == ControlKind::WebView)
-        return false;
+      // A text field of the page edits with Backspace.
+      if (*k == Key::Backspace && stroke.focus && stroke.focus->kind() == ControlKind::WebView) {
+        const auto it = browsers_.find(stroke.focus);
+        if (it == browsers_.end() || it->second->TextFieldFocused()) return false;
+      }
       break;
     }
     // A quick second press comes as a double click.
