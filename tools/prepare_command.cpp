@@ -1,7 +1,6 @@
 // tavrel-tool prepare: one page prepared exactly as the program prepares it
 // before showing it.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -51,24 +50,6 @@ class StderrBoxes final : public platform::MessageBoxes {
   }
   bool shown = false;
 };
-
-// The application folder as the program has it: absolute, Windows-1251,
-// ending with "/".
-std::string CourseFolder(std::string_view course) {
-  if (course.empty()) throw Failure("an empty folder name");
-  std::error_code ec;
-  // Normalised, so that "." prints as the folder's own name.
-  std::string folder =
-      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
-  if (ec) throw Failure(ShownName(course) + ": " + ec.message());
-  if (folder.back() != '/') folder += '/';
-  auto converted = base::FromUtf8(folder);
-  if (!converted) {
-    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
-  }
-  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
-  return std::move(*converted);
-}
 
 int Prepare(std::string_view course, std::string_view page) {
   const std::string app_dir = CourseFolder(course);

@@ -1,7 +1,6 @@
 // tavrel-tool search: what a learner finds for a query, found exactly as the
 // program finds it, with the results page written as the program writes it.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -49,23 +48,6 @@ class MessageKeeper final : public platform::MessageBoxes, public platform::Proc
   void Exit(int) override { throw Failure(message); }
   std::string message;
 };
-
-// The application folder as the program has it: absolute, Windows-1251,
-// ending with "/".
-std::string CourseFolder(std::string_view course) {
-  if (course.empty()) throw Failure("an empty folder name");
-  std::error_code ec;
-  std::string folder =
-      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
-  if (ec) throw Failure(ShownName(course) + ": " + ec.message());
-  if (folder.back() != '/') folder += '/';
-  auto converted = base::FromUtf8(folder);
-  if (!converted) {
-    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
-  }
-  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
-  return std::move(*converted);
-}
 
 int Search(std::string_view course, std::string_view query_utf8) {
   const std::string app_dir = CourseFolder(course);

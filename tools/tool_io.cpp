@@ -343,4 +343,20 @@ std::string Cp1251ToUtf8(std::string_view text, std::string_view file, std::size
   return base::ToUtf8(text);
 }
 
+std::string CourseFolder(std::string_view course) {
+  if (course.empty()) throw Failure("an empty folder name");
+  std::error_code ec;
+  // Normalised, so that "." prints as the folder's own name.
+  std::string folder =
+      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
+  if (ec) throw Failure(ShownName(course) + ": " + ec.message());
+  if (folder.back() != '/') folder += '/';
+  auto converted = base::FromUtf8(folder);
+  if (!converted) {
+    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
+  }
+  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
+  return std::move(*converted);
+}
+
 }  // namespace tavrel::tool

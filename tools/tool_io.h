@@ -40,6 +40,11 @@ std::string QuotedInput(std::string_view utf8_value);
 // with control characters escaped as \xNN so that one entry stays on one line.
 std::string OneLine(std::string_view cp1251);
 
+// The course folder named on the command line as the program has its
+// application folder: absolute and normalised, Windows-1251, ending with "/".
+// A Failure when it is empty, missing or not expressible in Windows-1251.
+std::string CourseFolder(std::string_view course);
+
 // Splits options ("--x") from the other arguments; "--" ends the options.
 // Nothing when an option is not among the known ones.
 std::optional<ParsedArgs> ParseArgs(const Args& args, std::initializer_list<std::string_view> known);

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace tavrel::e2e {
@@ -72,6 +75,26 @@ void Child::Kill(int signal) {
   pid_ = -1;
 }
 
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::path CopyCourse(const std::filesystem::path& course, const std::string& what) {
+  std::string pattern = (std::filesystem::temp_directory_path() / ("tavrel-" + what + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
+  std::filesystem::copy(course, pattern, std::filesystem::copy_options::recursive);
+  return pattern;
+}
+
+std::unique_ptr<Child> StartOpenbox() {
+  if (Capture({"sh", "-c", "command -v openbox"}).empty()) return nullptr;
+  auto wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+  // Until it has taken the display over.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return wm;
+}
+
 std::string Capture(const std::vector<std::string>& argv) {
   int fds[2];
   if (::pipe(fds) != 0) return "";
@@ -127,6 +150,13 @@ std::vector<std::pair<std::string, Geometry>> VisibleWindows(const std::string& 
   std::string id;
   while (ids >> id) windows.emplace_back(id, WindowGeometry(id));
   return windows;
+}
+
+std::optional<Geometry> MainWindow() {
+  for (const auto& [id, g] : VisibleWindows("Tavrel")) {
+    if (g.width >= 1000) return g;
+  }
+  return std::nullopt;
 }
 
 void MoveTo(int x, int y) { RunQuietly({"xdotool", "mousemove", "--sync", Str(x), Str(y)}); }

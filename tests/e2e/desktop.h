@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,12 +39,27 @@ std::string Capture(const std::vector<std::string>& argv);
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+// The whole file; "" when it cannot be read.
+std::string ReadAll(const std::filesystem::path& file);
+
+// A new folder under the temporary folder, named "tavrel-" + `what` and six
+// characters, holding a copy of `course`. The caller removes it.
+std::filesystem::path CopyCourse(const std::filesystem::path& course, const std::string& what);
+
+// openbox on the display, ended with the Child; nothing when it is not
+// installed.
+std::unique_ptr<Child> StartOpenbox();
+
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
 // Visible top-level windows named exactly `name`, with their geometry.
 std::vector<std::pair<std::string, Geometry>> VisibleWindows(const std::string& name);
+
+// The program's main window: of its visible windows the one at least 1000
+// wide (the start-up window and the dialogs are smaller).
+std::optional<Geometry> MainWindow();
 
 void MoveTo(int x, int y);
 void Click(int x, int y);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -75,16 +76,12 @@ class MediaTest : public ::testing::TestWithParam<bool> {
       GTEST_SKIP() << "the demo course has no media: the build found no gst-launch-1.0 or a plugin";
     }
     if (GetParam()) {
-      if (Capture({"sh", "-c", "command -v openbox"}).empty()) GTEST_SKIP() << "needs openbox";
-      wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
-      std::this_thread::sleep_for(1s);
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
     }
     // Before the program starts: it inherits the way to the server.
     pulse_skip_ = pulse_.Start();
-    std::string pattern = (fs::temp_directory_path() / "tavrel-media-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "media");
     program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "splash stays";
@@ -98,13 +95,9 @@ class MediaTest : public ::testing::TestWithParam<bool> {
   }
 
   bool FindMain() {
-    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
-      if (g.width >= 1000) {
-        g_ = g;
-        return true;
-      }
-    }
-    return false;
+    const std::optional<Geometry> main = MainWindow();
+    if (main) g_ = *main;
+    return main.has_value();
   }
 
   // The demo's buttons in the band under the browser area (settings.txt):

@@ -11,10 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -29,11 +28,6 @@ using namespace std::chrono_literals;
 using namespace tavrel::e2e;
 
 namespace {
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // "." + name + ".tavrel-" + six letters or digits: the program's temporary files.
 std::vector<std::string> TempFiles(const fs::path& folder) {
@@ -63,10 +57,7 @@ class ProgramKillTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
-    std::string pattern = (fs::temp_directory_path() / "tavrel-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "kill");
     for (const char* sheet : {"classic.css", "classic_big.css", "contrast.css", "contrast_big.css"}) {
       sheets_.insert(ReadAll(root_ / "data" / sheet));
     }
@@ -78,13 +69,9 @@ class ProgramKillTest : public ::testing::Test {
   }
 
   bool FindMain(Geometry& main) {
-    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
-      if (g.width >= 1000) {
-        main = g;
-        return true;
-      }
-    }
-    return false;
+    const std::optional<Geometry> found = MainWindow();
+    if (found) main = *found;
+    return found.has_value();
   }
 
   // Every file the learner's choices go to, whole: fav.dat of its one size,

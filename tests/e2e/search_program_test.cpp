@@ -7,9 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,11 +20,6 @@ using namespace tavrel::e2e;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SearchProgramTest : public ::testing::TestWithParam<bool> {
@@ -34,14 +28,10 @@ class SearchProgramTest : public ::testing::TestWithParam<bool> {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
     if (GetParam()) {
-      if (Capture({"sh", "-c", "command -v openbox"}).empty()) GTEST_SKIP() << "needs openbox";
-      wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
-      std::this_thread::sleep_for(1s);
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
     }
-    std::string pattern = (fs::temp_directory_path() / "tavrel-search-program-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "search-program");
     program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
@@ -56,13 +46,9 @@ class SearchProgramTest : public ::testing::TestWithParam<bool> {
   }
 
   bool FindMain() {
-    for (const auto& [id, g] : VisibleWindows("Tavrel")) {
-      if (g.width >= 1000) {
-        main_ = g;
-        return true;
-      }
-    }
-    return false;
+    const std::optional<Geometry> main = MainWindow();
+    if (main) main_ = *main;
+    return main.has_value();
   }
   std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
 
