@@ -99,7 +99,10 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   int applies = 0;
   // save.cfg and style.css as the kills left them, and as they were before.
   std::set<std::string> states{ReadAll(root_ / "save.cfg") + ReadAll(root_ / "data" / "style.css")};
-  for (int round = 0; round < rounds; ++round) {
+  // On a loaded machine the kills may all come before an apply got through:
+  // rounds go on, up to three times as many, until one has been seen.
+  int round = 0;
+  for (; round < rounds || (states.size() < 2 && round < 3 * rounds); ++round) {
     auto program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     Geometry main;
     if (!WaitUntil([&] { return FindMain(main); }, 60s)) {
@@ -144,7 +147,7 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
     states.insert(ReadAll(root_ / "save.cfg") + ReadAll(root_ / "data" / "style.css"));
     temps_seen += static_cast<int>(TempFiles(root_).size() + TempFiles(root_ / "data").size());
   }
-  std::cout << rounds << " kills, " << applies << " applies tried, " << temps_seen
+  std::cout << round << " kills, " << applies << " applies tried, " << temps_seen
             << " temporary files left by a kill, " << states.size()
             << " different settings states after the kills; seed " << seed << "\n";
   // The applies really wrote: a kill found another choice than the first.
