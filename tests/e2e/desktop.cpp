@@ -275,4 +275,40 @@ std::uint32_t ScreenPixel(int x, int y) {
   return pixel;
 }
 
+void DemoProgramTest::StartDemo(const std::filesystem::path& demo, const std::string& what) {
+  using namespace std::chrono_literals;
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+  if (GetParam()) {
+    wm_ = StartOpenbox();
+    if (!wm_) GTEST_SKIP() << "needs openbox";
+  }
+  root_ = CopyCourse(demo, what);
+  program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+  ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+  ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s))
+      << "no start page";
+  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
+      << "the start-up window stays";
+}
+
+void DemoProgramTest::TearDown() {
+  program_.reset();
+  wm_.reset();
+  std::error_code ignored;
+  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+}
+
+bool DemoProgramTest::FindMain() {
+  const std::optional<Geometry> main = MainWindow();
+  if (main) main_ = *main;
+  return main.has_value();
+}
+
+std::string DemoProgramTest::Page() const { return ReadAll(root_ / "data" / "tmp.html"); }
+
+std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "openbox" : "no_window_manager";
+}
+
 }  // namespace tavrel::e2e

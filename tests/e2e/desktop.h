@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -89,5 +91,29 @@ std::string FocusedWindow();
 // The window's _NET_WM_WINDOW_TYPE, the first one: "NORMAL", "DIALOG", "UTILITY".
 std::string WindowType(const std::string& id);
 Geometry WindowGeometry(const std::string& id);
+
+// The built program on a copy of the demo course, under openbox when the
+// test's parameter is true. SetUp (StartDemo) returns once the start page is
+// shown and the start-up window has gone; TearDown ends all and removes the
+// copy.
+class DemoProgramTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // `demo`: the built demo course; `what` names the copy's folder.
+  void StartDemo(const std::filesystem::path& demo, const std::string& what);
+  void TearDown() override;
+
+  // Reads the main window's place into main_.
+  bool FindMain();
+  // The page the program shows: data/tmp.html of the copy.
+  std::string Page() const;
+
+  std::filesystem::path root_;
+  std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> program_;
+  Geometry main_;
+};
+
+// "no_window_manager" and "openbox": the names of a DemoProgramTest's cases.
+std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info);
 
 }  // namespace tavrel::e2e

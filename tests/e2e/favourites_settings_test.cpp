@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,51 +25,20 @@ bool Contains(const std::string& text, const std::string& part) {
 // "Настройки" as the window system shows the dialog's title.
 constexpr char kDialogTitle[] = "Настройки";
 
-class FavouritesSettingsTest : public ::testing::TestWithParam<bool> {
+class FavouritesSettingsTest : public DemoProgramTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
-    if (GetParam()) {
-      wm_ = StartOpenbox();
-      if (!wm_) GTEST_SKIP() << "needs openbox";
-    }
-    root_ = CopyCourse(TAVREL_DEMO_COURSE, "favset");
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
-    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
-        << "the start-up window stays";
-  }
-  void TearDown() override {
-    program_.reset();
-    wm_.reset();
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-
-  bool FindMain() {
-    const std::optional<Geometry> main = MainWindow();
-    if (main) main_ = *main;
-    return main.has_value();
-  }
+  void SetUp() override { StartDemo(TAVREL_DEMO_COURSE, "favset"); }
   // A skin button of the band under the 41-pixel header, 28 high, 6 down.
   void ClickButton(int left, int width) {
     FindMain();
     Click(main_.x + left + width / 2, main_.y + 41 + 6 + 14);
   }
-  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
   std::string File(const char* relative) { return ReadAll(root_ / relative); }
   std::optional<Geometry> Dialog() {
     const auto windows = VisibleWindows(kDialogTitle);
     if (windows.empty()) return std::nullopt;
     return windows.front().second;
   }
-
-  std::unique_ptr<Child> wm_;
-  fs::path root_;
-  std::unique_ptr<Child> program_;
-  Geometry main_;
 };
 
 TEST_P(FavouritesSettingsTest, addButton_thenTheFavouritesButtonShowsTheListedPage) {
@@ -124,9 +91,6 @@ TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndAppl
   EXPECT_TRUE(program_->Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, FavouritesSettingsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param_info) {
-                           return std::string(param_info.param ? "openbox" : "no_window_manager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, FavouritesSettingsTest, ::testing::Bool(), WindowManagerName);
 
 }  // namespace

@@ -5,12 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "desktop.h"
 
@@ -22,40 +18,9 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class SearchProgramTest : public ::testing::TestWithParam<bool> {
+class SearchProgramTest : public DemoProgramTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
-    if (GetParam()) {
-      wm_ = StartOpenbox();
-      if (!wm_) GTEST_SKIP() << "needs openbox";
-    }
-    root_ = CopyCourse(TAVREL_DEMO_COURSE, "search-program");
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
-    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
-        << "the start-up window stays";
-  }
-  void TearDown() override {
-    program_.reset();
-    wm_.reset();
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-
-  bool FindMain() {
-    const std::optional<Geometry> main = MainWindow();
-    if (main) main_ = *main;
-    return main.has_value();
-  }
-  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
-
-  fs::path root_;
-  std::unique_ptr<Child> wm_;
-  std::unique_ptr<Child> program_;
-  Geometry main_;
+  void SetUp() override { StartDemo(TAVREL_DEMO_COURSE, "search-program"); }
 };
 
 TEST_P(SearchProgramTest, searchButton_showsTheResultsOfTheSearchBoxsWord) {
@@ -76,9 +41,6 @@ TEST_P(SearchProgramTest, searchButton_showsTheResultsOfTheSearchBoxsWord) {
   EXPECT_TRUE(program_->Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, SearchProgramTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param_info) {
-                           return std::string(param_info.param ? "openbox" : "no_window_manager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, SearchProgramTest, ::testing::Bool(), WindowManagerName);
 
 }  // namespace
