@@ -97,6 +97,19 @@ class ReadingTest : public ::testing::Test {
     return Capture({"convert", shot, "-crop", geometry, "-depth", "8", "rgb:-"});
   }
 
+  // Pixels of the browser area in the web engine's colour of the selected match.
+  int SelectedMatchPixels() {
+    const std::string shot = (top_ / "find.png").string();
+    Screenshot(shot);
+    const std::string geometry = "1060x690+" + std::to_string(main_.x + 20) + "+" + std::to_string(main_.y + 81);
+    const std::string histogram =
+        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+    const auto at = histogram.find("#FF9632");
+    if (at == std::string::npos) return 0;
+    const auto line = histogram.rfind('\n', at);
+    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
+
   fs::path top_, root_, config_;
   Geometry main_;
   std::unique_ptr<Child> program_;
@@ -160,6 +173,20 @@ TEST_F(ReadingTest, ctrlPlus_zoomsThePage_theNextStartShowsItZoomed_theCourseFol
   ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(stored), "100"); }, 10s)) << ReadAll(stored);
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(BrowserPixels() == plain) << "Ctrl+0";
+  Quit();
+}
+
+// Ctrl+F puts the keyboard into the find bar: the typed word is found on the
+// page (every page's menu names the dictionary), and Esc takes the marks away.
+TEST_F(ReadingTest, ctrlF_theTypedWordIsMarkedOnThePage_escTakesTheMarksAway) {
+  Start();
+  ASSERT_EQ(SelectedMatchPixels(), 0);
+  Key("ctrl+f");
+  std::this_thread::sleep_for(300ms);
+  Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
+  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s)) << "no match marked";
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() == 0; }, 10s)) << "the marks stay";
   Quit();
 }
 
