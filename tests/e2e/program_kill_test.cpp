@@ -103,9 +103,22 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   // rounds go on, up to three times as many, until one has been seen.
   int round = 0;
   for (; round < rounds || (states.size() < 2 && round < 3 * rounds); ++round) {
-    auto program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    std::unique_ptr<Child> program;
     Geometry main;
-    if (!WaitUntil([&] { return FindMain(main); }, 60s)) {
+    bool shown = false;
+    // A start that ends before its window shows is tried once more: it was
+    // seen once, when the X server refused the program's connection on a
+    // loaded machine, and this test is about the saves, not the start.
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+      program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+      WaitUntil([&] { return FindMain(main) || !program->Running(); }, 60s);
+      shown = FindMain(main);
+      if (!shown && !program->Running()) {
+        std::cout << "round " << round << ": the program ended with "
+                  << program->Wait(0ms).value_or(-1) << " before its window showed\n";
+      }
+    }
+    if (!shown) {
       const auto code = program->Wait(0ms);
       FAIL() << "round " << round << ": no main window; the program "
              << (code ? "ended with " + std::to_string(*code) : std::string("still runs"));
