@@ -140,7 +140,10 @@ TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgain
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "Backspace";
   Key("shift+BackSpace");
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Shift+Backspace";
-  // In the page's own search field Backspace edits: the page stays.
+  // In the page's own search field Backspace edits: the page stays. The
+  // page is written before the view loads it: a click at once could land on
+  // the page before, whose focus the load then takes away.
+  std::this_thread::sleep_for(1500ms);
   Click(main_.x + 900, main_.y + 101);
   std::this_thread::sleep_for(300ms);
   Key("BackSpace");
