@@ -20,22 +20,11 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tavrel::e2e::Child;
+using tavrel::e2e::MarkerHeld;
+using tavrel::e2e::ReadAll;
 using tavrel::e2e::WaitUntil;
 
 namespace {
-
-bool MarkerHeld(const fs::path& marker) {
-  const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Outcome {
   int code = -1;

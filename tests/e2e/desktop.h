@@ -44,6 +44,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The whole file; "" when it cannot be read.
 std::string ReadAll(const std::filesystem::path& file);
 
+// Whether some process holds the lock of the program's single-instance marker.
+bool MarkerHeld(const std::filesystem::path& marker);
+
 // A new folder under the temporary folder, named "tavrel-" + `what` and six
 // characters, holding a copy of `course`. The caller removes it.
 std::filesystem::path CopyCourse(const std::filesystem::path& course, const std::string& what);

@@ -23,18 +23,10 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tavrel::e2e::Child;
+using tavrel::e2e::MarkerHeld;
 using tavrel::e2e::WaitUntil;
 
 namespace {
-
-// Whether some process holds the marker's lock.
-bool MarkerHeld(const fs::path& marker) {
-  const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
-}
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -20,11 +20,6 @@ using namespace tavrel::e2e;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Width and height from a BMP's info header.
 std::pair<int, int> BmpSize(const fs::path& file) {
   const std::string b = ReadAll(file);
