@@ -120,21 +120,11 @@ int CreateTemp(const std::string& folder, const std::string& name, std::string& 
   return -1;
 }
 
-// Writes the temp file and renames it over the target; 0 or the errno of the
-// step that failed. The rename comes before the close so that the lock covers
-// the file until it has its final name.
-int FillAndReplace(int fd, const std::string& temp, const std::string& target,
-                   std::string_view bytes, Durability durability, WriteCalls& calls) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    done += static_cast<std::size_t>(n);
-  }
+// Gives the filled temp file the target's mode and renames it over the
+// target; 0 or the errno of the step that failed. The rename comes before the
+// close so that the lock covers the file until it has its final name.
+int Replace(int fd, const std::string& temp, const std::string& target, Durability durability,
+            WriteCalls& calls) {
   struct stat old;
   if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     // The replaced file keeps its mode; a new one has 0666 less the umask
@@ -237,28 +227,78 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability d
 
 void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
                      WriteCalls& calls) {
-  const std::string native = NativePath(path);
-  const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : native.substr(0, slash + 1);
-  const std::string name = native.substr(slash == std::string::npos ? 0 : slash + 1);
+  AtomicFileWriter writer(path, durability, calls);
+  writer.Append(bytes);
+  writer.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string_view path, Durability durability)
+    : AtomicFileWriter(path, durability, own_calls_) {}
+
+AtomicFileWriter::AtomicFileWriter(std::string_view path, Durability durability,
+                                   WriteCalls& calls)
+    : path_(path),
+      native_(NativePath(path)),
+      durability_(durability),
+      calls_(calls),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBuffer)) {
+  const std::size_t slash = native_.rfind('/');
+  folder_ = slash == std::string::npos ? "" : native_.substr(0, slash + 1);
+  const std::string name = native_.substr(slash == std::string::npos ? 0 : slash + 1);
   if (name.empty() || name == "." || name == "..") {
-    throw IoError(IoStep::Write, std::string(path), EISDIR);
+    err_ = EISDIR;
+    return;
   }
+  fd_ = CreateTemp(folder_, name, temp_, err_);
+}
 
-  std::string temp;
-  int err = 0;
-  Fd fd(CreateTemp(folder, name, temp, err));
-  if (fd.get() < 0) throw IoError(IoStep::Write, std::string(path), err);
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
 
-  err = FillAndReplace(fd.get(), temp, native, bytes, durability, calls);
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw IoError(IoStep::Write, std::string(path), err);
+void AtomicFileWriter::AppendSlow(const char* data, std::size_t size) {
+  WriteOut(buffer_.get(), used_);
+  used_ = 0;
+  if (size >= kBuffer) {
+    WriteOut(data, size);
+  } else {
+    std::memcpy(buffer_.get(), data, size);
+    used_ = size;
   }
-  fd.Reset();
-  if (durability == Durability::Learner) {
-    if (const int sync_err = SyncFolder(folder, calls); sync_err != 0) {
-      throw IoError(IoStep::Write, std::string(path), sync_err);
+}
+
+void AtomicFileWriter::WriteOut(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (err_ == 0 && fd_ >= 0 && done < size) {
+    const ssize_t n = calls_.Write(fd_, data + done, size - done);
+    if (n < 0) {
+      if (errno != EINTR) err_ = errno;
+      continue;
+    }
+    if (n == 0) err_ = EIO;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void AtomicFileWriter::Commit() {
+  WriteOut(buffer_.get(), used_);
+  used_ = 0;
+  if (err_ == 0 && fd_ >= 0) err_ = Replace(fd_, temp_, native_, durability_, calls_);
+  if (err_ != 0) {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(temp_.c_str());
+    }
+    throw IoError(IoStep::Write, path_, err_);
+  }
+  ::close(fd_);
+  fd_ = -1;
+  if (durability_ == Durability::Learner) {
+    if (const int sync_err = SyncFolder(folder_, calls_); sync_err != 0) {
+      throw IoError(IoStep::Write, path_, sync_err);
     }
   }
 }

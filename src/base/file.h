@@ -3,6 +3,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,50 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes,
                      Durability durability = Durability::Learner);
 void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
                      WriteCalls& calls);
+
+// The same write with the bytes handed over piece by piece, for a file too
+// large to build whole first. Nothing throws before Commit: a failure is kept
+// and the later pieces are dropped, so that the caller's own errors still
+// come first. Without a Commit the target is left as it was.
+class AtomicFileWriter final {
+ public:
+  AtomicFileWriter(std::string_view path, Durability durability);
+  AtomicFileWriter(std::string_view path, Durability durability, WriteCalls& calls);
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  ~AtomicFileWriter();
+
+  void Append(const char* data, std::size_t size) {
+    if (size <= kBuffer - used_) {
+      std::memcpy(buffer_.get() + used_, data, size);
+      used_ += size;
+    } else {
+      AppendSlow(data, size);
+    }
+  }
+  void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+
+  // Writes what is left and renames the file over the target; IoError naming
+  // the target for the first failure of the whole write.
+  void Commit();
+
+ private:
+  static constexpr std::size_t kBuffer = 64 * 1024;
+  void AppendSlow(const char* data, std::size_t size);
+  void WriteOut(const char* data, std::size_t size);
+
+  std::string path_;
+  std::string native_;
+  std::string folder_;
+  std::string temp_;
+  Durability durability_;
+  WriteCalls own_calls_;
+  WriteCalls& calls_;
+  int fd_ = -1;
+  int err_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
 
 // Copies a file by the same rule. A missing source changes nothing.
 void CopyFileAtomic(std::string_view from, std::string_view to,

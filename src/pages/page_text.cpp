@@ -44,10 +44,11 @@ void RewriteLineEnds(std::string& bytes, bool blank) {
   if (blank && open_last_line) bytes.push_back(' ');
 }
 
-// The whole file in one read into a string of its size (with the capacity
-// ReadPageText promises), where base::ReadFile grows its string as it goes. Any failure is left to
-// base::ReadFile, which reads the file again and reports it as everywhere.
-std::string ReadWhole(std::string_view path, bool room) {
+// The whole file in one read into a string of its size and one byte more,
+// for a last line's blank, where base::ReadFile grows its string as it goes.
+// Any failure is left to base::ReadFile, which reads the file again and
+// reports it as everywhere.
+std::string ReadWhole(std::string_view path) {
   const std::string native = base::NativePath(path);
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return base::ReadFile(path);
@@ -58,7 +59,7 @@ std::string ReadWhole(std::string_view path, bool room) {
   }
   std::string bytes;
   const auto size = static_cast<std::size_t>(st.st_size);
-  bytes.reserve(room ? 2 * size + 65536 : size);
+  bytes.reserve(size + 1);
   bytes.resize(size);
   std::size_t done = 0;
   for (;;) {
@@ -93,14 +94,14 @@ std::string ReadWhole(std::string_view path, bool room) {
 void LineEndsToBlanks(std::string& bytes) { RewriteLineEnds(bytes, true); }
 void DropLineEnds(std::string& bytes) { RewriteLineEnds(bytes, false); }
 
-std::string ReadPageText(std::string_view path, bool room) {
-  std::string text = ReadWhole(path, room);
+std::string ReadPageText(std::string_view path) {
+  std::string text = ReadWhole(path);
   LineEndsToBlanks(text);
   return text;
 }
 
 std::string ReadTemplateText(std::string_view path) {
-  std::string text = ReadWhole(path, false);
+  std::string text = ReadWhole(path);
   DropLineEnds(text);
   return text;
 }

@@ -9,10 +9,8 @@
 namespace tavrel::pages {
 
 // Pages and include files: every line followed by one blank (the line end
-// becomes the blank; a last line without one gets one). With `room`, the
-// string has capacity for twice the file and some more, so that the prepared
-// page can be built in it.
-std::string ReadPageText(std::string_view path, bool room = false);
+// becomes the blank; a last line without one gets one).
+std::string ReadPageText(std::string_view path);
 
 // Templates: the lines with nothing between them.
 std::string ReadTemplateText(std::string_view path);

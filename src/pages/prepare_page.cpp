@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -101,6 +102,11 @@ class IncludeTexts final {
   explicit IncludeTexts(const std::string& f) : f_(f) {}
 
   Entry& Get(std::string_view name) {
+    // A page names a few files again and again: the last ones looked up are
+    // compared before the name is hashed.
+    for (const Recent& r : recent_) {
+      if (r.entry != nullptr && r.name == name) return *r.entry;
+    }
     auto found = entries_.find(name);
     if (found == entries_.end()) {
       const std::string path = f_ + std::string(name);
@@ -108,6 +114,8 @@ class IncludeTexts final {
       if (base::FileExists(path)) entry.text = ReadPageText(path);
       found = entries_.emplace(std::string(name), std::move(entry)).first;
     }
+    recent_[next_recent_] = {found->first, &found->second};
+    next_recent_ = (next_recent_ + 1) % recent_.size();
     return found->second;
   }
 
@@ -116,8 +124,14 @@ class IncludeTexts final {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  struct Recent {
+    std::string_view name;  // the key in entries_, whose nodes never move
+    Entry* entry = nullptr;
+  };
   const std::string& f_;
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
+  std::array<Recent, 4> recent_{};
+  std::size_t next_recent_ = 0;
 };
 
 // The part of the body not yet scanned: the tail of `buf_` from `begin_`.
@@ -170,10 +184,12 @@ class Unscanned final {
     if (!text.empty()) std::memcpy(buf_.data() + begin_ + at, text.data(), text.size());
   }
 
-  void PutFront(char c) {
-    if (begin_ == 0) Regrow(0, 1);
-    else --begin_;
-    buf_[begin_] = c;
+  void PutFront(char c) { Prepend(std::string_view(&c, 1)); }
+
+  void Prepend(std::string_view text) {
+    if (begin_ < text.size()) Regrow(begin_, text.size());
+    else begin_ -= text.size();
+    if (!text.empty()) std::memcpy(buf_.data() + begin_, text.data(), text.size());
   }
 
  private:
@@ -191,94 +207,6 @@ class Unscanned final {
   std::string buf_;
   std::size_t begin_ = 0;
 };
-
-// Text spliced in for one include, while the scan is still inside it.
-struct Region {
-  IncludeTexts::Entry* file;
-  std::size_t start;  // from the body's start: text before a block never changes
-  std::size_t tail;   // from the region's end to the body's end: nor does text after it
-  int before;         // the byte in front of the region, -1 at the body's start
-};
-
-// The include loop searches again from the body's start after each splice,
-// but nothing in front of the first "<?" can change any more, so `out` keeps
-// that text and the scan goes on from there; the one byte just in front of a
-// block stays unscanned, as it may pair with the spliced text into a marker.
-//
-// Self-inclusion: the scan carries the chain of include regions it is inside.
-// A block that lies wholly inside a region of the same file, with the same
-// byte in front of it (or a text whose first byte cannot pair with that
-// byte), would reproduce the same steps inside the new copy forever, so the
-// loop stops there and leaves the rest of the body as it is. Blocks that
-// start or end outside a region drop it from the chain; what that misses is
-// ended by kMaxIncludedBytes.
-std::string ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts& includes) {
-  Unscanned rest(std::move(page_text), body_from);
-  // Room for the includes and then for the page built in place (see
-  // LinkRewriter); untouched room costs nothing.
-  std::string out;
-  out.reserve(2 * rest.size() + 65536);
-  std::vector<Region> chain;
-  std::size_t included = 0;
-
-  for (;;) {
-    auto [d, e] = rest.FindMarkers();
-    if (d == kNone || e == kNone) break;
-    if (d == 0 && !out.empty()) {
-      // Keep the byte in front of the block unscanned (see above).
-      rest.PutFront(out.back());
-      out.pop_back();
-      d = 1;
-      e += 1;
-    }
-    if (e < d + 2) {
-      // "?>" comes before the first "<?", or they overlap as "<?>": the block
-      // is then empty, it stays so for good, and each round replaces the
-      // first empty block "<?" "?>" only. That is ReplaceAll; once none is
-      // left the loop as written would run forever, and we stop there.
-      out += base::ReplaceAll(rest.View(), kEmptyBlock, includes.Get(IncludeName("")).text);
-      return out;
-    }
-
-    IncludeTexts::Entry& file = includes.Get(IncludeName(rest.View().substr(d + 2, e - d - 2)));
-    const std::string& text = file.text;
-
-    const std::size_t total = out.size() + rest.size();
-    const std::size_t block_start = out.size() + d;
-    const std::size_t block_end = out.size() + e + 2;
-    while (!chain.empty()) {
-      const Region& r = chain.back();
-      if (r.start <= block_start && block_end <= total - r.tail) break;
-      --r.file->in_chain;
-      chain.pop_back();
-    }
-    const int before = d > 0 ? static_cast<unsigned char>(rest[d - 1]) : -1;
-
-    if (!text.empty()) {
-      if (included + text.size() > kMaxIncludedBytes) break;
-      if (file.in_chain != 0) {
-        const bool pairs_with_before = text[0] == '?' || text[0] == '>';
-        for (const Region& r : chain) {
-          if (r.file == &file && (r.before == before || !pairs_with_before)) {
-            out += rest.View();
-            return out;
-          }
-        }
-      }
-      included += text.size();
-    }
-
-    const std::size_t held = d > 0 ? 1 : 0;
-    rest.MoveFrontTo(d - held, out);
-    rest.Replace(held, e + 2 - d, text);
-    if (!text.empty()) {
-      chain.push_back({&file, block_start, total - block_end, before});
-      ++file.in_chain;
-    }
-  }
-  out += rest.View();
-  return out;
-}
 
 // Link rewriting. The table's eight rules and the two clean-ups are defined
 // as ten passes over the body, each handling every occurrence left to right.
@@ -336,101 +264,56 @@ class LinkRewriter final {
       for (const char next : {'\\', '/'}) {
         if (CleanUps(inserted + next) == cleaned) swallows_[k] = next;
       }
-      growth_ = std::max(growth_, emitted_[k].size() - kLinkRules[k].sought.size());
     }
   }
 
-  // Makes `page` the page: the top template, the body rewritten, the bottom
-  // template, each ended by CR LF. The body is page[from, from + length).
-  //
-  // The page is built in place: the body is first moved up by as much as the
-  // rewriting can add, and the scan then writes the result from the front,
-  // never overtaking the text it has still to read.
-  void Compose(std::string& page, std::size_t from, std::size_t length, std::string_view top,
-               std::string_view bottom) const {
-    const std::size_t growth = GrowthBound(std::string_view(page).substr(from, length));
-    const std::size_t write_from = top.size() + 2;
-    const std::size_t read_from = write_from + growth;
-    if (page.size() < read_from + length) page.resize(read_from + length);
-    std::memmove(page.data() + read_from, page.data() + from, length);
-    std::memcpy(page.data(), top.data(), top.size());
-    std::memcpy(page.data() + top.size(), "\r\n", 2);
-    const std::size_t end = Rewrite(page.data(), write_from, read_from, length);
-    page.resize(end);
-    page += "\r\n";
-    page += bottom;
-    page += "\r\n";
-  }
-
- private:
-  // What the rewriting can add at most: every sought text holds a "=" with a
-  // quote after it, or a blank and a quote.
-  std::size_t GrowthBound(std::string_view body) const {
-    std::size_t candidates = 0;
-    const std::size_t n = body.size();
-    const char* const s = body.data();
-    const auto count_at = [&](std::size_t at) {
-      const std::size_t quote = at + 1 < n && s[at + 1] == ' ' ? at + 2 : at + 1;
-      if (quote < n && (s[quote] == '"' || s[quote] == '\'')) ++candidates;
-    };
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    // A page's markup has a "=" every few dozen bytes: one mask per block
-    // costs less than a search call per "=".
-    const __m128i eq = _mm_set1_epi8('=');
-    for (; at + 16 <= n; at += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq))); mask != 0;
-           mask &= mask - 1) {
-        count_at(at + static_cast<std::size_t>(__builtin_ctz(mask)));
-      }
-    }
-#endif
-    for (at = Find(body, at, '='); at < n; at = Find(body, at + 1, '=')) count_at(at);
-    return candidates * growth_;
-  }
-
-  // Rewrites the `length` bytes at buf + read_from to buf + write_from and
-  // returns the end of what it wrote. Writing stays behind reading as long as
-  // read_from - write_from is at least GrowthBound of the text.
-  std::size_t Rewrite(char* buf, std::size_t write_from, std::size_t read_from,
-                      std::size_t length) const {
-    const std::string_view body(buf + read_from, length);
-    const char* const s = body.data();
-    const std::size_t n = length;
-    char* w = buf + write_from;
-    const auto put = [&w](const char* from, std::size_t count) {
-      std::memmove(w, from, count);
-      w += count;
-    };
-    std::size_t pos = 0;  // page text before pos is written out
-    for (std::size_t at = NextAnchor(s, 0, n); at < n; at = NextAnchor(s, at + 1, n)) {
+  // Rewrites the front of `text` into `out` as far as the text itself
+  // settles it and returns how much of it that took; with `last`, all of it.
+  // The bytes left over may still begin a match with what follows: the next
+  // call gets them again, in front of the text that comes after them.
+  std::size_t Rewrite(std::string_view text, bool last, base::AtomicFileWriter& out) const {
+    const char* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t pos = 0;  // text before pos is written out
+    std::size_t at = NextAnchor(s, 0, n);
+    for (; at < n; at = NextAnchor(s, at + 1, n)) {
+      // A match ends at most kLookAhead bytes after its anchor, and the byte
+      // after a match may be swallowed.
+      if (!last && n - at <= kLookAhead) break;
       if (s[at] == '=') {
-        const int found = RuleAt(body, at, pos);
+        const int found = RuleAt(text, at, pos);
         if (found < 0) continue;
         const auto rule = static_cast<std::size_t>(found);
         const std::size_t start = at - kLinkRules[rule].sought.find('=');
-        put(s + pos, start - pos);
-        put(emitted_[rule].data(), emitted_[rule].size());
+        out.Append(s + pos, start - pos);
+        out.Append(emitted_[rule]);
         pos = start + kLinkRules[rule].sought.size();
         if (pos < n && swallows_[rule] != '\0' && s[pos] == swallows_[rule]) ++pos;
       } else {
         // A separator: a clean-up when it is doubled and "data" stands before.
         const char sep = s[at];
-        if (at + 1 >= n || s[at + 1] != sep || at < pos + 4 || !MatchesAt(body, at - 4, "data")) {
+        if (at + 1 >= n || s[at + 1] != sep || at < pos + 4 || !MatchesAt(text, at - 4, "data")) {
           continue;
         }
-        put(s + pos, at - 4 - pos);
-        std::memcpy(w, "data", 4);
-        w[4] = sep;
-        w += 5;
+        out.Append(s + pos, at - 4 - pos);
+        out.Append("data", 4);
+        out.Append(&sep, 1);
         pos = at + 2;
       }
       at = pos - 1;
     }
-    put(s + pos, n - pos);
-    return static_cast<std::size_t>(w - buf);
+    // A match for an anchor not yet looked at starts at most kLookBehind
+    // bytes in front of it.
+    const std::size_t done = last ? n : std::max(pos, at >= kLookBehind ? at - kLookBehind : 0);
+    out.Append(s + pos, done - pos);
+    return done;
   }
+
+ private:
+  // From a sought text's "=" to its end, and the swallowed byte.
+  static constexpr std::size_t kLookAhead = 3;
+  // From a sought text's start to its "=", or from "data" to the separators.
+  static constexpr std::size_t kLookBehind = 5;
 
   static std::string Inserted(const std::string& f, std::size_t rule) {
     return std::string(kLinkRules[rule].file_scheme ? "file://" : "") + f + "data\\";
@@ -504,19 +387,174 @@ class LinkRewriter final {
 
   std::array<std::string, kLinkRules.size()> emitted_;
   std::array<char, kLinkRules.size()> swallows_{};
-  std::size_t growth_ = 0;  // the most one occurrence adds
 };
+
+static_assert([] {
+  for (const LinkRule& rule : kLinkRules) {
+    const std::size_t eq = rule.sought.find('=');
+    if (eq > 5 || rule.sought.size() - eq > 3) return false;
+  }
+  return true;
+}(), "the look-behind and look-ahead of LinkRewriter::Rewrite cover every sought text");
+
+// Text spliced in for one include, while the scan is still inside it.
+struct Region {
+  IncludeTexts::Entry* file;
+  std::size_t start;  // from the body's start: text before a block never changes
+  std::size_t tail;   // from the region's end to the body's end: nor does text after it
+  int before;         // the byte in front of the region, -1 at the body's start
+};
+
+// Where the body goes as it is finished: through the link rewriting into
+// the file.
+class BodyOut final {
+ public:
+  BodyOut(const LinkRewriter& links, base::AtomicFileWriter& file) : links_(links), file_(file) {}
+
+  // Writes out the front of `text`, which the include loop has done with,
+  // but for its last bytes (see ExpandIncludes), and erases what it wrote.
+  // Returns how much that was.
+  std::size_t Settle(std::string& text) const {
+    const std::size_t other = text.find_last_not_of('<');
+    const std::size_t opens = other == kNone ? text.size() : text.size() - 1 - other;
+    const std::size_t keep = std::max<std::size_t>(64, opens + 2);
+    if (text.size() <= keep) return 0;
+    const std::size_t used =
+        links_.Rewrite(std::string_view(text).substr(0, text.size() - keep), false, file_);
+    text.erase(0, used);
+    return used;
+  }
+
+  void Finish(std::string_view text) const { links_.Rewrite(text, true, file_); }
+
+ private:
+  const LinkRewriter& links_;
+  base::AtomicFileWriter& file_;
+};
+
+// The include loop searches again from the body's start after each splice,
+// but nothing in front of the first "<?" can change any more, so `out` keeps
+// that text and the scan goes on from there; the one byte just in front of a
+// block stays unscanned, as it may pair with the spliced text into a marker.
+// When the spliced text begins with "?" and the byte in front is "<", the
+// block then starts at that byte and the one before it is taken back: a run
+// of "<" at the end of `out` may be taken back whole, so it stays in `out`
+// while the rest is handed on as it grows.
+//
+// Self-inclusion: the scan carries the chain of include regions it is inside.
+// A block that lies wholly inside a region of the same file, with the same
+// byte in front of it (or a text whose first byte cannot pair with that
+// byte), would reproduce the same steps inside the new copy forever, so the
+// loop stops there and leaves the rest of the body as it is. Blocks that
+// start or end outside a region drop it from the chain; what that misses is
+// ended by kMaxIncludedBytes.
+void ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts& includes,
+                    const BodyOut& body) {
+  constexpr std::size_t kSettleAt = 64 * 1024;
+  Unscanned rest(std::move(page_text), body_from);
+  std::string out;
+  out.reserve(2 * kSettleAt);
+  std::size_t settled = 0;  // of the body, handed on from the front of `out`
+  std::vector<Region> chain;
+  std::size_t included = 0;
+  const auto finish = [&] {
+    rest.Prepend(out);
+    body.Finish(rest.View());
+  };
+
+  for (;;) {
+    auto [d, e] = rest.FindMarkers();
+    if (d == kNone || e == kNone) break;
+    if (d == 0 && !out.empty()) {
+      // Keep the byte in front of the block unscanned (see above).
+      rest.PutFront(out.back());
+      out.pop_back();
+      d = 1;
+      e += 1;
+    }
+    if (e < d + 2) {
+      // "?>" comes before the first "<?", or they overlap as "<?>": the block
+      // is then empty, it stays so for good, and each round replaces the
+      // first empty block "<?" "?>" only. That is ReplaceAll; once none is
+      // left the loop as written would run forever, and we stop there.
+      out += base::ReplaceAll(rest.View(), kEmptyBlock, includes.Get(IncludeName("")).text);
+      body.Finish(out);
+      return;
+    }
+
+    IncludeTexts::Entry& file = includes.Get(IncludeName(rest.View().substr(d + 2, e - d - 2)));
+    const std::string& text = file.text;
+
+    const std::size_t scanned = settled + out.size();
+    const std::size_t total = scanned + rest.size();
+    const std::size_t block_start = scanned + d;
+    const std::size_t block_end = scanned + e + 2;
+    while (!chain.empty()) {
+      const Region& r = chain.back();
+      if (r.start <= block_start && block_end <= total - r.tail) break;
+      --r.file->in_chain;
+      chain.pop_back();
+    }
+    const int before = d > 0 ? static_cast<unsigned char>(rest[d - 1]) : -1;
+
+    if (!text.empty()) {
+      if (included + text.size() > kMaxIncludedBytes) break;
+      if (file.in_chain != 0) {
+        const bool pairs_with_before = text[0] == '?' || text[0] == '>';
+        for (const Region& r : chain) {
+          if (r.file == &file && (r.before == before || !pairs_with_before)) {
+            finish();
+            return;
+          }
+        }
+      }
+      included += text.size();
+    }
+
+    const std::size_t held = d > 0 ? 1 : 0;
+    for (std::size_t left = d - held; left > 0;) {
+      const std::size_t step = std::min(left, kSettleAt);
+      rest.MoveFrontTo(step, out);
+      left -= step;
+      if (out.size() >= kSettleAt) settled += body.Settle(out);
+    }
+    rest.Replace(held, e + 2 - d, text);
+    if (!text.empty()) {
+      chain.push_back({&file, block_start, total - block_end, before});
+      ++file.in_chain;
+    }
+  }
+  finish();
+}
+
+// A template, read before the body is written so that it can go in front of
+// it; what went wrong is told only where the preparation comes to it.
+struct Template {
+  bool missing = false;
+  std::exception_ptr failure;
+  std::string text;
+};
+
+Template ReadTemplate(const std::string& f, const std::string& name) {
+  Template t;
+  if (name.empty()) return t;
+  const std::string path = f + "data\\patterns\\" + name;
+  t.missing = !base::FileExists(path);
+  try {
+    t.text = ReadTemplateText(path);
+  } catch (...) {
+    t.failure = std::current_exception();
+  }
+  return t;
+}
 
 // A missing template is reported, and then the read is let fail: the error
 // abandons the preparation before tmp.html is touched.
-std::string ReadTemplate(const std::string& f, const std::string& name,
-                         platform::MessageBoxes& boxes) {
-  if (name.empty()) return {};
-  const std::string path = f + "data\\patterns\\" + name;
-  if (!base::FileExists(path)) {
+void CheckTemplate(const Template& t, platform::MessageBoxes& boxes) {
+  if (t.missing) {
     boxes.Show(platform::Icon::Error, platform::Buttons::Ok, base::W("Файл шаблона не найден"));
   }
-  return ReadTemplateText(path);
+  if (t.failure) std::rethrow_exception(t.failure);
 }
 
 }  // namespace
@@ -560,33 +598,43 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   // The existence test above was made with the "?" part on purpose.
   if (const std::size_t query = path.find('?'); query != kNone) path.resize(query);
 
-  // The page is built in the string the page text is read into.
-  std::string text = ReadPageText(path, true);
-  std::size_t body_from = 0;
+  std::string text = ReadPageText(path);
   const PageHeader header = ReadPageHeader(text);
-  const std::string& top_name = header.top;
-  const std::string& bottom_name = header.bottom;
+  const Template top = ReadTemplate(f, header.top);
+  const Template bottom = ReadTemplate(f, header.bottom);
+
+  // Rebuilt at every showing: no need to wait for the disk. The page is
+  // written as it is made, top template, body and bottom template, each
+  // ended by CR LF.
+  const std::string result = f + "data\\tmp.html";
+  base::AtomicFileWriter file(result, base::Durability::Scratch);
+  file.Append(top.text);
+  file.Append("\r\n", 2);
+  const LinkRewriter links(f);
+  const BodyOut body(links, file);
+
+  std::size_t body_from = 0;
+  bool expanded = false;
   if (header.present) {
     // A header further down stays in the body and goes as an include block.
     if (header.open == 0) body_from = header.close + 2;
 
     // The loop runs while the body holds both markers.
-    const std::string_view body = std::string_view(text).substr(body_from);
-    if (body.find("<?") != kNone && body.find("?>") != kNone) {
+    const std::string_view rest = std::string_view(text).substr(body_from);
+    if (rest.find("<?") != kNone && rest.find("?>") != kNone) {
       IncludeTexts includes(f);
-      text = ExpandIncludes(std::move(text), body_from, includes);
-      body_from = 0;
+      ExpandIncludes(std::move(text), body_from, includes, body);
+      expanded = true;
     }
   }
+  if (!expanded) body.Finish(std::string_view(text).substr(body_from));
 
-  const std::string top = ReadTemplate(f, top_name, boxes);
-  const std::string bottom = ReadTemplate(f, bottom_name, boxes);
-
-  const LinkRewriter links(f);
-  links.Compose(text, body_from, text.size() - body_from, top, bottom);
-  const std::string result = f + "data\\tmp.html";
-  // Rebuilt at every showing: no need to wait for the disk.
-  base::WriteFileAtomic(result, text, base::Durability::Scratch);
+  CheckTemplate(top, boxes);
+  CheckTemplate(bottom, boxes);
+  file.Append("\r\n", 2);
+  file.Append(bottom.text);
+  file.Append("\r\n", 2);
+  file.Commit();
   return result;
 }
 

@@ -29,7 +29,6 @@ TEST(PageTextTest, lineEnds_becomeBlanksInPagesAndNothingInTemplates) {
       joined += line;
     }
     EXPECT_EQ(ReadPageText(path), page) << bytes.substr(0, 20);
-    EXPECT_EQ(ReadPageText(path, true), page) << bytes.substr(0, 20);
     EXPECT_EQ(ReadTemplateText(path), joined) << bytes.substr(0, 20);
   }
 }

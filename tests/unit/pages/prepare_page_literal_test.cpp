@@ -27,7 +27,15 @@ namespace {
 
 namespace literal {
 
-std::string Lower(std::string_view text) { return base::LowerAscii(text); }
+// base::LowerAscii, written out: the large pages lower long texts often.
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  char* const p = out.data();
+  for (std::size_t i = 0, n = out.size(); i < n; ++i) {
+    if (p[i] >= 'A' && p[i] <= 'Z') p[i] = static_cast<char>(p[i] - 'A' + 'a');
+  }
+  return out;
+}
 
 std::string PageText(const std::string& path) {
   std::string text;
@@ -51,12 +59,16 @@ std::string TemplateName(const std::string& h, const std::string& l, const std::
 
 // Every occurrence of `sought`, ignoring case, becomes `replacement`; the
 // search goes on after the replacement.
+// The lower-case form of the text is kept along with it, changed as the
+// text is.
 std::string EachOccurrence(std::string text, const std::string& sought,
                            const std::string& replacement) {
-  std::size_t at = Lower(text).find(sought);
+  std::string lower = Lower(text);
+  std::size_t at = lower.find(sought);
   while (at != std::string::npos) {
     text = text.substr(0, at) + replacement + text.substr(at + sought.size());
-    at = Lower(text).find(sought, at + replacement.size());
+    lower = lower.substr(0, at) + Lower(replacement) + lower.substr(at + sought.size());
+    at = lower.find(sought, at + replacement.size());
   }
   return text;
 }
@@ -66,9 +78,16 @@ struct Outcome {
   std::string tmp;
 };
 
+// How far the include loop is followed before the page counts as one whose
+// loop does not end.
+struct Limits {
+  int rounds = 300;
+  std::size_t size = 100000;
+};
+
 // Undecided where the include loop as written does not end (the program
 // ends it its own way, which nothing fixes).
-Outcome Prepare(const std::string& name, const std::string& app_dir) {
+Outcome Prepare(const std::string& name, const std::string& app_dir, Limits limits = {}) {
   std::string f = app_dir;
   for (char& c : f) {
     if (c == '\\') c = '/';
@@ -95,7 +114,7 @@ Outcome Prepare(const std::string& name, const std::string& app_dir) {
       const std::size_t d = base::Pos("<?", body);
       const std::size_t e = base::Pos("?>", body);
       if (d == 0 || e == 0) break;
-      if (round > 300 || body.size() > 100000) return {Outcome::Undecided, {}};
+      if (round > limits.rounds || body.size() > limits.size) return {Outcome::Undecided, {}};
       const std::string block = base::Copy(body, static_cast<long long>(d) + 2,
                                            static_cast<long long>(e) - static_cast<long long>(d) - 2);
       const long long p = static_cast<long long>(base::Pos("(", block));
@@ -162,15 +181,16 @@ class Pieces final {
  public:
   explicit Pieces(std::uint32_t seed) : rng_(seed) {}
 
-  std::string Text(std::size_t max_pieces, bool blocks) {
+  // With `closed`, no "?>" stands where no "<?" opens it, so that the loop
+  // as written ends on a page made of many such texts.
+  std::string Text(std::size_t max_pieces, bool blocks, bool closed = false) {
     std::string text;
     const std::size_t count = Below(max_pieces + 1);
     for (std::size_t i = 0; i < count; ++i) {
-      if (blocks && Below(4) == 0) {
-        text += kBlockPieces[Below(kBlockPieces.size())];
-      } else {
-        text += kPlainPieces[Below(kPlainPieces.size())];
-      }
+      const std::string& piece = blocks && Below(4) == 0 ? kBlockPieces[Below(kBlockPieces.size())]
+                                                         : kPlainPieces[Below(kPlainPieces.size())];
+      if (closed && (piece == "?" || piece == "?>" || piece == "<?>" || piece == "<?")) continue;
+      text += piece;
     }
     return text;
   }
@@ -199,10 +219,11 @@ class PreparePageLiteralTest : public ::testing::TestWithParam<FolderCase> {
   }
 
   // Prepares the page and compares; false when they differ.
-  bool Same(const std::string& page, const std::string& what) {
+  bool Same(const std::string& page, const std::string& what, literal::Limits limits = {}) {
     Write("data/page.html", page);
-    const literal::Outcome expected = literal::Prepare("page.html", AppDir());
+    const literal::Outcome expected = literal::Prepare("page.html", AppDir(), limits);
     if (expected.kind == literal::Outcome::Undecided) return true;
+    ++decided;
     Write("data/tmp.html", "OLD");
     boxes.shown.clear();
     bool threw = false;
@@ -221,6 +242,7 @@ class PreparePageLiteralTest : public ::testing::TestWithParam<FolderCase> {
     return !threw && got == expected.tmp;
   }
 
+  int decided = 0;  // pages compared, not left undecided
   fakes::TempCourse course;
   fakes::Log log;
   fakes::FakeMessageBoxes boxes{log};
@@ -271,6 +293,41 @@ TEST_P(PreparePageLiteralTest, longRunsBetweenMarkers_giveTheLiteralResult) {
     }
     if (!Same(page, "round " + std::to_string(round))) return;
   }
+}
+
+// Pages far larger than the part of the body kept in memory at a time. The
+// first part handed on ends inside a long run of pieces without blocks (the
+// loop has not spliced anything before it), at a different place each round;
+// later ones fall where the includes put them.
+TEST_P(PreparePageLiteralTest, largePages_giveTheLiteralResult) {
+  Pieces pieces(31u + static_cast<std::uint32_t>(GetParam().app_dir_tail.size()));
+  Write("data/a.html", "<a href=\"in.html\" src='data\\\\x'>\r\n");
+  Write("data/b.html", "data\\ <?include('data\\a.html')?>=\"");
+  Write("data/c.html", "\\\\ src = 'y'");
+  for (int round = 0; round < 16; ++round) {
+    std::string page = std::string(60000 + pieces.Below(3000), 'x');
+    while (page.size() < 70000) page += pieces.Text(6, false, true);
+    for (int island = 0; island < 3; ++island) {
+      for (int i = 0; i < 150; ++i) page += pieces.Text(6, true, true);
+      page += std::string(pieces.Below(70000), island % 2 == 0 ? 'x' : ' ');
+    }
+    if (!Same(page, "round " + std::to_string(round), {4000, 1u << 20})) return;
+  }
+  EXPECT_GE(decided, 8);
+}
+
+// A spliced text that begins with "?" forms a new "<?" with a "<" in front of
+// it, again and again along a run of "<": the whole run is taken back, even
+// where it began long before the part of the body still in memory.
+TEST_P(PreparePageLiteralTest, runOfOpeningBracketsTakenBack_givesTheLiteralResult) {
+  Write("data/q.html", "?include('data\\q.html')?>");
+  for (const std::size_t run : {std::size_t{1}, std::size_t{99}, std::size_t{100}, std::size_t{250}}) {
+    // The first part handed on ends 100 bytes into the run.
+    const std::string page = std::string(65536 - 100, 'x') + std::string(run, '<') +
+                             "?include('data\\q.html')?> href=\"a.html\" data\\\\z";
+    EXPECT_TRUE(Same(page, "run of " + std::to_string(run), {400, 1u << 20}));
+  }
+  EXPECT_EQ(decided, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
