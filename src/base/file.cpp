@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/error.h"
@@ -131,9 +132,21 @@ int Replace(int fd, const std::string& temp, const std::string& target, Durabili
     // from its creation. Set-id bits are not carried over to new content.
     if (::fchmod(fd, old.st_mode & 0777) != 0) return errno;
   }
-  if (durability == Durability::Learner && calls.Sync(fd) != 0) return errno;
-  if (calls.Rename(temp.c_str(), target.c_str()) != 0) return errno;
-  return 0;
+  if (durability == Durability::Learner) {
+    if (calls.Sync(fd) != 0) return errno;
+    return calls.Rename(temp.c_str(), target.c_str()) != 0 ? errno : 0;
+  }
+  // A rename over an existing file makes ext4 write the new file out at once
+  // and then wait for the old one's pages on the disk when it is dropped;
+  // swapping the two names and removing the old file does neither, and is
+  // just as atomic for a reader. Where there is no target yet, or the file
+  // system cannot swap, the plain rename does.
+  if (calls.Exchange(temp.c_str(), target.c_str()) == 0) {
+    ::unlink(temp.c_str());  // the old content now; left over, the clean-up takes it
+    return 0;
+  }
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  return calls.Rename(temp.c_str(), target.c_str()) != 0 ? errno : 0;
 }
 
 // After the rename: without this a power cut may bring back the old entry.
@@ -176,6 +189,9 @@ ssize_t WriteCalls::Write(int fd, const char* data, std::size_t size) {
 }
 int WriteCalls::Sync(int fd) { return ::fsync(fd); }
 int WriteCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int WriteCalls::Exchange(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE);
+}
 
 std::string ReadFile(std::string_view path) {
   Fd fd(OpenRegular(path));

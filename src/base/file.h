@@ -24,7 +24,9 @@
 //   cannot leave an empty file or take the rename back.
 // - Durability::Scratch, for the pages the program rebuilds from the course
 //   at every use (data\tmp.html, data\fav.tmp, data\vorna_search.tmp): no
-//   fsync; the rename alone keeps them whole for readers.
+//   fsync; the rename alone keeps them whole for readers. An existing target
+//   is swapped with the temporary file, which is then removed, so that the
+//   file system does not write out the pages at once.
 // - A new file gets 0666 less the umask; a replaced file keeps its own mode.
 // - Temporary files are named "." + target name + ".tavrel-" + six letters
 //   or digits, and are locked (flock) by their writer. What a killed writer
@@ -67,6 +69,7 @@ class WriteCalls {
   virtual ssize_t Write(int fd, const char* data, std::size_t size);
   virtual int Sync(int fd);  // the temporary file, and the folder for Learner
   virtual int Rename(const char* from, const char* to);
+  virtual int Exchange(const char* from, const char* to);  // both names must exist
 };
 
 // Writes the bytes by the rule above. Learner is the safe default; the

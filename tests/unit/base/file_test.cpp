@@ -229,7 +229,7 @@ TEST_F(FileWrite, copy_replacesTargetOrLeavesItWhenSourceIsMissing) {
 // `fail_after` bytes (a disk that fills half-way), a sync or the rename.
 class FailingCalls final : public WriteCalls {
  public:
-  enum class Fail { Nothing, WriteHalfWay, Sync, Rename };
+  enum class Fail { Nothing, WriteHalfWay, Sync, Rename, ExchangeUnsupported };
   explicit FailingCalls(Fail fail, std::size_t fail_after = 0, int err = ENOSPC)
       : fail_(fail), fail_after_(fail_after), err_(err) {}
 
@@ -262,8 +262,17 @@ class FailingCalls final : public WriteCalls {
     }
     return WriteCalls::Rename(from, to);
   }
+  int Exchange(const char* from, const char* to) override {
+    ++exchanges;
+    if (fail_ == Fail::Rename || fail_ == Fail::ExchangeUnsupported) {
+      errno = fail_ == Fail::Rename ? EXDEV : EINVAL;
+      return -1;
+    }
+    return WriteCalls::Exchange(from, to);
+  }
 
   std::vector<std::string> syncs;
+  int exchanges = 0;
 
  private:
   Fail fail_;
@@ -319,6 +328,31 @@ TEST_F(FileWrite, learnerFilesAreSyncedWithTheirFolder_scratchPagesAreNot) {
   WriteFileAtomic(dir.Course("tmp.html"), "<html>", Durability::Scratch, scratch);
   EXPECT_TRUE(scratch.syncs.empty());
   EXPECT_EQ(ReadFile(dir.Course("tmp.html")), "<html>");
+}
+
+// Swapped into place, or renamed where the file system cannot swap: either
+// way a reader that has the old page open keeps reading it whole, and only
+// the target is left.
+TEST_F(FileWrite, scratchPageOverAnOldOne_replacesItWhole) {
+  for (const auto fail : {FailingCalls::Fail::Nothing, FailingCalls::Fail::ExchangeUnsupported}) {
+    dir.Write("tmp.html", "OLD PAGE");
+    const std::string native = NativePath(dir.Course("tmp.html"));
+    ASSERT_EQ(::chmod(native.c_str(), 0640), 0);
+    const int reader = ::open(native.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    FailingCalls calls(fail);
+    WriteFileAtomic(dir.Course("tmp.html"), "<html>new", Durability::Scratch, calls);
+    EXPECT_EQ(calls.exchanges, 1);
+    EXPECT_EQ(ReadFile(dir.Course("tmp.html")), "<html>new");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"tmp.html"}));
+    struct stat st;
+    ASSERT_EQ(::stat(native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    char old[16] = {};
+    EXPECT_EQ(::read(reader, old, sizeof old), 8);
+    EXPECT_STREQ(old, "OLD PAGE");
+    ::close(reader);
+  }
 }
 
 TEST(FileTempNames, onlyOurOwnPatternIsRecognised) {
