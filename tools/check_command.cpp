@@ -29,6 +29,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "command.h"
+#include "pages/link_rewriter.h"
 #include "pages/page_name.h"
 #include "pages/patterns.h"
 #include "pages/prepare_page.h"

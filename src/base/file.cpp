@@ -127,7 +127,8 @@ int CreateTemp(const std::string& folder, const std::string& name, std::string& 
 int Replace(int fd, const std::string& temp, const std::string& target, Durability durability,
             WriteCalls& calls) {
   struct stat old;
-  if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  const bool replaces_file = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replaces_file) {
     // The replaced file keeps its mode; a new one has 0666 less the umask
     // from its creation. Set-id bits are not carried over to new content.
     if (::fchmod(fd, old.st_mode & 0777) != 0) return errno;
@@ -141,11 +142,18 @@ int Replace(int fd, const std::string& temp, const std::string& target, Durabili
   // swapping the two names and removing the old file does neither, and is
   // just as atomic for a reader. Where there is no target yet, or the file
   // system cannot swap, the plain rename does.
-  if (calls.Exchange(temp.c_str(), target.c_str()) == 0) {
-    ::unlink(temp.c_str());  // the old content now; left over, the clean-up takes it
-    return 0;
+  if (replaces_file) {
+    if (calls.Exchange(temp.c_str(), target.c_str()) == 0) {
+      // The old content now; if a folder took the file's place meanwhile,
+      // it goes back. A file left over is the clean-up's.
+      if (::unlink(temp.c_str()) != 0 && (errno == EISDIR || errno == EPERM)) {
+        calls.Exchange(temp.c_str(), target.c_str());
+        return EISDIR;
+      }
+      return 0;
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   }
-  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   return calls.Rename(temp.c_str(), target.c_str()) != 0 ? errno : 0;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -12,15 +11,12 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/message_text.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "pages/link_rewriter.h"
 #include "pages/page_text.h"
 
 namespace tavrel::pages {
@@ -45,17 +41,6 @@ long long At(std::string_view needle, std::string_view text) {
 long long AtChar(char needle, std::string_view text) {
   const void* hit = text.empty() ? nullptr : std::memchr(text.data(), needle, text.size());
   return hit ? static_cast<const char*>(hit) - text.data() + 1 : 0;
-}
-
-using base::LowerAscii;
-
-// `lower` (already lower case) at text[at], ignoring the case of A..Z.
-bool MatchesAt(std::string_view text, std::size_t at, std::string_view lower) {
-  if (at > text.size() || text.size() - at < lower.size()) return false;
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    if (LowerAscii(text[at + i]) != lower[i]) return false;
-  }
-  return true;
 }
 
 // h is the header, l the same lowered; the piece runs from the key to the
@@ -207,195 +192,6 @@ class Unscanned final {
   std::string buf_;
   std::size_t begin_ = 0;
 };
-
-// Link rewriting. The table's eight rules and the two clean-ups are defined
-// as ten passes over the body, each handling every occurrence left to right.
-// They are done here in one scan, which gives the same result because:
-// - no two sought texts can overlap or hold one another (their ends and
-//   starts never agree), and none shares a byte with "data//" or "data\\",
-//   so in the page's own text every occurrence of every pattern is found
-//   apart from all others;
-// - the text a rule inserts ends with "data\" and lies between the sought
-//   text (ending in a quote) and page text, so later rules can only find
-//   occurrences wholly inside it, in the folder name: these are worked out
-//   once per rule below, by running the passes on the inserted text alone;
-// - the one match that straddles an insertion is "data\" at its end with a
-//   "\" of the page right after it, which the clean-up joins into "data\".
-// (kLinkRules, the rules in their order, is in the header.)
-constexpr std::array<std::string_view, 2> kCleanUps = {"data//", "data\\\\"};
-
-// One pass of the definition: every occurrence of `sought` (lower case),
-// ignoring case, becomes `replacement`, left to right.
-std::string ReplaceEach(std::string_view text, std::string_view sought,
-                        std::string_view replacement) {
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at = 0; at + sought.size() <= text.size();) {
-    if (MatchesAt(text, at, sought)) {
-      out.append(text, from, at - from);
-      out += replacement;
-      at += sought.size();
-      from = at;
-    } else {
-      ++at;
-    }
-  }
-  out.append(text, from);
-  return out;
-}
-
-std::string CleanUps(std::string text) {
-  text = ReplaceEach(text, kCleanUps[0], "data/");
-  return ReplaceEach(text, kCleanUps[1], "data\\");
-}
-
-class LinkRewriter final {
- public:
-  explicit LinkRewriter(const std::string& f) {
-    for (std::size_t k = 0; k < kLinkRules.size(); ++k) {
-      std::string inserted = std::string(kLinkRules[k].file_scheme ? "file://" : "") + f + "data\\";
-      for (std::size_t j = k + 1; j < kLinkRules.size(); ++j) {
-        inserted = ReplaceEach(inserted, kLinkRules[j].sought,
-                               std::string(kLinkRules[j].sought) + Inserted(f, j));
-      }
-      const std::string cleaned = CleanUps(inserted);
-      emitted_[k] = std::string(kLinkRules[k].sought) + cleaned;
-      // Which page byte right after the insertion the clean-ups swallow.
-      for (const char next : {'\\', '/'}) {
-        if (CleanUps(inserted + next) == cleaned) swallows_[k] = next;
-      }
-    }
-  }
-
-  // Rewrites the front of `text` into `out` as far as the text itself
-  // settles it and returns how much of it that took; with `last`, all of it.
-  // The bytes left over may still begin a match with what follows: the next
-  // call gets them again, in front of the text that comes after them.
-  std::size_t Rewrite(std::string_view text, bool last, base::AtomicFileWriter& out) const {
-    const char* const s = text.data();
-    const std::size_t n = text.size();
-    std::size_t pos = 0;  // text before pos is written out
-    std::size_t at = NextAnchor(s, 0, n);
-    for (; at < n; at = NextAnchor(s, at + 1, n)) {
-      // A match ends at most kLookAhead bytes after its anchor, and the byte
-      // after a match may be swallowed.
-      if (!last && n - at <= kLookAhead) break;
-      if (s[at] == '=') {
-        const int found = RuleAt(text, at, pos);
-        if (found < 0) continue;
-        const auto rule = static_cast<std::size_t>(found);
-        const std::size_t start = at - kLinkRules[rule].sought.find('=');
-        out.Append(s + pos, start - pos);
-        out.Append(emitted_[rule]);
-        pos = start + kLinkRules[rule].sought.size();
-        if (pos < n && swallows_[rule] != '\0' && s[pos] == swallows_[rule]) ++pos;
-      } else {
-        // A separator: a clean-up when it is doubled and "data" stands before.
-        const char sep = s[at];
-        if (at + 1 >= n || s[at + 1] != sep || at < pos + 4 || !MatchesAt(text, at - 4, "data")) {
-          continue;
-        }
-        out.Append(s + pos, at - 4 - pos);
-        out.Append("data", 4);
-        out.Append(&sep, 1);
-        pos = at + 2;
-      }
-      at = pos - 1;
-    }
-    // A match for an anchor not yet looked at starts at most kLookBehind
-    // bytes in front of it.
-    const std::size_t done = last ? n : std::max(pos, at >= kLookBehind ? at - kLookBehind : 0);
-    out.Append(s + pos, done - pos);
-    return done;
-  }
-
- private:
-  // From a sought text's "=" to its end, and the swallowed byte.
-  static constexpr std::size_t kLookAhead = 3;
-  // From a sought text's start to its "=", or from "data" to the separators.
-  static constexpr std::size_t kLookBehind = 5;
-
-  static std::string Inserted(const std::string& f, std::size_t rule) {
-    return std::string(kLinkRules[rule].file_scheme ? "file://" : "") + f + "data\\";
-  }
-
-  static std::size_t Find(std::string_view text, std::size_t from, char c) {
-    if (from >= text.size()) return text.size();
-    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
-               : text.size();
-  }
-
-  static bool IsAnchor(char c) { return c == '=' || c == '/' || c == '\\'; }
-
-  // The next "=", "/" or "\" at or after `from` (n when none): every sought
-  // text holds a "=", every clean-up two separators. Anchors come every few
-  // bytes in a page's markup, so a block's anchors are read off one mask.
-  static std::size_t NextAnchor(const char* s, std::size_t from, std::size_t n) {
-    std::size_t at = from;
-#if defined(__SSE2__)
-    const __m128i eq = _mm_set1_epi8('=');
-    const __m128i slash = _mm_set1_epi8('/');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; at + 16 <= n; at += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, eq), _mm_cmpeq_epi8(v, slash)),
-                                        _mm_cmpeq_epi8(v, backslash));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-#else
-    // Eight bytes at a time, by the "has a zero byte" test on the word
-    // xor-ed with each anchor.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    for (; at + 8 <= n; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s + at, 8);
-      if ((has_zero(word ^ (kOnes * '=')) | has_zero(word ^ (kOnes * '/')) |
-           has_zero(word ^ (kOnes * '\\'))) != 0) {
-        break;
-      }
-    }
-#endif
-    for (; at < n; ++at) {
-      if (IsAnchor(s[at])) return at;
-    }
-    return n;
-  }
-
-  // The rule whose sought text has its "=" at `eq` and starts at or after
-  // `from`, or -1.
-  static int RuleAt(std::string_view text, std::size_t eq, std::size_t from) {
-    const std::size_t n = text.size();
-    const bool spaced = eq > 0 && text[eq - 1] == ' ' && eq + 1 < n && text[eq + 1] == ' ';
-    const std::size_t quote_at = eq + (spaced ? 2 : 1);
-    if (quote_at >= n || (text[quote_at] != '"' && text[quote_at] != '\'')) return -1;
-    const bool single = text[quote_at] == '\'';
-    const std::size_t word_end = spaced ? eq - 1 : eq;
-    const auto word = [&](std::string_view w) {
-      return word_end >= from + w.size() && MatchesAt(text, word_end - w.size(), w);
-    };
-    // Rules in table order: href, src; spaced first; double quotes first.
-    int rule = -1;
-    if (word("href")) rule = spaced ? 0 : 1;
-    else if (word("src")) rule = spaced ? 2 : 3;
-    if (rule < 0) return -1;
-    return single ? rule + 4 : rule;
-  }
-
-  std::array<std::string, kLinkRules.size()> emitted_;
-  std::array<char, kLinkRules.size()> swallows_{};
-};
-
-static_assert([] {
-  for (const LinkRule& rule : kLinkRules) {
-    const std::size_t eq = rule.sought.find('=');
-    if (eq > 5 || rule.sought.size() - eq > 3) return false;
-  }
-  return true;
-}(), "the look-behind and look-ahead of LinkRewriter::Rewrite cover every sought text");
 
 // Text spliced in for one include, while the scan is still inside it.
 struct Region {

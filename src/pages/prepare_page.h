@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,17 +35,5 @@ PageHeader ReadPageHeader(std::string_view page_text);
 // The file an include block names (the block's text between "<?" and "?>"),
 // relative to the application folder; "" for none.
 std::string IncludeFileName(std::string_view block);
-
-// The link attributes made absolute, matched without regard to case: each is
-// followed by the application folder and "data\", src with ' also by
-// "file://" in front of it.
-struct LinkRule {
-  std::string_view sought;
-  bool file_scheme;
-};
-inline constexpr std::array<LinkRule, 8> kLinkRules = {{
-    {"href = \"", false}, {"href=\"", false}, {"src = \"", false}, {"src=\"", false},
-    {"href = '", false},  {"href='", false},  {"src = '", true},   {"src='", true},
-}};
 
 }  // namespace tavrel::pages
