@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/message_text.h"
@@ -138,13 +142,29 @@ class Unscanned final {
     std::size_t close = kNone;
     const char* s = buf_.data() + begin_;
     const std::size_t n = size();
+    const auto look = [&](std::size_t at) {
+      if (open == kNone && at > 0 && s[at - 1] == '<') open = at - 1;
+      if (close == kNone && at + 1 < n && s[at + 1] == '>') close = at;
+      return open != kNone && close != kNone;
+    };
     std::size_t from = 0;
-    while ((open == kNone || close == kNone) && from < n) {
+#if defined(__SSE2__)
+    // The markers are mostly a few dozen bytes apart: a mask per block is
+    // cheaper than a search call per "?".
+    const __m128i question = _mm_set1_epi8('?');
+    for (; from + 16 <= n; from += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, question)));
+           mask != 0; mask &= mask - 1) {
+        if (look(from + static_cast<std::size_t>(__builtin_ctz(mask)))) return {open, close};
+      }
+    }
+#endif
+    while (from < n) {
       const void* hit = std::memchr(s + from, '?', n - from);
       if (hit == nullptr) break;
       const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
-      if (open == kNone && at > 0 && s[at - 1] == '<') open = at - 1;
-      if (close == kNone && at + 1 < n && s[at + 1] == '>') close = at;
+      if (look(at)) break;
       from = at + 1;
     }
     return {open, close};
