@@ -163,6 +163,27 @@ TEST_F(StartupWindowTest, missingSettings_messageAboveTheSplashWithTheFocus_ente
   EXPECT_EQ(*code, 0);
 }
 
+// The splash alone for its whole wait: the main window is mapped no sooner
+// than 3000 ms after it, and the splash goes once the first page is in.
+TEST_F(StartupWindowTest, mainWindowMappedOnlyAfterTheSplashsWait_thenTheSplashGoes) {
+  Start();
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> splash_at;
+  std::optional<Clock::time_point> main_at;
+  ASSERT_TRUE(WaitUntil([&] {
+    const Clock::time_point now = Clock::now();
+    if (!splash_at && WindowOfType("UTILITY")) splash_at = now;
+    if (!main_at && WindowOfType("NORMAL")) main_at = now;
+    return main_at.has_value() || !program_->Running();
+  }, 30s));
+  ASSERT_TRUE(splash_at.has_value()) << "no splash before the main window";
+  ASSERT_TRUE(main_at.has_value());
+  // Each is seen up to one poll late: the margin is for that.
+  EXPECT_GE(*main_at - *splash_at, 2900ms);
+  EXPECT_TRUE(WaitUntil([] { return !WindowOfType("UTILITY"); }, 30s)) << "the splash stays";
+  EXPECT_TRUE(WindowOfType("NORMAL").has_value());
+}
+
 TEST_F(StartupWindowTest, splashIsNotKeptAboveOtherPrograms) {
   course_.Break(Fault::MissingSettings);
   Start();

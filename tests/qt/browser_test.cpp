@@ -175,8 +175,13 @@ TEST_F(BrowserTest, engineStartsBeforeTheFirstNavigate_unreported) {
   EXPECT_EQ(completed_, 0);
   EXPECT_TRUE(reported_.empty());
   EXPECT_FALSE(browser_->HasDocument());
+  // Warmed up, the document is as blank as it came, and its renderer is
+  // the one the first page takes over.
+  EXPECT_EQ(Js("document.body ? document.body.childNodes.length : 0").toInt(), 0);
+  const qint64 renderer = view_->page()->renderProcessPid();
 
   Show(PageHtml("Первая"));
+  EXPECT_EQ(view_->page()->renderProcessPid(), renderer);
   EXPECT_EQ(completed_, 1);
   EXPECT_TRUE(browser_->HasDocument());
   EXPECT_EQ(Text(), QString::fromUtf8("Первая"));
@@ -438,6 +443,52 @@ TEST(ToAddress, pathAndFragmentAreDecodedIntoWindows1251AndTheQueryKept) {
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(ToAddress(QUrl(QString::fromUtf8(c.url))), W(c.address));
+  }
+}
+
+// A window shown while its web view's first page is on the way appears
+// once the engine has taken the page in, and is on screen when the page
+// completes; hidden again meanwhile, it stays hidden. A page that fails
+// to load does not keep the window away.
+TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  WriteFile(temp.path() + "/tmp.html", W("<html><body><p>Первая страница</p></body></html>"));
+  struct Case {
+    const char* name;
+    const char* file;
+    bool hidden_meanwhile;
+  };
+  for (const Case& c : {Case{"page", "tmp.html", false}, Case{"hidden meanwhile", "tmp.html", true},
+                        Case{"missing page", "missing.html", false}}) {
+    SCOPED_TRACE(c.name);
+    QtWindowSystem windows;
+    Form form("Form1");
+    form.SetBounds({1380, 1020, 220, 180});
+    Control& web = form.Add("datacenter", ControlKind::WebView);
+    web.SetBounds({0, 0, 220, 180});
+    windows.Attach(form);
+    Browser* browser = windows.BrowserFor(web);
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = windows.WindowFor(form);
+    int completed = 0;
+    bool visible_at_completion = false;
+    browser->on_document_complete = [&] {
+      if (++completed == 1) visible_at_completion = window->isVisible();
+    };
+    browser->Navigate("file://" + Cp1251(temp.path()) + "/" + c.file);
+    form.Show();
+    EXPECT_FALSE(window->isVisible());
+    if (c.hidden_meanwhile) form.Hide();
+    ASSERT_TRUE(WaitUntil([&] { return completed > 0; }));
+    EXPECT_EQ(visible_at_completion, !c.hidden_meanwhile);
+    Spin(kSettleMs);
+    EXPECT_EQ(window->isVisible(), !c.hidden_meanwhile);
+    // Only the first showing waits.
+    form.Hide();
+    browser->Navigate("file://" + Cp1251(temp.path()) + "/tmp.html");
+    form.Show();
+    EXPECT_TRUE(window->isVisible());
   }
 }
 

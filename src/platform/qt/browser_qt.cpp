@@ -114,6 +114,24 @@ constexpr char kFormsInWindows1251[] = R"((function () {
   document.addEventListener('submit', function (event) { set(event.target); }, true);
 })();)";
 
+// Warms the renderer of the blank document up for the first page: text in
+// the generic fonts, a table, a picture and form controls are laid out once
+// and taken away again, so the document stays blank.
+constexpr char kWarmUpScript[] = R"((function () {
+  var root = document.createElement('div');
+  root.style.cssText = 'position:absolute;left:0;top:0;color:#fff;background:#fff';
+  root.innerHTML = '<h1>Заголовок</h1><h2>Подзаголовок</h2>' +
+    '<p style="font-family:serif">Текст страницы <b>жирный</b> <i>курсив</i> <a href="#a" style="color:#fff">ссылка</a> text.</p>' +
+    '<p style="font-family:sans-serif">Текст страницы <b>жирный</b> <i>курсив</i> 0123456789.</p>' +
+    '<p style="font-family:monospace">Текст страницы.</p>' +
+    '<table><tr><th>Заголовок</th><td>Ячейка</td></tr></table><ul><li>Пункт</li></ul>' +
+    '<img alt="" width="8" height="8" src="data:image/svg+xml,%3Csvg xmlns=%27http://www.w3.org/2000/svg%27 width=%278%27 height=%278%27%3E%3Crect width=%278%27 height=%278%27 fill=%27%23fff%27/%3E%3C/svg%3E">' +
+    '<form style="opacity:0"><input type="text" placeholder="Поиск"> <input type="submit" value="Найти"> <select><option>1</option></select></form>';
+  (document.body || document.documentElement).appendChild(root);
+  root.getBoundingClientRect();
+  root.remove();
+})())";
+
 }  // namespace
 
 std::string ToAddress(const QUrl& url) {
@@ -225,6 +243,9 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   text_focus.setWorldId(QWebEngineScript::ApplicationWorld);
   page->scripts().insert(text_focus);
   connect(page, &QWebEnginePage::loadingChanged, this, &QtBrowser::LoadingChanged);
+  connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+    if (!own_.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == own_) Committed();
+  });
   view.setPage(page);
   // Its "Back" and "Reload" would leave the program's control over the pages.
   view.setContextMenuPolicy(Qt::NoContextMenu);
@@ -258,6 +279,7 @@ void QtBrowser::Navigate(const std::string& address) {
   own_query_ = page_->url().query() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
   url.setQuery(own_query_);
   text_focus_ = false;
+  committing_ = true;
   page_->load(url);
 }
 
@@ -334,6 +356,18 @@ void QtBrowser::PrintToPdf(const QString& path, const QPageLayout& layout) {
       layout);
 }
 
+void QtBrowser::Committed() {
+  if (!committing_) return;
+  committing_ = false;
+  // Queued: what it does (a window shown) is not for the engine's callback.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (auto handler = on_committed) RunGuarded(on_error_, handler);
+      },
+      Qt::QueuedConnection);
+}
+
 bool QtBrowser::IsOwn(const QUrl& url, bool main_frame) const {
   if (!main_frame || own_.isEmpty()) return false;
   if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) return false;
@@ -353,10 +387,18 @@ void QtBrowser::Refused(const QUrl& url) {
 }
 
 void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (own_.isEmpty() && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && page_ &&
+      info.url() == QUrl(QStringLiteral("about:blank"))) {
+    page_->runJavaScript(QString::fromUtf8(kWarmUpScript), QWebEngineScript::ApplicationWorld);
+    // The window's native window now, while nobody waits for it: made once
+    // its web view is there, it is already the OpenGL kind the view needs.
+    if (view_) view_->window()->winId();
+  }
   // Only our own pages count: not the warm-up document.
   if (own_.isEmpty() || info.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) {
     return;
   }
+  if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) Committed();
   // A refused navigation ends as a stopped load, which leaves the document
   // as it was: only finished loads count (loadFinished(false) comes for both).
   switch (info.status()) {

@@ -47,6 +47,12 @@ class QtBrowser final : public QObject, public Browser {
   void SetZoom(int percent) override;
   void Print() override;
 
+  // From a Navigate until the engine has taken the new document in, or has
+  // ended the load without it.
+  bool Committing() const { return committing_; }
+  // Called from the event loop when Committing() turns false.
+  std::function<void()> on_committed;
+
   // A text field of the shown page has the keyboard (as the page last told).
   bool TextFieldFocused() const { return text_focus_; }
 
@@ -61,6 +67,7 @@ class QtBrowser final : public QObject, public Browser {
   bool IsOwn(const QUrl& url, bool main_frame) const;
   void Refused(const QUrl& url);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
+  void Committed();
 
   QPointer<QWebEngineView> view_;
   QPointer<Page> page_;
@@ -71,6 +78,7 @@ class QtBrowser final : public QObject, public Browser {
   std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;
   bool text_focus_ = false;
+  bool committing_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
 };
 

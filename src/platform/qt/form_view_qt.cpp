@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -39,6 +40,7 @@ namespace tavrel::platform::qt {
 namespace {
 
 constexpr const char* kOwnerProperty = "tavrel_owner";
+constexpr int kFirstShowHoldMs = 100;
 
 class SyncScope {
  public:
@@ -352,7 +354,7 @@ void QtFormView::SyncForm() {
   }
   PushGeometry();
   if (show) {
-    if (!window_->isVisible()) {
+    if (!window_->isVisible() && !HoldFirstShow()) {
       window_->show();
       ReshowOwnedWindows();
     }
@@ -360,6 +362,36 @@ void QtFormView::SyncForm() {
     moving_ = false;
     window_->hide();
   }
+}
+
+// Showing a window with a web view is a good share of the first page's
+// time on this thread (the view's OpenGL surface, its first frame), and
+// the engine's own steps of a navigation wait for the thread meanwhile. A
+// page that is on its way lets the window wait until the engine has taken
+// the document in: from there the page loads in its own process while the
+// window is shown.
+bool QtFormView::HoldFirstShow() {
+  if (first_show_ == FirstShow::kDone) return false;
+  if (first_show_ == FirstShow::kWaiting) return true;
+  for (const auto& [control, browser] : browsers_) {
+    if (!browser->Committing()) continue;
+    first_show_ = FirstShow::kWaiting;
+    browser->on_committed = [this] { FirstShowReady(); };
+  }
+  if (first_show_ == FirstShow::kNotYet) {
+    first_show_ = FirstShow::kDone;
+    return false;
+  }
+  // A load the engine is slow to answer does not keep the window away.
+  QTimer::singleShot(kFirstShowHoldMs, this, [this] { FirstShowReady(); });
+  return true;
+}
+
+void QtFormView::FirstShowReady() {
+  if (first_show_ != FirstShow::kWaiting) return;
+  first_show_ = FirstShow::kDone;
+  for (const auto& [control, browser] : browsers_) browser->on_committed = nullptr;
+  SyncForm();
 }
 
 // Without a window manager (as under Xvfb) nothing keeps the transient

@@ -57,6 +57,8 @@ class QtFormView final : public QObject, public FormView {
  private:
   void CreateWidget(Control& control);
   void SyncForm();
+  bool HoldFirstShow();
+  void FirstShowReady();
   void SyncControl(Control& control);
   void PushGeometry();
   void RaiseOwnedWindows();
@@ -87,6 +89,10 @@ class QtFormView final : public QObject, public FormView {
   bool dying_ = false;
   bool form_gone_ = false;
   bool shown_once_ = false;
+  // The window's first appearance waits for the first page its web views
+  // were sent to, see SyncForm.
+  enum class FirstShow { kNotYet, kWaiting, kDone };
+  FirstShow first_show_ = FirstShow::kNotYet;
   const Control* editing_ = nullptr;
   bool replaying_key_ = false;
 
