@@ -492,6 +492,41 @@ TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
   }
 }
 
+// The owner's native window is made while its web view warms up, and the
+// splash it owns, already on screen, is pointed at it: showing the owner
+// later makes no window anew, and the splash stays above it.
+TEST(QtBrowserFirstShow, ownersNativeWindowMadeDuringTheWarmUp_keptWhenShown) {
+  QtWindowSystem windows;
+  Form main("Form1");
+  main.SetBounds({1380, 1020, 220, 180});
+  Control& web = main.Add("datacenter", ControlKind::WebView);
+  web.SetBounds({0, 0, 220, 180});
+  Form splash("Form2");
+  splash.SetBounds({1420, 1050, 100, 60});
+  splash.SetOwner(&main);
+  windows.Attach(main);
+  windows.Attach(splash);
+  QWidget* main_window = windows.WindowFor(main);
+  QWidget* splash_window = windows.WindowFor(splash);
+  splash.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(splash_window));
+  ASSERT_TRUE(WaitUntil([&] {
+    return main_window->windowHandle() &&
+           splash_window->windowHandle()->transientParent() == main_window->windowHandle();
+  })) << "the splash does not name the owner's window";
+  EXPECT_FALSE(main_window->isVisible());
+  const WId native = main_window->winId();
+
+  main.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main_window));
+  Spin(kSettleMs);
+  EXPECT_EQ(main_window->winId(), native);
+  EXPECT_EQ(splash_window->windowHandle()->transientParent(), main_window->windowHandle());
+  EXPECT_TRUE(splash_window->isVisible());
+  // Without a window manager: the top-level at a point inside both is the splash.
+  EXPECT_EQ(QApplication::topLevelAt(QPoint(1440, 1070)), splash_window);
+}
+
 TEST(ToFileUrl, coreAddressBecomesAFileUrlMatchingNamesAsWindowsDoes) {
   QTemporaryDir temp;
   ASSERT_TRUE(temp.isValid());

@@ -16,6 +16,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWidget>
 #include <optional>
 
 #include "base/cp1251.h"
@@ -118,15 +119,16 @@ constexpr char kFormsInWindows1251[] = R"((function () {
 // the generic fonts, a table, a picture and form controls are laid out once
 // and taken away again, so the document stays blank.
 constexpr char kWarmUpScript[] = R"((function () {
+  var text = 'Текст страницы <b>жирный</b> <i>курсив</i> <a href="#">ссылка</a> text 0123456789.';
   var root = document.createElement('div');
-  root.style.cssText = 'position:absolute;left:0;top:0;color:#fff;background:#fff';
   root.innerHTML = '<h1>Заголовок</h1><h2>Подзаголовок</h2>' +
-    '<p style="font-family:serif">Текст страницы <b>жирный</b> <i>курсив</i> <a href="#a" style="color:#fff">ссылка</a> text.</p>' +
-    '<p style="font-family:sans-serif">Текст страницы <b>жирный</b> <i>курсив</i> 0123456789.</p>' +
-    '<p style="font-family:monospace">Текст страницы.</p>' +
+    '<p style="font-family:serif">' + text + '</p>' +
+    '<p style="font-family:sans-serif">' + text + '</p>' +
+    '<p style="font-family:monospace">' + text + '</p>' +
     '<table><tr><th>Заголовок</th><td>Ячейка</td></tr></table><ul><li>Пункт</li></ul>' +
-    '<img alt="" width="8" height="8" src="data:image/svg+xml,%3Csvg xmlns=%27http://www.w3.org/2000/svg%27 width=%278%27 height=%278%27%3E%3Crect width=%278%27 height=%278%27 fill=%27%23fff%27/%3E%3C/svg%3E">' +
-    '<form style="opacity:0"><input type="text" placeholder="Поиск"> <input type="submit" value="Найти"> <select><option>1</option></select></form>';
+    '<svg width="8" height="8"><rect width="8" height="8" fill="#fff"></rect></svg>' +
+    '<form><input type="text" placeholder="Поиск"> <input type="submit" value="Найти">' +
+    '<select><option>1</option></select></form>';
   (document.body || document.documentElement).appendChild(root);
   root.getBoundingClientRect();
   root.remove();
@@ -390,9 +392,19 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   if (own_.isEmpty() && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && page_ &&
       info.url() == QUrl(QStringLiteral("about:blank"))) {
     page_->runJavaScript(QString::fromUtf8(kWarmUpScript), QWebEngineScript::ApplicationWorld);
-    // The window's native window now, while nobody waits for it: made once
-    // its web view is there, it is already the OpenGL kind the view needs.
-    if (view_) view_->window()->winId();
+    // Queued: it draws and makes windows, neither of which is for the
+    // engine's callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!view_) return;
+          // The render widget sets up its OpenGL scene on its first showing,
+          // which would then hold the first page up; grabbed, a hidden one
+          // does it now.
+          if (QWidget* render = view_->focusProxy(); render && !render->isVisible()) render->grab();
+          if (auto handler = on_warmed_up) RunGuarded(on_error_, handler);
+        },
+        Qt::QueuedConnection);
   }
   // Only our own pages count: not the warm-up document.
   if (own_.isEmpty() || info.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) {

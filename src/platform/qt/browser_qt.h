@@ -52,6 +52,9 @@ class QtBrowser final : public QObject, public Browser {
   bool Committing() const { return committing_; }
   // Called from the event loop when Committing() turns false.
   std::function<void()> on_committed;
+  // Called once the warm-up document is in: the view's render widget is
+  // there from then on.
+  std::function<void()> on_warmed_up;
 
   // A text field of the shown page has the keyboard (as the page last told).
   bool TextFieldFocused() const { return text_focus_; }

@@ -251,7 +251,9 @@ void QtFormView::CreateWidget(Control& control) {
     }
     case ControlKind::WebView: {
       auto* view = new QWebEngineView(window_.get());
-      browsers_[&control] = std::make_unique<QtBrowser>(*view, on_error_);
+      auto& browser = browsers_[&control];
+      browser = std::make_unique<QtBrowser>(*view, on_error_);
+      browser->on_warmed_up = [this] { MakeNativeWindow(); };
       widget = view;
       break;
     }
@@ -406,6 +408,17 @@ void QtFormView::RaiseOwnedWindows() {
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) modal->raise();
 }
 
+// The native window of a hidden window, made while nobody waits for it
+// rather than when it is first shown. Only once its web views' render
+// widgets are there: it is then of the OpenGL kind they need, and is not
+// made anew on the way. The owned windows on screen are pointed at it now,
+// so showing this one later moves none of them.
+void QtFormView::MakeNativeWindow() {
+  if (window_->isVisible()) return;
+  window_->winId();
+  ReshowOwnedWindows();
+}
+
 // An owned window shown before its owner was given the transient relation
 // to a native window of the owner that showing it has made anew (see the
 // constructor); shown again, it names the owner's window on screen now.
@@ -415,6 +428,9 @@ void QtFormView::ReshowOwnedWindows() {
     if (!top->isVisible() || top->isModal() ||
         top->property(kOwnerProperty).value<QObject*>() != window_.get())
       continue;
+    if (top->windowHandle() && top->windowHandle()->transientParent() == window_->windowHandle()) {
+      continue;
+    }
     top->hide();
     top->winId();
     top->windowHandle()->setTransientParent(window_->windowHandle());

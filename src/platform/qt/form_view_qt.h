@@ -62,6 +62,7 @@ class QtFormView final : public QObject, public FormView {
   void SyncControl(Control& control);
   void PushGeometry();
   void RaiseOwnedWindows();
+  void MakeNativeWindow();
   void ReshowOwnedWindows();
   void WindowGeometryChanged();
   bool WindowEvent(QEvent& event);
