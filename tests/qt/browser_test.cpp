@@ -448,29 +448,45 @@ TEST(ToAddress, pathAndFragmentAreDecodedIntoWindows1251AndTheQueryKept) {
 
 // A window shown while its web view's first page is on the way appears
 // once the engine has taken the page in, and is on screen when the page
-// completes; hidden again meanwhile, it stays hidden. A page that fails
-// to load does not keep the window away.
+// completes; hidden again meanwhile, it stays hidden. A page that fails to
+// load does not keep the window away, nor does a page asked for before the
+// engine has warmed up. The page's own scripts see it on screen, at the
+// view's size, whichever way.
 TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
   QTemporaryDir temp;
   ASSERT_TRUE(temp.isValid());
-  WriteFile(temp.path() + "/tmp.html", W("<html><body><p>Первая страница</p></body></html>"));
+  WriteFile(temp.path() + "/tmp.html",
+            W("<html><head><script>window.seen = innerWidth + 'x' + innerHeight + ' ' + "
+              "document.visibilityState; document.addEventListener('visibilitychange', function () "
+              "{ window.seen += ' ' + document.visibilityState; });</script></head>"
+              "<body><p>Первая страница</p></body></html>"));
   struct Case {
     const char* name;
     const char* file;
+    bool warm;
     bool hidden_meanwhile;
+    bool held;
   };
-  for (const Case& c : {Case{"page", "tmp.html", false}, Case{"hidden meanwhile", "tmp.html", true},
-                        Case{"missing page", "missing.html", false}}) {
+  for (const Case& c : {Case{"page", "tmp.html", true, false, true},
+                        Case{"hidden meanwhile", "tmp.html", true, true, true},
+                        Case{"missing page", "missing.html", true, false, true},
+                        Case{"before the warm-up", "tmp.html", false, false, false}}) {
     SCOPED_TRACE(c.name);
     QtWindowSystem windows;
     Form form("Form1");
-    form.SetBounds({1380, 1020, 220, 180});
+    form.SetBounds({1300, 1000, 300, 200});
     Control& web = form.Add("datacenter", ControlKind::WebView);
-    web.SetBounds({0, 0, 220, 180});
+    web.SetBounds({10, 10, 240, 160});
     windows.Attach(form);
     Browser* browser = windows.BrowserFor(web);
     ASSERT_NE(browser, nullptr);
     QWidget* window = windows.WindowFor(form);
+    // The warm-up makes the window's native window.
+    if (c.warm) {
+      ASSERT_TRUE(WaitUntil([&] { return window->windowHandle() != nullptr; }));
+      // As the program's start-up window waits.
+      Spin(1000);
+    }
     int completed = 0;
     bool visible_at_completion = false;
     browser->on_document_complete = [&] {
@@ -478,12 +494,19 @@ TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
     };
     browser->Navigate("file://" + Cp1251(temp.path()) + "/" + c.file);
     form.Show();
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->isVisible(), !c.held);
     if (c.hidden_meanwhile) form.Hide();
     ASSERT_TRUE(WaitUntil([&] { return completed > 0; }));
     EXPECT_EQ(visible_at_completion, !c.hidden_meanwhile);
     Spin(kSettleMs);
     EXPECT_EQ(window->isVisible(), !c.hidden_meanwhile);
+    if (std::string(c.file) == "tmp.html" && !c.hidden_meanwhile) {
+      QVariant seen;
+      windows.WebViewFor(web)->page()->runJavaScript("window.seen",
+                                                     [&](const QVariant& value) { seen = value; });
+      ASSERT_TRUE(WaitUntil([&] { return seen.isValid(); }));
+      EXPECT_EQ(seen.toString().toStdString(), "240x160 visible");
+    }
     // Only the first showing waits.
     form.Hide();
     browser->Navigate("file://" + Cp1251(temp.path()) + "/tmp.html");

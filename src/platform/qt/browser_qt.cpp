@@ -358,6 +358,10 @@ void QtBrowser::PrintToPdf(const QString& path, const QPageLayout& layout) {
       layout);
 }
 
+void QtBrowser::SetPageVisible(bool visible) {
+  if (page_) page_->setVisible(visible);
+}
+
 void QtBrowser::Committed() {
   if (!committing_) return;
   committing_ = false;
@@ -398,6 +402,7 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
         this,
         [this] {
           if (!view_) return;
+          warmed_up_ = true;
           // The render widget sets up its OpenGL scene on its first showing,
           // which would then hold the first page up; grabbed, a hidden one
           // does it now.

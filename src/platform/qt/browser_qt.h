@@ -55,6 +55,11 @@ class QtBrowser final : public QObject, public Browser {
   // Called once the warm-up document is in: the view's render widget is
   // there from then on.
   std::function<void()> on_warmed_up;
+  bool WarmedUp() const { return warmed_up_; }
+
+  // Whether the engine takes the page for one on screen; the view sets it
+  // when it is shown or hidden.
+  void SetPageVisible(bool visible);
 
   // A text field of the shown page has the keyboard (as the page last told).
   bool TextFieldFocused() const { return text_focus_; }
@@ -82,6 +87,7 @@ class QtBrowser final : public QObject, public Browser {
   bool has_document_ = false;
   bool text_focus_ = false;
   bool committing_ = false;
+  bool warmed_up_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
 };
 

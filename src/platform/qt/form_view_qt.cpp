@@ -367,18 +367,23 @@ void QtFormView::SyncForm() {
 }
 
 // Showing a window with a web view is a good share of the first page's
-// time on this thread (the view's OpenGL surface, its first frame), and
-// the engine's own steps of a navigation wait for the thread meanwhile. A
-// page that is on its way lets the window wait until the engine has taken
-// the document in: from there the page loads in its own process while the
-// window is shown.
+// time on this thread (its first frames), and the engine's own steps of a
+// navigation wait for the thread meanwhile. A page that is on its way lets
+// the window wait until the engine has taken the document in: from there
+// the page loads in its own process while the window is shown.
 bool QtFormView::HoldFirstShow() {
   if (first_show_ == FirstShow::kDone) return false;
   if (first_show_ == FirstShow::kWaiting) return true;
   for (const auto& [control, browser] : browsers_) {
-    if (!browser->Committing()) continue;
+    // Before the warm-up the view has no size for the page yet.
+    if (!browser->Committing() || !browser->WarmedUp()) continue;
     first_show_ = FirstShow::kWaiting;
     browser->on_committed = [this] { FirstShowReady(); };
+    // The page is on screen as far as it can tell: its scripts see the
+    // document visible, as they would in a window already shown.
+    if (QWidget* view = WidgetFor(*control); view && view->isVisibleTo(window_.get())) {
+      browser->SetPageVisible(true);
+    }
   }
   if (first_show_ == FirstShow::kNotYet) {
     first_show_ = FirstShow::kDone;
@@ -394,6 +399,10 @@ void QtFormView::FirstShowReady() {
   first_show_ = FirstShow::kDone;
   for (const auto& [control, browser] : browsers_) browser->on_committed = nullptr;
   SyncForm();
+  // Hidden again meanwhile: so are its pages.
+  if (!window_->isVisible()) {
+    for (const auto& [control, browser] : browsers_) browser->SetPageVisible(false);
+  }
 }
 
 // Without a window manager (as under Xvfb) nothing keeps the transient
