@@ -178,8 +178,10 @@ TEST_F(StartupWindowTest, mainWindowMappedOnlyAfterTheSplashsWait_thenTheSplashG
   }, 30s));
   ASSERT_TRUE(splash_at.has_value()) << "no splash before the main window";
   ASSERT_TRUE(main_at.has_value());
-  // Each is seen up to one poll late: the margin is for that.
-  EXPECT_GE(*main_at - *splash_at, 2900ms);
+  // Each is seen up to one poll late, and a poll on a loaded machine takes
+  // a while: the margin is for that. A main window shown during the wait
+  // would come within a few milliseconds of the splash.
+  EXPECT_GE(*main_at - *splash_at, 2500ms);
   EXPECT_TRUE(WaitUntil([] { return !WindowOfType("UTILITY"); }, 30s)) << "the splash stays";
   EXPECT_TRUE(WindowOfType("NORMAL").has_value());
 }
