@@ -17,7 +17,7 @@ build="${1:-build-release}"
 rounds="${2:-3}"
 clicks="${3:-400}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$0" "$build" "$rounds" "$clicks"
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds" "$clicks"
 fi
 for program in "$build/demo-course/tavrel" "$build/bin/bare_view"; do
   [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 2; }

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 build="${1:-build-release}"
 rounds="${2:-11}"
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "$0" "$build" "$rounds"
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds"
 fi
 for program in "$build/demo-course/tavrel" "$build/bin/bare_view"; do
   [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 2; }

@@ -16,7 +16,7 @@ fi
 mkdir -p screenshots
 shot="$PWD/screenshots/demo.png"
 seconds="${TAVREL_DEMO_SECONDS:-12}"
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" bash -c '
+xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
   "$1/tavrel" & pid=$!
   sleep "$3"
   import -window root "$2"

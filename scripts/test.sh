@@ -9,9 +9,7 @@ scripts/install-deps.sh
 
 jobs="$(nproc)"
 scripts/build.sh dev
-# -noreset: Xvfb otherwise resets itself each time its last client leaves,
-# and a program of the next test that connects meanwhile is refused.
-xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --preset dev -j "$jobs"
+xvfb-run -a -s "-screen 0 1600x1200x24" ctest --preset dev -j "$jobs"
 
 # The sanitizer build leaves out the Qt layer: the web engine's own
 # processes and allocator are not ours to check.
