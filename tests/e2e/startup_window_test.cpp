@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -112,8 +113,18 @@ class StartupWindowTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
   }
+  // A start that ends before any window of the program shows is tried once
+  // more: the X server refuses a connection made while it resets after its
+  // last client has left, as it may between two tests. Every case here shows
+  // the start-up window first.
   void Start(const std::vector<std::string>& env = {}) {
-    program_ = std::make_unique<Child>(std::vector<std::string>{(course_.root() / "tavrel").string()}, env);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      program_ = std::make_unique<Child>(std::vector<std::string>{(course_.root() / "tavrel").string()}, env);
+      WaitUntil([&] { return !StackingOrder("Tavrel").empty() || !program_->Running(); }, 30s);
+      if (!StackingOrder("Tavrel").empty() || program_->Running()) return;
+      std::cout << "the program ended with " << program_->Wait(0ms).value_or(-1)
+                << " before any of its windows showed\n";
+    }
   }
 
   // Each message the program shows: on top of all its windows, focused, and
