@@ -17,6 +17,7 @@
 #include "base/error.h"
 #include "fuzz_support.h"
 #include "pages/patterns.h"
+#include "reference/block_loop.h"
 #include "search/page_index.h"
 #include "search/page_scan.h"
 #include "search/results_page.h"
@@ -31,28 +32,6 @@ using namespace tavrel;
   std::abort();
 }
 
-// The block loop word for word: the whole text searched again and every copy
-// of the block removed each round.
-void DefinedBlockLoop(std::string text, std::string& title, std::string& rest) {
-  title.clear();
-  for (;;) {
-    const std::size_t open = text.find("<?");
-    const std::size_t close = text.find("?>");
-    if (open == std::string::npos || close == std::string::npos || close < open) break;
-    const std::string block = text.substr(open, close + 2 - open);
-    search::BlockTitle(block, title);
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(block); at != std::string::npos; at = text.find(block, from)) {
-      out.append(text, from, at - from);
-      from = at + block.size();
-    }
-    out.append(text, from);
-    text = std::move(out);
-  }
-  rest = std::move(text);
-}
-
 // The entry read from the file must be what the scan builds from the bytes
 // and what the defined loop gives, and each verdict of the scan's filter must
 // agree with the entry.
@@ -63,7 +42,7 @@ void CheckPage(std::string_view bytes, const search::TSearch_header& entry, cons
   search::TakeOutBlocks(page_text, title, text);
   if (title != entry.page_title) Fail("the title from the bytes differs from the index entry's");
   if (text != entry.page_text) Fail("the text from the bytes differs from the index entry's");
-  DefinedBlockLoop(page_text, title, text);
+  tavrel::reference::DefinedBlockLoop(page_text, title, text);
   if (title != entry.page_title || text != entry.page_text) Fail("the block loop differs from the defined one");
 
   const std::string lowered = search::LowerForSearch(entry.page_text);

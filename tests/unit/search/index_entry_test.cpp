@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "reference/block_loop.h"
 #include "temp_course.h"
 
 namespace tavrel::search {
@@ -79,28 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"titleOf999Characters", "<?title=" + std::string(1200, 'z') + ";?>", std::string(999, 'z'), " "}),
     [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
 
-// The block loop word for word as defined: the whole text searched again and
-// every copy of the block removed each round.
-void DefinedBlockLoop(std::string text, std::string& title, std::string& rest) {
-  title.clear();
-  for (;;) {
-    const std::size_t open = text.find("<?");
-    const std::size_t close = text.find("?>");
-    if (open == std::string::npos || close == std::string::npos || close < open) break;
-    const std::string block = text.substr(open, close + 2 - open);
-    BlockTitle(block, title);
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(block); at != std::string::npos; at = text.find(block, from)) {
-      out.append(text, from, at - from);
-      from = at + block.size();
-    }
-    out.append(text, from);
-    text = std::move(out);
-  }
-  rest = std::move(text);
-}
-
 TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
   // Few kinds of pieces, so that blocks repeat and removals join markers.
   static const std::vector<std::string> pieces = {"<?", "?>", "<", "?", ">", "a", "b", ";", "title=", "<?a?>",
@@ -112,7 +91,7 @@ TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
     std::string page;
     for (std::size_t n = pick(round % 2 == 0 ? 40 : 300); n > 0; --n) page += pieces[pick(pieces.size())];
     std::string want_title, want_text, title, text;
-    DefinedBlockLoop(page, want_title, want_text);
+    reference::DefinedBlockLoop(page, want_title, want_text);
     TakeOutBlocks(page, title, text);
     ASSERT_EQ(text, want_text) << "page [" << page << "]";
     ASSERT_EQ(title, want_title) << "page [" << page << "]";
