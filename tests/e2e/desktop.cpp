@@ -128,6 +128,12 @@ std::string Capture(const std::vector<std::string>& argv) {
   return out;
 }
 
+std::string MissingDesktop() {
+  if (!std::getenv("DISPLAY")) return "needs a display (run under xvfb-run)";
+  if (Capture({"xdotool", "version"}).empty()) return "needs xdotool";
+  return "";
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
@@ -287,8 +293,7 @@ std::uint32_t ScreenPixel(int x, int y) {
 
 void DemoProgramTest::StartDemo(const std::filesystem::path& demo, const std::string& what) {
   using namespace std::chrono_literals;
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-  if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+  if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
   if (GetParam()) {
     wm_ = StartOpenbox();
     if (!wm_) GTEST_SKIP() << "needs openbox";

@@ -36,6 +36,10 @@ class Child final {
   std::optional<int> code_;
 };
 
+// Why the tests that drive the program's windows cannot run here: no
+// display, or no xdotool; "" when they can.
+std::string MissingDesktop();
+
 // Runs a command (no shell) and returns its standard output; "" on failure.
 std::string Capture(const std::vector<std::string>& argv);
 

@@ -70,8 +70,7 @@ class Shot {
 class MediaTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     if (!fs::exists(fs::path(TAVREL_DEMO_COURSE) / "data" / "media" / "video.avi")) {
       GTEST_SKIP() << "the demo course has no media: the build found no gst-launch-1.0 or a plugin";
     }

@@ -55,8 +55,7 @@ int Rounds() {
 class ProgramKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     root_ = CopyCourse(TAVREL_DEMO_COURSE, "kill");
     for (const char* sheet : {"classic.css", "classic_big.css", "contrast.css", "contrast_big.css"}) {
       sheets_.insert(ReadAll(root_ / "data" / sheet));

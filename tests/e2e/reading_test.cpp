@@ -40,8 +40,7 @@ std::set<std::string> Files(const fs::path& folder) {
 class ReadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     std::string pattern = (fs::temp_directory_path() / "tavrel-reading-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     top_ = pattern;

@@ -110,8 +110,7 @@ std::optional<std::string> WindowOfType(const std::string& type) {
 class StartupWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
   }
   // A start that ends before any window of the program shows is tried once
   // more: the X server refuses a connection made while it resets after its

@@ -35,8 +35,7 @@ std::pair<int, int> BmpSize(const fs::path& file) {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    if (Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     std::string pattern = (fs::temp_directory_path() / "tavrel-window-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
