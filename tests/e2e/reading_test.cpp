@@ -180,8 +180,18 @@ TEST_F(ReadingTest, ctrlF_theTypedWordIsMarkedOnThePage_escTakesTheMarksAway) {
   ASSERT_EQ(SelectedMatchPixels(), 0);
   Key("ctrl+f");
   std::this_thread::sleep_for(300ms);
-  Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
-  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s)) << "no match marked";
+  // xdotool types a Cyrillic letter by remapping a key for it, which a busy
+  // X server may take late: the word is typed afresh once more.
+  bool marked = false;
+  for (int attempt = 0; attempt < 2 && !marked; ++attempt) {
+    if (attempt > 0) {
+      Key("ctrl+a");
+      Key("BackSpace");
+    }
+    Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
+    marked = WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s);
+  }
+  EXPECT_TRUE(marked) << "no match marked";
   Key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() == 0; }, 10s)) << "the marks stay";
   Quit();
