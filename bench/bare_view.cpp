@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   }
   tavrel::platform::qt::PrepareWebEngineEnvironment();
   QApplication app(argc, argv);
+  tavrel::platform::qt::ChooseWebViewRendering();
   QWebEngineView view;
   view.resize(800, 600);
   QObject::connect(&view, &QWebEngineView::loadFinished, &view, [](bool ok) {

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
   if (line.exit_code) return *line.exit_code;
+  platform::qt::ChooseWebViewRendering();
   // Closing the main window ends the program, whatever else is on screen.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -56,9 +56,9 @@ class ReadingTest : public ::testing::Test {
     if (!top_.empty()) fs::remove_all(top_, ignored);
   }
 
-  void Start() {
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
-                                       std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
+  void Start(std::vector<std::string> environment = {}) {
+    environment.push_back("XDG_CONFIG_HOME=" + config_.string());
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()}, environment);
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
     // The start-up window gone: the page is in and the keys go to the main window.
@@ -92,13 +92,15 @@ class ReadingTest : public ::testing::Test {
   }
 
   // Pixels of the browser area in the web engine's colour of the selected match.
-  int SelectedMatchPixels() {
-    const std::string shot = (top_ / "find.png").string();
+  int SelectedMatchPixels() { return BrowserPixelsOf("#FF9632"); }
+  // Pixels of the browser area in a colour "#RRGGBB".
+  int BrowserPixelsOf(const std::string& colour) {
+    const std::string shot = (top_ / "colours.png").string();
     Screenshot(shot);
     const std::string geometry = "1060x690+" + std::to_string(main_.x + 20) + "+" + std::to_string(main_.y + 81);
     const std::string histogram =
         Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
-    const auto at = histogram.find("#FF9632");
+    const auto at = histogram.find(colour);
     if (at == std::string::npos) return 0;
     const auto line = histogram.rfind('\n', at);
     return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
@@ -171,6 +173,21 @@ TEST_F(ReadingTest, ctrlPlus_zoomsThePage_theNextStartShowsItZoomed_theCourseFol
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(BrowserPixels() == plain) << "Ctrl+0";
   Quit();
+}
+
+// The page reaches the screen whichever way the web view draws: with Qt
+// Quick's software renderer, which the program picks where OpenGL would run
+// on the processor (as here), and with OpenGL when the learner asks for it.
+TEST_F(ReadingTest, startPage_itsOwnColoursReachTheScreen_withTheChosenRendererAndWithOpenGL) {
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, std::vector<std::string>{"QSG_RHI_BACKEND=opengl"}}) {
+    SCOPED_TRACE(environment.empty() ? "as chosen" : environment.front());
+    Start(environment);
+    // The page's background and its header's (the demo's style sheet).
+    EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#FBF8F1") > 100000; }, 10s)) << BrowserPixelsOf("#FBF8F1");
+    EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#E9E1CF") > 20000; }, 10s)) << BrowserPixelsOf("#E9E1CF");
+    Quit();
+  }
 }
 
 // Ctrl+F puts the keyboard into the find bar: the typed word is found on the

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   tavrel::platform::qt::PrepareWebEngineEnvironment();
   QApplication app(argc, argv);
+  tavrel::platform::qt::ChooseWebViewRendering();
   return RUN_ALL_TESTS();
 }

@@ -586,5 +586,28 @@ TEST(PrepareWebEngineEnvironment, sandboxIsSwitchedOffForRootOnlyAndNeverOverrid
   EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("0"));
 }
 
+TEST(IsSoftwareRenderer, mesaAndWindowsProcessorDriversAndNoneAtAll_butNotAGraphicsCard) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa X11 swrast", true},
+      {"Microsoft Basic Render Driver", true},
+      {"", true},
+      {"  ", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"SVGA3D; build: RELEASE;  LLVM;", false},
+      {"virgl (Intel(R) UHD Graphics)", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software) << '"' << c.renderer << '"';
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::platform::qt

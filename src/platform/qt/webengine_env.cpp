@@ -4,7 +4,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtGlobal>
+#include <array>
+#include <string>
 
 namespace tavrel::platform::qt {
 
@@ -23,6 +30,48 @@ void PrepareWebEngineEnvironment() {
   // text is read as windows-1252. The courses are Russian.
   if (!flags.contains("--lang=")) flags += flags.isEmpty() ? "--lang=ru" : " --lang=ru";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+namespace {
+
+// The renderer of a context made the way Qt makes one for a window; empty
+// when there is none.
+std::string OpenGLRenderer() {
+  QOpenGLContext context;
+  if (!context.create()) return {};
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return {};
+  const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  context.doneCurrent();
+  return renderer;
+}
+
+}  // namespace
+
+bool IsSoftwareRenderer(std::string_view gl_renderer) {
+  std::string name(gl_renderer);
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name.find_first_not_of(" \t") == std::string::npos) return true;
+  // Mesa's three processor drivers, the name its old one reports, and
+  // Microsoft's basic driver (as in a virtual machine).
+  constexpr std::array<std::string_view, 5> kSoftware = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
+                                                         "microsoft basic render"};
+  for (std::string_view soft : kSoftware) {
+    if (name.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool ChooseWebViewRendering() {
+  for (const char* chosen : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND"}) {
+    if (qEnvironmentVariableIsSet(chosen)) return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+  }
+  if (!IsSoftwareRenderer(OpenGLRenderer())) return false;
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  return true;
 }
 
 }  // namespace tavrel::platform::qt
