@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrel::platform {
 
@@ -33,6 +34,14 @@ class Browser {
   /// Zooms the page, in percent; the page's own text size and style sheet
   /// stay as they are under it. Kept across navigations.
   virtual void SetZoom(int percent) = 0;
+
+  /// Before the first Navigate: has the engine meet these fonts in a blank
+  /// document nobody sees, so that the first page does not wait while the
+  /// engine asks the system for each of them. Family lists as CSS writes
+  /// them, in UTF-8; sizes in CSS pixels. Later calls, and calls once a page
+  /// is on its way, do nothing.
+  virtual void WarmUpFonts(const std::vector<std::string>& /*families*/,
+                           const std::vector<double>& /*pixel_sizes*/) {}
 
   /// Prints the shown page through the system's print dialog, which can save
   /// it as a PDF file as well. Returns once the dialog is closed.

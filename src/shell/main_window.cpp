@@ -9,6 +9,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "pages/font_hints.h"
 #include "shell/handler_policy.h"
 #include "shell/reader_keys.h"
 #include "skin/button_definitions.h"
@@ -71,6 +72,10 @@ void TForm1::ConnectBrowser() {
     RunReported(report_, [this, &url] { navigation_.datacenterBeforeNavigate2(url); });
   };
   browser->on_document_complete = [this] { RunReported(report_, [this] { navigation_.PageLoaded(); }); };
+  // While the start-up window waits, the engine meets the fonts the course's
+  // style sheets name.
+  const pages::FontHints fonts = pages::ReadFontHints(platform_.app_dir);
+  if (!fonts.empty()) browser->WarmUpFonts(fonts.families, fonts.pixel_sizes);
 }
 
 void TForm1::FormShow() {

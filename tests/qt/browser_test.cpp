@@ -188,6 +188,63 @@ TEST_F(BrowserTest, engineStartsBeforeTheFirstNavigate_unreported) {
   EXPECT_TRUE(reported_.empty());
 }
 
+// Records the lines of text added anywhere in the shown document from now
+// on (a script of the program's adds them in its own world, but the document
+// is one): window.lines, as "family/size/weight/style".
+constexpr char kRecordAddedLines[] =
+    "window.lines = []; new MutationObserver(function (records) {"
+    "  records.forEach(function (r) { r.addedNodes.forEach(function (n) {"
+    "    if (!n.querySelectorAll) return;"
+    "    n.querySelectorAll('p').forEach(function (p) {"
+    "      window.lines.push([p.style.fontFamily, p.style.fontSize, p.style.fontWeight, p.style.fontStyle].join('/'));"
+    "    }); }); });"
+    "}).observe(document.documentElement, {childList: true, subtree: true}); 0";
+
+// The course's fonts are met in the blank document: a line of text for each
+// family, size, weight and style is laid out and taken away again, the
+// document stays blank and nobody is told. A family that would break out of
+// the script stays a (faulty) family name.
+TEST_F(BrowserTest, fontWarmUp_laysOutAndRemovesItsLinesInTheBlankDocument) {
+  ASSERT_TRUE(WaitUntil([&] {
+    return Js("location.href + ' ' + document.readyState").toString() == "about:blank complete";
+  }));
+  Js(kRecordAddedLines);
+  browser_->WarmUpFonts({"'PT Serif', Georgia, serif", "x\"); document.title = ('broken\\"}, {16, 12.5});
+  const auto lines = [&](const QString& family) {
+    return Js("window.lines.filter(function (l) { return l.split('/')[0] === '" + family + "'; }).length").toInt();
+  };
+  // Four of each size: normal and bold, upright and italic.
+  EXPECT_TRUE(WaitUntil([&] { return lines("\"PT Serif\", Georgia, serif") == 8; }))
+      << Js("window.lines.join(' | ')").toString().toStdString();
+  EXPECT_EQ(Js("window.lines.filter(function (l) { return l.indexOf('/12.5px/700/italic') > 0; }).length").toInt(), 1);
+  // The faulty name is no family: its lines have none.
+  EXPECT_EQ(lines(""), 8);
+  EXPECT_EQ(Js("document.title").toString(), "");
+  EXPECT_EQ(Js("document.body ? document.body.childNodes.length : 0").toInt(), 0);
+  // Once is enough: a second call adds nothing.
+  Js("window.lines = []");
+  browser_->WarmUpFonts({"Arial"}, {16});
+  Spin(kSettleMs);
+  EXPECT_EQ(Js("window.lines.length").toInt(), 0);
+  EXPECT_EQ(completed_, 0);
+  EXPECT_TRUE(reported_.empty());
+
+  Show(PageHtml("Первая"));
+  EXPECT_EQ(Text(), QString::fromUtf8("Первая"));
+  EXPECT_TRUE(reported_.empty());
+}
+
+// Fonts that come once a page is asked for are too late, and are never put
+// into a page of the course.
+TEST_F(BrowserTest, fontWarmUp_afterTheFirstPage_leavesThePageAlone) {
+  Show(PageHtml("Первая"));
+  Js(kRecordAddedLines);
+  browser_->WarmUpFonts({"Arial"}, {16});
+  Spin(kSettleMs);
+  EXPECT_EQ(Js("window.lines.length").toInt(), 0);
+  EXPECT_EQ(Text(), QString::fromUtf8("Первая"));
+}
+
 TEST_F(BrowserTest, preparedPageLoadsAtItsFragmentWithItsPictureAndStyleAndLosesItsBorder) {
   EXPECT_FALSE(browser_->HasDocument());
   Show(PageHtml("Привет, мир"), "#ex3");

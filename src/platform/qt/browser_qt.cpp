@@ -134,6 +134,55 @@ constexpr char kWarmUpScript[] = R"((function () {
   root.remove();
 })())";
 
+// Lays out a line of text in each of the course's font families, sizes,
+// weights and styles in the blank document and takes it away again. The
+// engine keeps what it found for each: a family the machine lacks costs a
+// question to the system's font list per size and weight, and a page that
+// names two such families before its own can take tens of milliseconds.
+constexpr char kFontWarmUpScript[] = R"((function (families, sizes) {
+  if (location.href !== 'about:blank') return;
+  var root = document.createElement('div');
+  var variants = [['400', 'normal'], ['700', 'normal'], ['400', 'italic'], ['700', 'italic']];
+  var left = %1;
+  variants.forEach(function (v) {
+    families.forEach(function (family) {
+      sizes.forEach(function (size) {
+        if (left-- <= 0) return;
+        var p = document.createElement('p');
+        p.textContent = 'Текст страницы Text 0123456789';
+        p.style.fontFamily = family;
+        p.style.fontSize = size + 'px';
+        p.style.fontWeight = v[0];
+        p.style.fontStyle = v[1];
+        root.appendChild(p);
+      });
+    });
+  });
+  (document.body || document.documentElement).appendChild(root);
+  root.getBoundingClientRect();
+  root.remove();
+})(%2, %3))";
+
+// At most this many lines of text: a course with many fonts must not keep the
+// renderer busy past the start-up window's wait.
+constexpr int kFontWarmUpLines = 96;
+
+// A JavaScript string literal for UTF-8 text.
+QString JsString(const std::string& utf8) {
+  QString out = QStringLiteral("\"");
+  for (const QChar c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029) {
+      out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+    }
+  }
+  return out + u'"';
+}
+
 }  // namespace
 
 std::string ToAddress(const QUrl& url) {
@@ -285,6 +334,26 @@ void QtBrowser::Navigate(const std::string& address) {
   page_->load(url);
 }
 
+void QtBrowser::WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) {
+  if (!page_ || !own_.isEmpty() || families.empty() || pixel_sizes.empty() || fonts_asked_) return;
+  fonts_asked_ = true;
+  QStringList family_list;
+  for (const std::string& family : families) family_list << JsString(family);
+  QStringList size_list;
+  for (const double size : pixel_sizes) size_list << QString::number(size, 'g', 6);
+  font_warm_up_ = QString::fromUtf8(kFontWarmUpScript)
+                      .arg(kFontWarmUpLines)
+                      .arg(u'[' + family_list.join(u',') + u']', u'[' + size_list.join(u',') + u']');
+  if (blank_loaded_) RunFontWarmUp();
+}
+
+void QtBrowser::RunFontWarmUp() {
+  // Only into the blank document: once a page is asked for, it is too late.
+  if (!page_ || !own_.isEmpty() || font_warm_up_.isEmpty()) return;
+  page_->runJavaScript(font_warm_up_, QWebEngineScript::ApplicationWorld);
+  font_warm_up_.clear();
+}
+
 bool QtBrowser::HasDocument() const { return page_ && has_document_; }
 
 void QtBrowser::SetBodyBorderNone() {
@@ -396,6 +465,8 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   if (own_.isEmpty() && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && page_ &&
       info.url() == QUrl(QStringLiteral("about:blank"))) {
     page_->runJavaScript(QString::fromUtf8(kWarmUpScript), QWebEngineScript::ApplicationWorld);
+    blank_loaded_ = true;
+    RunFontWarmUp();
     // Queued: it draws and makes windows, neither of which is for the
     // engine's callback.
     QMetaObject::invokeMethod(

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/browser.h"
 #include "platform/qt/error_sink_qt.h"
@@ -46,6 +47,7 @@ class QtBrowser final : public QObject, public Browser {
   void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
   void SetZoom(int percent) override;
   void Print() override;
+  void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
   // From a Navigate until the engine has taken the new document in, or has
   // ended the load without it.
@@ -76,6 +78,7 @@ class QtBrowser final : public QObject, public Browser {
   void Refused(const QUrl& url);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
   void Committed();
+  void RunFontWarmUp();
 
   QPointer<QWebEngineView> view_;
   QPointer<Page> page_;
@@ -89,6 +92,9 @@ class QtBrowser final : public QObject, public Browser {
   bool committing_ = false;
   bool warmed_up_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
+  bool blank_loaded_ = false;  // the warm-up document is in
+  bool fonts_asked_ = false;   // WarmUpFonts was called
+  QString font_warm_up_;       // its script for the course's fonts, until run
 };
 
 }  // namespace tavrel::platform::qt

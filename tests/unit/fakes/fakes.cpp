@@ -1,6 +1,7 @@
 #include "fakes.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "base/cp1251.h"
 #include "base/error.h"
@@ -105,6 +106,18 @@ std::string FakeImageDecoder::Bitmap(int width, int height) {
 std::string FakeImageDecoder::Huge(int width, int height) {
   return std::string("BH") + static_cast<char>(width & 0xFF) + static_cast<char>(width >> 8) +
          static_cast<char>(height & 0xFF) + static_cast<char>(height >> 8);
+}
+
+void FakeBrowser::WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) {
+  std::string entry = "warm up fonts ";
+  for (std::size_t i = 0; i < families.size(); ++i) entry += (i ? "|" : "") + families[i];
+  entry += " at";
+  for (std::size_t i = 0; i < pixel_sizes.size(); ++i) {
+    std::ostringstream size;
+    size << pixel_sizes[i];
+    entry += (i ? "," : " ") + size.str();
+  }
+  log_.push_back(entry);
 }
 
 void FakeBrowser::Navigate(const std::string& address) {

@@ -144,6 +144,8 @@ class FakeBrowser final : public platform::Browser {
   void Find(const std::string& text, bool backwards, std::function<void(int, int)> done) override;
   void SetZoom(int percent) override { zooms.push_back(percent); }
   void Print() override { log_.push_back("print"); }
+  // Logged as "warm up fonts F1|F2 at 16,12.5".
+  void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
   std::vector<std::string> navigations;
   bool has_document = true;

@@ -107,6 +107,21 @@ TEST_F(StartUpTest, goodCourse_runsTheStepsInOrder) {
   EXPECT_FALSE(platform_.loop.quit);
 }
 
+// The web engine meets the course's fonts while the start-up window waits,
+// before the first page is asked for; the rest of the sequence is as ever.
+TEST_F(StartUpTest, courseStyleSheet_itsFontsGoToTheEngineBeforeTheWait) {
+  course_.Write("save.cfg", "1\r\n2\r\n");
+  course_.Write("data/style.css", "body { font-family: 'PT Serif', serif; font-size: 14px }");
+  EXPECT_EQ(Run(), -1);
+  const std::ptrdiff_t warm = IndexOf("warm up fonts 'PT Serif', serif at 16,14");
+  ASSERT_GE(warm, 0) << ::testing::PrintToString(log());
+  EXPECT_LT(warm, IndexOf("wait 3000"));
+  EXPECT_EQ(std::count_if(log().begin(), log().end(),
+                          [](const std::string& entry) { return entry.rfind("warm up fonts", 0) == 0; }),
+            1);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(StartUpTest, secondCopy_endsAtOnceWithCode1AndShowsNothing) {
   platform_.marker.available = false;
   EXPECT_EQ(Run(), 1);
