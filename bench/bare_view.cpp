@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavrel::platform::qt::ChooseWebViewRendering();
   QWebEngineView view;
-  view.resize(800, 600);
+  // At a known place, where the start-up benchmark looks for the page.
+  view.setGeometry(0, 0, 800, 600);
   QObject::connect(&view, &QWebEngineView::loadFinished, &view, [](bool ok) {
     std::fprintf(stderr, "page loaded%s\n", ok ? "" : " (failed)");
   });
