@@ -586,7 +586,7 @@ TEST(PrepareWebEngineEnvironment, sandboxIsSwitchedOffForRootOnlyAndNeverOverrid
   EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("0"));
 }
 
-TEST(IsSoftwareRenderer, mesaAndWindowsProcessorDriversAndNoneAtAll_butNotAGraphicsCard) {
+TEST(IsSoftwareRenderer, mesasProcessorDriversAndNoneAtAll_butNotAGraphicsCard) {
   const struct {
     const char* renderer;
     bool software;
@@ -595,7 +595,6 @@ TEST(IsSoftwareRenderer, mesaAndWindowsProcessorDriversAndNoneAtAll_butNotAGraph
       {"softpipe", true},
       {"Software Rasterizer", true},
       {"Mesa X11 swrast", true},
-      {"Microsoft Basic Render Driver", true},
       {"", true},
       {"  ", true},
       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},

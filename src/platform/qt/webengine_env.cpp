@@ -13,6 +13,8 @@
 #include <array>
 #include <string>
 
+#include "base/cp1251.h"
+
 namespace tavrel::platform::qt {
 
 void PrepareWebEngineEnvironment() {
@@ -52,13 +54,10 @@ std::string OpenGLRenderer() {
 }  // namespace
 
 bool IsSoftwareRenderer(std::string_view gl_renderer) {
-  std::string name(gl_renderer);
-  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string name = base::LowerAscii(gl_renderer);
   if (name.find_first_not_of(" \t") == std::string::npos) return true;
-  // Mesa's three processor drivers, the name its old one reports, and
-  // Microsoft's basic driver (as in a virtual machine).
-  constexpr std::array<std::string_view, 5> kSoftware = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                                                         "microsoft basic render"};
+  // Mesa's drivers that draw on the processor, under the names they report.
+  constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
   for (std::string_view soft : kSoftware) {
     if (name.find(soft) != std::string::npos) return true;
   }
