@@ -38,18 +38,12 @@ std::string WithoutComments(std::string_view css) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view WithoutImportant(std::string_view value) {
+std::string WithoutImportant(std::string_view value) {
   const std::size_t bang = value.find('!');
-  if (bang != std::string_view::npos && base::LowerAscii(TrimBlanks(value.substr(bang + 1))) == "important") {
+  if (bang != std::string_view::npos && base::LowerAscii(base::Trim(value.substr(bang + 1))) == "important") {
     value = value.substr(0, bang);
   }
-  return TrimBlanks(value);
+  return base::Trim(value);
 }
 
 // A size as the engine would compute it against the default 16 pixels.
@@ -109,8 +103,8 @@ bool IsPlainFamilyList(std::string_view value) {
   return true;
 }
 
-void AddFamily(std::string_view value, FontHints& hints) {
-  value = WithoutImportant(value);
+void AddFamily(std::string_view declared, FontHints& hints) {
+  const std::string value = WithoutImportant(declared);
   if (!IsPlainFamilyList(value) || hints.families.size() >= kMaxHintFamilies) return;
   // Keywords that name no font of the page's own.
   const std::string lower = base::LowerAscii(value);
@@ -130,15 +124,15 @@ void AddSize(double size, FontHints& hints) {
 
 // "font: italic bold 14px/1.2 Verdana, sans-serif": the size, then an
 // optional line height, then the families.
-void AddShorthand(std::string_view value, FontHints& hints) {
-  value = WithoutImportant(value);
+void AddShorthand(std::string_view declared, FontHints& hints) {
+  const std::string value = WithoutImportant(declared);
   std::size_t at = 0;
   while (at < value.size()) {
     while (at < value.size() && IsBlank(value[at])) ++at;
     std::size_t end = at;
     while (end < value.size() && !IsBlank(value[end]) && value[end] != '/' && value[end] != ',') ++end;
     if (end == at) return;
-    const std::optional<double> size = ParseSize(value.substr(at, end - at));
+    const std::optional<double> size = ParseSize(std::string_view(value).substr(at, end - at));
     at = end;
     if (!size) continue;
     AddSize(*size, hints);
@@ -148,7 +142,7 @@ void AddShorthand(std::string_view value, FontHints& hints) {
       while (at < value.size() && IsBlank(value[at])) ++at;
       while (at < value.size() && !IsBlank(value[at])) ++at;
     }
-    AddFamily(value.substr(at), hints);
+    AddFamily(std::string_view(value).substr(at), hints);
     return;
   }
 }
@@ -174,7 +168,7 @@ void AddFontHints(std::string_view css, FontHints& hints) {
     from = end + 1;
     const std::size_t colon = piece.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string name = base::LowerAscii(TrimBlanks(piece.substr(0, colon)));
+    const std::string name = base::LowerAscii(base::Trim(piece.substr(0, colon)));
     const std::string_view value = piece.substr(colon + 1);
     if (name == "font-family") {
       AddFamily(value, hints);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/cp1251.h"
+#include "base/text.h"
 
 namespace tavrel::platform::qt {
 
@@ -55,7 +56,7 @@ std::string OpenGLRenderer() {
 
 bool IsSoftwareRenderer(std::string_view gl_renderer) {
   const std::string name = base::LowerAscii(gl_renderer);
-  if (name.find_first_not_of(" \t") == std::string::npos) return true;
+  if (base::Trim(name).empty()) return true;
   // Mesa's drivers that draw on the processor, under the names they report.
   constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
   for (std::string_view soft : kSoftware) {
