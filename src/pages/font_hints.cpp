@@ -193,7 +193,11 @@ FontHints ReadFontHints(const std::string& app_dir) {
       sheets.push_back(entry.name);
     }
   }
-  for (const std::string& name : sheets) AddFontHints(ReadAtMost(data + name, kMaxStyleSheetBytes), hints);
+  for (const std::string& name : sheets) {
+    // Not a pipe, a socket or a device: opening a pipe would wait for a
+    // writer, and the start-up with it.
+    if (base::FileExists(data + name)) AddFontHints(ReadAtMost(data + name, kMaxStyleSheetBytes), hints);
+  }
   if (!hints.families.empty() &&
       std::find(hints.pixel_sizes.begin(), hints.pixel_sizes.end(), kDefaultSize) == hints.pixel_sizes.end()) {
     hints.pixel_sizes.insert(hints.pixel_sizes.begin(), kDefaultSize);

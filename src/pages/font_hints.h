@@ -35,7 +35,8 @@ void AddFontHints(std::string_view css, FontHints& hints);
 
 // The hints of the course's style sheets: data\style.css first (the one the
 // pages link, the learner's text size and style), then the other .css files
-// of data in name order, at most kMaxStyleSheetBytes of each. The default
+// of data in name order, at most kMaxStyleSheetBytes of each; only regular
+// files are read. The default
 // size, 16 pixels, is always among the sizes once there is a family.
 FontHints ReadFontHints(const std::string& app_dir);
 

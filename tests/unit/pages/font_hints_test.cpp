@@ -1,6 +1,7 @@
 #include "pages/font_hints.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -112,6 +113,14 @@ TEST(ReadFontHints, noStyleSheetOrNoFamily_givesNothingToWarm) {
   const FontHints hints = ReadFontHints(course.app_dir());
   EXPECT_TRUE(hints.empty());
   EXPECT_EQ(hints.pixel_sizes, Sizes{12});
+}
+
+// A pipe would block the start-up until something wrote to it.
+TEST(ReadFontHints, aPipeNamedLikeAStyleSheetIsPassedOver) {
+  fakes::TempCourse course;
+  course.Write("data/a.css", "p { font-family: Arial }");
+  ASSERT_EQ(::mkfifo((course.root() / "data" / "style.css").c_str(), 0644), 0);
+  EXPECT_EQ(ReadFontHints(course.app_dir()).families, Families{"Arial"});
 }
 
 TEST(ReadFontHints, onlyTheStartOfAHugeStyleSheetIsRead) {
