@@ -36,13 +36,19 @@ int main(int argc, char** argv) {
   const unsigned long colour = std::strtoul(argv[4], nullptr, 16);
   const long long timeout_us = (argc == 6 ? std::atoll(argv[5]) : 60000) * 1000;
   if (width <= 0) return 2;
+  const long long start = NowMicroseconds();
+  // Xvfb resets itself when its last client leaves and refuses whoever
+  // connects meanwhile: try again for a while.
   Display* display = XOpenDisplay(nullptr);
+  for (int attempt = 0; !display && attempt < 200; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) {
     std::fprintf(stderr, "screen_probe: no X display\n");
     return 2;
   }
   const Window root = DefaultRootWindow(display);
-  const long long start = NowMicroseconds();
   while (NowMicroseconds() - start < timeout_us) {
     if (XImage* row = XGetImage(display, root, x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap)) {
       int matching = 0;
