@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "base/cp1251.h"
@@ -68,6 +70,14 @@ bool Exists(const std::string& native) {
   return lstat(native.c_str(), &st) == 0;
 }
 
+// The path with every link followed and "." and ".." gone; nothing when an
+// entry of it does not exist.
+std::optional<std::string> Resolved(std::string_view path) {
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(NativePath(path).c_str(), nullptr), &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
 bool StatFollowing(std::string_view path, struct stat& st) {
   return stat(NativePath(path).c_str(), &st) == 0;
 }
@@ -124,6 +134,15 @@ std::string DisplayPath(std::string_view path) {
   std::string out(path);
   std::replace(out.begin(), out.end(), '\\', '/');
   return out;
+}
+
+bool LiesInside(std::string_view folder, std::string_view path) {
+  const std::optional<std::string> root = Resolved(folder);
+  const std::optional<std::string> target = Resolved(path);
+  if (!root || !target) return false;
+  if (*root == "/") return *target != "/";
+  return target->size() > root->size() + 1 && target->compare(0, root->size(), *root) == 0 &&
+         (*target)[root->size()] == '/';
 }
 
 bool FileExists(std::string_view path) {

@@ -26,6 +26,12 @@ std::string NativePath(std::string_view path);
 // The path as a message shows it: native separators, still Windows-1251.
 std::string DisplayPath(std::string_view path);
 
+// Whether `path` names an existing entry inside `folder` once both are
+// resolved as NativePath does and every symbolic link is followed: ".."
+// out of the folder, an absolute name elsewhere and a link whose target lies
+// outside are all outside. The folder itself is not inside itself.
+bool LiesInside(std::string_view folder, std::string_view path);
+
 bool FileExists(std::string_view path);       // a regular file (or link to one)
 bool DirectoryExists(std::string_view path);
 

@@ -141,6 +141,50 @@ TEST_F(PathResolve, existenceChecks_distinguishFilesFoldersAndLinks) {
   EXPECT_FALSE(DirectoryExists(dir.Course("файл.txt")));
 }
 
+TEST_F(PathResolve, liesInside_followsDotsAndLinksToWhereTheyLead) {
+  // course/ with data inside; a folder and a file beside it that the course
+  // must not reach, and links of both kinds.
+  dir.MakeDir("Курс/data/Урок");
+  dir.MakeDir("outside");
+  dir.Write("Курс/data/Урок/Стр.html", "x");
+  dir.Write("outside/secret.txt", "x");
+  dir.Write("Курс/data/a.html", "x");
+  std::filesystem::create_symlink(dir.Native("outside/secret.txt"), dir.Native("Курс/data/out.html"));
+  std::filesystem::create_symlink(dir.Native("outside"), dir.Native("Курс/data/outdir"));
+  std::filesystem::create_symlink("Урок/Стр.html", dir.Native("Курс/data/in.html"));
+  std::filesystem::create_symlink("Урок", dir.Native("Курс/data/indir"));
+  std::filesystem::create_symlink(dir.Native("Курс"), dir.Native("курс-ссылка"));
+
+  const std::string course = dir.Course("Курс") + "\\";
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {course + "data\\a.html", true},
+      {course + W("DATA\\урок\\стр.HTML"), true},  // letter case as the program resolves it
+      {course + W("data/Урок/../a.html"), true},
+      {course + "data\\in.html", true},
+      {course + W("data\\indir\\Стр.html"), true},
+      {course + "data\\..\\..\\outside\\secret.txt", false},
+      {course + "data\\out.html", false},
+      {course + "data\\outdir\\secret.txt", false},
+      {course + "data\\outdir\\..\\a.html", false},  // ".." of the link's target, as the system reads it
+      {dir.Course("outside\\secret.txt"), false},
+      {"/etc/passwd", false},
+      {course + "data\\missing.html", false},
+      {course, false},
+      {course + W("..\\Курс\\data\\a.html"), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LiesInside(course, c.path), c.inside) << ToUtf8(c.path);
+  // A course opened through a link to its folder is the same course.
+  const std::string linked = dir.Course("курс-ссылка") + "\\";
+  EXPECT_TRUE(LiesInside(linked, linked + "data\\a.html"));
+  EXPECT_TRUE(LiesInside(linked, course + "data\\a.html"));
+  EXPECT_FALSE(LiesInside(linked, linked + "data\\out.html"));
+  EXPECT_FALSE(LiesInside(course + "missing\\", course + "data\\a.html"));
+}
+
 TEST_F(PathResolve, listing_givesCodePageNamesInOrderWithFolderFlags) {
   dir.MakeDir("Папка");
   dir.Write("Файл.txt", "x");
