@@ -294,6 +294,7 @@ void AtomicFileWriter::AppendSlow(const char* data, std::size_t size) {
 }
 
 void AtomicFileWriter::WriteOut(const char* data, std::size_t size) {
+  appended_ += size;
   std::size_t done = 0;
   while (err_ == 0 && fd_ >= 0 && done < size) {
     const ssize_t n = calls_.Write(fd_, data + done, size - done);

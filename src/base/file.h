@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -100,6 +101,7 @@ class AtomicFileWriter final {
     }
   }
   void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+  std::uint64_t Appended() const { return appended_ + used_; }
 
   // Writes what is left and renames the file over the target; IoError naming
   // the target for the first failure of the whole write.
@@ -121,6 +123,7 @@ class AtomicFileWriter final {
   int err_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::uint64_t appended_ = 0;  // handed to WriteOut
 };
 
 // Copies a file by the same rule. A missing source changes nothing.

@@ -136,18 +136,27 @@ std::string DisplayPath(std::string_view path) {
   return out;
 }
 
-bool LiesInside(std::string_view folder, std::string_view path) {
-  const std::optional<std::string> root = Resolved(folder);
+FolderBounds::FolderBounds(std::string_view folder) : root_(Resolved(folder).value_or("")) {}
+
+bool FolderBounds::Holds(std::string_view path) const {
+  if (root_.empty()) return false;
   const std::optional<std::string> target = Resolved(path);
-  if (!root || !target) return false;
-  if (*root == "/") return *target != "/";
-  return target->size() > root->size() + 1 && target->compare(0, root->size(), *root) == 0 &&
-         (*target)[root->size()] == '/';
+  if (!target) return false;
+  if (root_ == "/") return *target != "/";
+  return target->size() > root_.size() + 1 && target->compare(0, root_.size(), root_) == 0 &&
+         (*target)[root_.size()] == '/';
 }
+
+bool LiesInside(std::string_view folder, std::string_view path) { return FolderBounds(folder).Holds(path); }
 
 bool FileExists(std::string_view path) {
   struct stat st;
   return StatFollowing(path, st) && S_ISREG(st.st_mode);
+}
+
+std::uint64_t RegularFileSize(std::string_view path) {
+  struct stat st;
+  return StatFollowing(path, st) && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 bool DirectoryExists(std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,20 @@ std::string DisplayPath(std::string_view path);
 // outside are all outside. The folder itself is not inside itself.
 bool LiesInside(std::string_view folder, std::string_view path);
 
+// The same, with the folder resolved once for many questions.
+class FolderBounds {
+ public:
+  explicit FolderBounds(std::string_view folder);
+  bool Holds(std::string_view path) const;
+
+ private:
+  std::string root_;  // resolved; empty when the folder does not exist
+};
+
 bool FileExists(std::string_view path);       // a regular file (or link to one)
 bool DirectoryExists(std::string_view path);
+// The size of a regular file (links followed); 0 for anything else.
+std::uint64_t RegularFileSize(std::string_view path);
 
 struct DirEntry {
   std::string name;  // Windows-1251

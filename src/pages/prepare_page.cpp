@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,7 @@
 #endif
 
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "base/file.h"
 #include "base/message_text.h"
 #include "base/path.h"
@@ -86,9 +88,10 @@ class IncludeTexts final {
   struct Entry {
     std::string text;
     int in_chain = 0;  // regions of the scan's chain holding this file
+    bool oversize = false;  // never read: more than all includes may splice in
   };
 
-  explicit IncludeTexts(const std::string& f) : f_(f) {}
+  IncludeTexts(const std::string& f, const base::FolderBounds& course) : f_(f), course_(course) {}
 
   Entry& Get(std::string_view name) {
     // A page names a few files again and again: the last ones looked up are
@@ -100,7 +103,14 @@ class IncludeTexts final {
     if (found == entries_.end()) {
       const std::string path = f_ + std::string(name);
       Entry entry;
-      if (base::FileExists(path)) entry.text = ReadPageText(path);
+      // A file outside the course is as good as missing.
+      if (base::FileExists(path) && course_.Holds(path)) {
+        if (base::RegularFileSize(path) > kMaxIncludedBytes) {
+          entry.oversize = true;
+        } else {
+          entry.text = ReadPageText(path);
+        }
+      }
       found = entries_.emplace(std::string(name), std::move(entry)).first;
     }
     recent_[next_recent_] = {found->first, &found->second};
@@ -118,6 +128,7 @@ class IncludeTexts final {
     Entry* entry = nullptr;
   };
   const std::string& f_;
+  const base::FolderBounds& course_;
   std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries_;
   std::array<Recent, 4> recent_{};
   std::size_t next_recent_ = 0;
@@ -313,6 +324,7 @@ void ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts
     }
     const int before = d > 0 ? static_cast<unsigned char>(rest[d - 1]) : -1;
 
+    if (file.oversize) break;
     if (!text.empty()) {
       if (included + text.size() > kMaxIncludedBytes) break;
       if (file.in_chain != 0) {
@@ -347,21 +359,39 @@ void ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts
 // it; what went wrong is told only where the preparation comes to it.
 struct Template {
   bool missing = false;
+  bool too_large = false;
   std::exception_ptr failure;
   std::string text;
 };
 
-Template ReadTemplate(const std::string& f, const std::string& name) {
+Template ReadTemplate(const std::string& f, const std::string& name, const base::FolderBounds& course) {
   Template t;
   if (name.empty()) return t;
   const std::string path = f + "data\\patterns\\" + name;
   t.missing = !base::FileExists(path);
+  if (!t.missing && !course.Holds(path)) {
+    // Outside the course: missing, and its read fails as a missing file's.
+    t.missing = true;
+    t.failure = std::make_exception_ptr(base::IoError(base::IoStep::Open, path, ENOENT));
+    return t;
+  }
+  if (!t.missing && base::RegularFileSize(path) > kMaxPreparedBytes) {
+    t.too_large = true;
+    return t;
+  }
   try {
     t.text = ReadTemplateText(path);
   } catch (...) {
     t.failure = std::current_exception();
   }
   return t;
+}
+
+void TellTooLarge(const std::string& path, platform::MessageBoxes& boxes) {
+  boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
+             base::W("Страница \"") + base::CutPathForMessage(base::DisplayPath(path)) +
+                 base::W("\" слишком велика для показа: больше ") + std::to_string(kMaxPreparedBytes >> 20) +
+                 base::W(" МБ."));
 }
 
 // A missing template is reported, and then the read is let fail: the error
@@ -405,19 +435,31 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   }
 
   std::string path = base::IsAbsolute(name) ? std::string(name) : f + "data\\" + std::string(name);
-  if (!base::FileExists(path)) {
+  // The existence test is made with the "?" part on purpose; the file read
+  // is the one without it, and that one must lie inside the course.
+  std::string read_path = path;
+  if (const std::size_t query = read_path.find('?'); query != kNone) read_path.resize(query);
+  const base::FolderBounds course(f);
+  if (!base::FileExists(path) || !course.Holds(read_path)) {
     boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
                base::W("Файл \"") + base::CutPathForMessage(base::DisplayPath(path)) +
                    base::W("\" не найден."));
     return {};
   }
-  // The existence test above was made with the "?" part on purpose.
-  if (const std::size_t query = path.find('?'); query != kNone) path.resize(query);
+  path = std::move(read_path);
+  if (base::RegularFileSize(path) > kMaxPreparedBytes) {
+    TellTooLarge(path, boxes);
+    return {};
+  }
 
   std::string text = ReadPageText(path);
   const PageHeader header = ReadPageHeader(text);
-  const Template top = ReadTemplate(f, header.top);
-  const Template bottom = ReadTemplate(f, header.bottom);
+  const Template top = ReadTemplate(f, header.top, course);
+  const Template bottom = ReadTemplate(f, header.bottom, course);
+  if (top.too_large || bottom.too_large) {
+    TellTooLarge(path, boxes);
+    return {};
+  }
 
   // Rebuilt at every showing: no need to wait for the disk. The page is
   // written as it is made, top template, body and bottom template, each
@@ -438,7 +480,7 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
     // The loop runs while the body holds both markers.
     const std::string_view rest = std::string_view(text).substr(body_from);
     if (rest.find("<?") != kNone && rest.find("?>") != kNone) {
-      IncludeTexts includes(f);
+      IncludeTexts includes(f, course);
       ExpandIncludes(std::move(text), body_from, includes, body);
       expanded = true;
     }
@@ -450,6 +492,11 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   file.Append("\r\n", 2);
   file.Append(bottom.text);
   file.Append("\r\n", 2);
+  if (file.Appended() > kMaxPreparedBytes) {
+    // Not committed: tmp.html keeps the page on screen.
+    TellTooLarge(path, boxes);
+    return {};
+  }
   file.Commit();
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ namespace tavrel::pages {
 // the user that the page does not exist.
 // Throws base::IoError when a template, include or the page cannot be read
 // or tmp.html cannot be written; tmp.html is then left as it was.
+// Pages, templates and a prepared page bigger than this are not shown (the
+// user is told): a renderer laying out a hundred megabytes takes gigabytes.
+// A page or include outside the course folder, symbolic links followed, is
+// a missing one.
+inline constexpr std::uint64_t kMaxPreparedBytes = 32u << 20;
+
 std::string PreparePage(std::string_view name, const std::string& app_dir,
                         platform::MessageBoxes& boxes);
 

@@ -375,6 +375,99 @@ TEST_F(PreparePageTest, missingTemplate_isReportedThenTheReadFails) {
   }
 }
 
+// Names that lead out of the course folder, however they are spelt, are
+// missing pages: nothing of the file outside reaches tmp.html.
+TEST_F(PreparePageTest, namesLeadingOutOfTheCourse_areMissingPages) {
+  fakes::TempCourse outside;
+  outside.Write("secret.html", "SECRET");
+  const std::string away = outside.root().filename().string();
+  course.Write("data/tmp.html", "OLD");
+  course.Write("data/lesson/page.html", "inside");
+  std::filesystem::create_symlink(outside.root() / "secret.html", course.root() / "data" / "link.html");
+  std::filesystem::create_symlink(outside.root(), course.root() / "data" / "away");
+  const std::string names[] = {
+      "..\\..\\" + away + "\\secret.html",
+      "../../" + away + "/secret.html",
+      "lesson\\..\\..\\..\\" + away + "\\secret.html",
+      outside.app_dir() + "secret.html",
+      "link.html",
+      "away\\secret.html",
+  };
+  for (const std::string& name : names) {
+    boxes.shown.clear();
+    EXPECT_EQ(Prepare(name), "") << name;
+    ASSERT_EQ(boxes.shown.size(), 1u) << name;
+    EXPECT_TRUE(boxes.shown[0].text.ends_with("\" не найден.")) << boxes.shown[0].text;
+    EXPECT_EQ(Tmp(), "OLD") << name;
+  }
+  // Links inside the course keep working, and so does an absolute name there.
+  std::filesystem::create_symlink("lesson/page.html", course.root() / "data" / "inner.html");
+  for (const std::string& name : {std::string("inner.html"), F() + "data\\lesson\\page.html",
+                                 std::string("lesson\\..\\lesson\\page.html")}) {
+    EXPECT_EQ(Prepare(name), F() + "data\\tmp.html") << name;
+    EXPECT_EQ(Split(Tmp()).body, "inside ") << name;
+  }
+}
+
+TEST_F(PreparePageTest, includesAndTemplatesOutsideTheCourse_areMissingOnes) {
+  fakes::TempCourse outside;
+  outside.Write("secret.txt", "SECRET");
+  const std::string away = outside.root().filename().string();
+  course.Write("data/tmp.html", "OLD");
+  std::filesystem::create_directories(course.root() / "data" / "patterns");
+  std::filesystem::create_symlink(outside.root() / "secret.txt", course.root() / "data" / "patterns" / "t.html");
+
+  course.Write("data/page.html", "a<?include('..\\" + away + "\\secret.txt')?>b");
+  ASSERT_EQ(Prepare("page.html"), F() + "data\\tmp.html");
+  EXPECT_EQ(Split(Tmp()).body, "ab ");
+
+  course.Write("data/tmp.html", "OLD");
+  course.Write("data/page.html", "<?template_top=t.html;?>x");
+  EXPECT_THROW(Prepare("page.html"), base::IoError);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Файл шаблона не найден");
+  EXPECT_EQ(Tmp(), "OLD");
+}
+
+// A page past the limit is never handed on: the learner is told, and the
+// page on screen stays (tmp.html is not touched).
+TEST_F(PreparePageTest, pagesPastTheSizeLimit_areToldAndNotWritten) {
+  const std::size_t limit = kMaxPreparedBytes;
+  struct Case {
+    const char* what;
+    std::string page;
+    std::string top;
+  };
+  const Case cases[] = {
+      {"the page file", std::string(limit + 1, 'x'), ""},
+      {"a template", "<?template_top=t.html;?>x", std::string(limit + 1, 't')},
+      // Under the limit as a file, past it once its links are made absolute.
+      {"the prepared page", [&] {
+         std::string page;
+         const std::string link = "<a href=\"a.html\">";
+         while (page.size() + link.size() < limit - 1) page += link;
+         return page;
+       }(), ""},
+  };
+  for (const Case& c : cases) {
+    boxes.shown.clear();
+    course.Write("data/tmp.html", "OLD");
+    course.Write("data/page.html", c.page);
+    if (!c.top.empty()) course.Write("data/patterns/t.html", c.top);
+    EXPECT_EQ(Prepare("page.html"), "") << c.what;
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
+    EXPECT_EQ(boxes.shown[0].icon, platform::Icon::Error);
+    EXPECT_EQ(boxes.shown[0].text, "Страница \"" + F() + "data/page.html\" слишком велика для показа: больше 32 МБ.")
+        << c.what;
+    EXPECT_EQ(Tmp(), "OLD") << c.what;
+  }
+  // Exactly at the limit is shown: the page, its last line's blank and
+  // three line ends.
+  course.Write("data/page.html", std::string(limit - 7, 'x'));
+  EXPECT_EQ(Prepare("page.html"), F() + "data\\tmp.html");
+  EXPECT_EQ(course.Read("data/tmp.html").size(), limit);
+}
+
 TEST_F(PreparePageTest, tmpHtmlThatCannotBeWritten_isAnIoError) {
   std::filesystem::create_directories(course.root() / "data" / "tmp.html");
   course.Write("data/page.html", "x");
