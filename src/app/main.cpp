@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QWebEngineProfile>
 
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "platform/posix/instance_marker_posix.h"
 #include "platform/posix/launcher_posix.h"
 #include "platform/qt/clock_qt.h"
+#include "platform/qt/course_confinement_qt.h"
 #include "platform/qt/event_loop_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/message_box_qt.h"
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   };
 
   const std::string app_dir = line.course.empty() ? base::ExecutableFolder() : line.course;
+  // Before any page: the pages read their own course and nothing else.
+  platform::qt::ConfineToCourse(*QWebEngineProfile::defaultProfile(), app_dir);
   platform::qt::QtMessageBoxes boxes(app_dir);
   platform::qt::QtProcess process;
   platform::qt::QtEventLoop loop(sink);

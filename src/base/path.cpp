@@ -72,11 +72,13 @@ bool Exists(const std::string& native) {
 
 // The path with every link followed and "." and ".." gone; nothing when an
 // entry of it does not exist.
-std::optional<std::string> Resolved(std::string_view path) {
-  const std::unique_ptr<char, decltype(&std::free)> real(realpath(NativePath(path).c_str(), nullptr), &std::free);
+std::optional<std::string> ResolvedNative(const std::string& native) {
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(native.c_str(), nullptr), &std::free);
   if (!real) return std::nullopt;
   return std::string(real.get());
 }
+
+std::optional<std::string> Resolved(std::string_view path) { return ResolvedNative(NativePath(path)); }
 
 bool StatFollowing(std::string_view path, struct stat& st) {
   return stat(NativePath(path).c_str(), &st) == 0;
@@ -138,9 +140,11 @@ std::string DisplayPath(std::string_view path) {
 
 FolderBounds::FolderBounds(std::string_view folder) : root_(Resolved(folder).value_or("")) {}
 
-bool FolderBounds::Holds(std::string_view path) const {
+bool FolderBounds::Holds(std::string_view path) const { return HoldsNative(NativePath(path)); }
+
+bool FolderBounds::HoldsNative(const std::string& native) const {
   if (root_.empty()) return false;
-  const std::optional<std::string> target = Resolved(path);
+  const std::optional<std::string> target = ResolvedNative(native);
   if (!target) return false;
   if (root_ == "/") return *target != "/";
   return target->size() > root_.size() + 1 && target->compare(0, root_.size(), root_) == 0 &&

@@ -38,6 +38,8 @@ class FolderBounds {
  public:
   explicit FolderBounds(std::string_view folder);
   bool Holds(std::string_view path) const;
+  // For a native name, taken as its bytes are (no letter case, no code page).
+  bool HoldsNative(const std::string& native) const;
 
  private:
   std::string root_;  // resolved; empty when the folder does not exist

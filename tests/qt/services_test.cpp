@@ -548,17 +548,24 @@ class EnvironmentRestorer {
 
 TEST(PrepareWebEngineEnvironment, addsMissingFlagsAndKeepsTheUsersSettings) {
   EnvironmentRestorer restore({"QTWEBENGINE_CHROMIUM_FLAGS", "QTWEBENGINE_DISABLE_SANDBOX"});
+  // Appended last, so that they win over a user's own proxy or features.
+  const std::string net =
+      " --disable-blink-features=WebTransport --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+      " --proxy-server=socks5://255.255.255.255:9 --proxy-bypass-list=<-loopback>";
   const struct {
     const char* before;  // nullptr: not set
-    const char* after;
+    std::string after;
   } cases[] = {
-      {nullptr, "--disable-background-networking --disable-component-update --lang=ru"},
-      {"", "--disable-background-networking --disable-component-update --lang=ru"},
-      {"--lang=de", "--lang=de --disable-background-networking --disable-component-update"},
+      {nullptr, "--disable-background-networking --disable-component-update --lang=ru" + net},
+      {"", "--disable-background-networking --disable-component-update --lang=ru" + net},
+      {"--lang=de", "--lang=de --disable-background-networking --disable-component-update" + net},
       {"--disable-component-update",
-       "--disable-component-update --disable-background-networking --lang=ru"},
+       "--disable-component-update --disable-background-networking --lang=ru" + net},
       {"--disable-background-networking --disable-component-update",
-       "--disable-background-networking --disable-component-update --lang=ru"},
+       "--disable-background-networking --disable-component-update --lang=ru" + net},
+      {"--proxy-server=http://proxy:3128",
+       "--proxy-server=http://proxy:3128 --disable-background-networking --disable-component-update --lang=ru" +
+           net},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before ? c.before : "(unset)");
@@ -568,7 +575,7 @@ TEST(PrepareWebEngineEnvironment, addsMissingFlagsAndKeepsTheUsersSettings) {
       qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     }
     PrepareWebEngineEnvironment();
-    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray(c.after));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray::fromStdString(c.after));
   }
 }
 

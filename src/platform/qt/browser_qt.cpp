@@ -17,82 +17,17 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
-#include <optional>
 
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/path.h"
+#include "base/url.h"
 #include "platform/qt/logging_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The byte of the escape "%XY" at `at`, or nothing.
-std::optional<unsigned char> EscapedByte(std::string_view text, std::size_t at) {
-  if (at + 2 >= text.size() || text[at] != '%') return std::nullopt;
-  const int high = HexDigit(text[at + 1]);
-  const int low = HexDigit(text[at + 2]);
-  if (high < 0 || low < 0) return std::nullopt;
-  return static_cast<unsigned char>(high * 16 + low);
-}
-
-int Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Percent-decodes a fully encoded URL component from UTF-8 into
-// Windows-1251. What has no single byte there keeps its escapes, and so do
-// "?" and "#", which would otherwise read as a query or a fragment.
-std::string DecodeComponent(std::string_view encoded) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < encoded.size()) {
-    const std::optional<unsigned char> first = EscapedByte(encoded, i);
-    if (!first) {
-      out += encoded[i++];
-      continue;
-    }
-    if (*first < 0x80) {
-      if (*first == '?' || *first == '#' || *first == 0) {
-        out.append(encoded.substr(i, 3));
-      } else {
-        out += static_cast<char>(*first);
-      }
-      i += 3;
-      continue;
-    }
-    const int length = Utf8Length(*first);
-    std::string utf8(1, static_cast<char>(*first));
-    for (int k = 1; k < length; ++k) {
-      const std::optional<unsigned char> next = EscapedByte(encoded, i + 3 * k);
-      if (!next || (*next & 0xC0) != 0x80) break;
-      utf8 += static_cast<char>(*next);
-    }
-    const std::size_t escapes =
-        length > 0 && static_cast<int>(utf8.size()) == length ? utf8.size() : 1;
-    const std::optional<std::string> cp1251 =
-        escapes > 1 ? base::FromUtf8(utf8) : std::optional<std::string>();
-    if (cp1251 && cp1251->size() == 1) {
-      out += *cp1251;
-    } else {
-      out.append(encoded.substr(i, 3 * escapes));
-    }
-    i += 3 * escapes;
-  }
-  return out;
-}
 
 std::string Latin1(const QString& ascii) {
   const QByteArray bytes = ascii.toLatin1();
@@ -188,9 +123,9 @@ QString JsString(const std::string& utf8) {
 std::string ToAddress(const QUrl& url) {
   std::string address = Latin1(url.toString(QUrl::RemovePath | QUrl::RemoveQuery |
                                             QUrl::RemoveFragment | QUrl::FullyEncoded));
-  address += DecodeComponent(Latin1(url.path(QUrl::FullyEncoded)));
+  address += base::DecodeUrlComponent(Latin1(url.path(QUrl::FullyEncoded)));
   if (url.hasQuery()) address += "?" + Latin1(url.query(QUrl::FullyEncoded));
-  if (url.hasFragment()) address += "#" + DecodeComponent(Latin1(url.fragment(QUrl::FullyEncoded)));
+  if (url.hasFragment()) address += "#" + base::DecodeUrlComponent(Latin1(url.fragment(QUrl::FullyEncoded)));
   return address;
 }
 

@@ -5,5 +5,6 @@ namespace tavrel::platform::qt {
 Q_LOGGING_CATEGORY(lcTiming, "tavrel.timing", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPrint, "tavrel.print")
 Q_LOGGING_CATEGORY(lcSettings, "tavrel.settings")
+Q_LOGGING_CATEGORY(lcConfinement, "tavrel.confinement", QtWarningMsg)
 
 }  // namespace tavrel::platform::qt

@@ -13,4 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcTiming)
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
+// Requests of a page that the course's confinement refused: shown with
+// QT_LOGGING_RULES="tavrel.confinement.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcConfinement)
+
 }  // namespace tavrel::platform::qt

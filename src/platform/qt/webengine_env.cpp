@@ -23,15 +23,26 @@ void PrepareWebEngineEnvironment() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  for (const char* flag : {"--disable-background-networking", "--disable-component-update"}) {
-    if (flags.split(' ').contains(flag)) continue;
+  const auto add = [&flags](const char* flag) {
+    if (flags.split(' ').contains(flag)) return;
     if (!flags.isEmpty()) flags += ' ';
     flags += flag;
-  }
+  };
+  add("--disable-background-networking");
+  add("--disable-component-update");
   // The engine guesses a local page's encoding from its bytes and the UI
   // language; under an English locale a windows-1251 page with little Russian
   // text is read as windows-1252. The courses are Russian.
-  if (!flags.contains("--lang=")) flags += flags.isEmpty() ? "--lang=ru" : " --lang=ru";
+  if (!flags.contains("--lang=")) add("--lang=ru");
+  // What a page opens past the request filter (ConfineToCourse) reaches no
+  // network either. WebTransport sends QUIC by UDP and is switched off.
+  // WebRTC gathers no UDP candidates, and its TCP goes only through a proxy,
+  // here the limited broadcast address, which the kernel refuses to connect
+  // to before a packet leaves; loopback is not exempt from it.
+  add("--disable-blink-features=WebTransport");
+  add("--force-webrtc-ip-handling-policy=disable_non_proxied_udp");
+  add("--proxy-server=socks5://255.255.255.255:9");
+  add("--proxy-bypass-list=<-loopback>");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
