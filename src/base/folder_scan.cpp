@@ -26,6 +26,8 @@ bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries
       struct stat st;
       if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+      } else {
+        kind = EntryKind::Missing;
       }
     }
     switch (type) {
@@ -40,10 +42,18 @@ bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries
   return true;
 }
 
+EntryKind TargetKind(const std::string& native_path) {
+  struct stat st;
+  if (::stat(native_path.c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
 int ReadNativeFile(const std::string& native_path, std::string& bytes) {
   // The old content stays until the new size is set, so that growing the
   // buffer to a similar size does not clear it byte by byte first.
-  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int err = errno;
     bytes.clear();

@@ -8,7 +8,9 @@
 // exceptions, so that thousands of files cost no more than the reads.
 namespace tavrel::base {
 
-enum class EntryKind { File, Folder, Link, Other };
+// Other: a FIFO, socket or device, which the walk never opens. Missing: a
+// link that leads nowhere, or an entry gone since the listing.
+enum class EntryKind { File, Folder, Link, Other, Missing };
 
 struct RawEntry {
   std::string native_name;  // as the file system gives it (UTF-8 on POSIX)
@@ -19,6 +21,10 @@ struct RawEntry {
 // and ".."; a symbolic link is a Link whatever it points to. False when the
 // folder cannot be listed.
 bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries);
+
+// What a native name leads to once every link is followed: File, Folder,
+// Other or Missing. Never opens it.
+EntryKind TargetKind(const std::string& native_path);
 
 // The whole regular file into `bytes` (reusing its storage). Returns 0 or the
 // errno of the failure; anything but a regular file is refused without being

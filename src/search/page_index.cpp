@@ -69,9 +69,17 @@ bool BlockTitle(std::string_view block, std::string& title) {
 namespace {
 
 struct Walk {
+  const std::string& app_dir;
   const std::function<void(PageFile&&)>& take;
+  std::size_t limit;
   std::size_t pages = 0;
   std::vector<base::RawEntry> scratch;
+  std::optional<base::FolderBounds> course;  // made at the first link
+
+  bool Inside(const std::string& native) {
+    if (!course) course.emplace(app_dir);
+    return course->HoldsNative(native);
+  }
 };
 
 struct Named {
@@ -102,13 +110,22 @@ void WalkFolder(Walk& walk, const std::string& native_folder, const std::string&
     return KeyLess(a.name, b.name);
   });
   for (const Named& e : entries) {
-    if (walk.pages >= kMaxIndexEntries) return;
+    if (walk.pages >= walk.limit) return;
     const std::string native = native_folder + e.entry.native_name;
-    if (e.entry.kind == base::EntryKind::Folder && e.name.front() != '.') {
+    base::EntryKind kind = e.entry.kind;
+    if (kind == base::EntryKind::Link) {
+      kind = base::TargetKind(native);
+      // What a link leads to outside the course is no part of it.
+      if ((kind == base::EntryKind::File || kind == base::EntryKind::Folder) && !walk.Inside(native)) continue;
+    } else if (kind == base::EntryKind::Folder && e.name.front() != '.') {
       WalkFolder(walk, native + "/", sub_folder + e.name + "\\");
-      if (walk.pages >= kMaxIndexEntries) return;
+      if (walk.pages >= walk.limit) return;
     }
-    // Made for folders too: one named like a page is opened as a page.
+    // A FIFO, socket or device is no file of the listing: opening one could
+    // block or act on a device.
+    if (kind == base::EntryKind::Other) continue;
+    // Made for folders too: one named like a page is opened as a page, and
+    // so is a link that leads nowhere; both fail as the read does.
     if (IsPageName(e.name)) {
       ++walk.pages;
       walk.take({sub_folder + e.name, native});
@@ -308,11 +325,11 @@ bool ListingLess(std::string_view a, std::string_view b) {
   });
 }
 
-void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take) {
+void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take, std::size_t limit) {
   std::string root = base::NativePath(app_dir + "data\\");
   if (root.empty() || !base::DirectoryExists(app_dir + "data\\")) return;
   if (root.back() != '/') root += '/';
-  Walk walk{take, 0, {}};
+  Walk walk{app_dir, take, limit, 0, {}, std::nullopt};
   WalkFolder(walk, root, "");
 }
 

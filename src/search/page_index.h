@@ -70,11 +70,16 @@ bool ListingLess(std::string_view a, std::string_view b);
 // The pages under data\ in walk order, at most kMaxIndexEntries. Each folder
 // is walked sorted by ListingLess; a folder is descended into where it comes
 // in its parent's listing, unless its name begins with "." (hidden) or it is
-// a symbolic link (which could loop). Names that have no Windows-1251 form
-// are skipped. A missing data\ gives no pages.
+// a symbolic link (which could loop). The listing holds files and folders
+// only: a FIFO, socket or device, or a link to one, is passed over without
+// being opened, and so is a link whose target lies outside the course
+// folder. A link to a file inside it is a page. Names that have no
+// Windows-1251 form are skipped. A missing data\ gives no pages.
 std::vector<PageFile> ListPages(const std::string& app_dir);
-// The same walk, each page handed over as soon as it is found.
-void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take);
+// The same walk, each page handed over as soon as it is found, ending after
+// `limit` pages.
+void WalkPages(const std::string& app_dir, const std::function<void(PageFile&&)>& take,
+               std::size_t limit = kMaxIndexEntries);
 
 // The whole index: every page of ListPages read by ReadIndexEntry, in walk
 // order, hit counts zero. Throws base::IoError for the first page that

@@ -1,9 +1,19 @@
 // The walk over data\: the listing order of a Windows file system, the
-// extension rule, folders that are not entered, and failing pages.
+// extension rule, folders that are not entered, entries that are no files,
+// and failing pages.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +126,93 @@ TEST(Walk, stopsAt65535Pages) {
     ASSERT_EQ(hits.size(), 1u) << threads;
     EXPECT_EQ(hits[0].page_path, "b.html\\x.html") << threads;
   }
+}
+
+// Which names the walk has opened since Watch: inotify queues an event at
+// every open, so once the search has returned its opens are all there.
+class OpenWatch final {
+ public:
+  OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~OpenWatch() { close(fd_); }
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  void Watch(const fs::path& path) {
+    const int wd = inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+    ASSERT_GE(wd, 0) << path << ": " << std::strerror(errno);
+    names_[wd] = path.filename().string();
+  }
+  std::vector<std::string> Opened() {
+    std::vector<std::string> opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        opened.push_back(names_[e->wd]);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return opened;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::string> names_;
+};
+
+// A FIFO opened for reading without a writer blocks; a device may act when
+// opened. Neither is a file of the listing, nor is a link to one or a link
+// out of the course: the search passes them all over without opening them.
+// Links to files inside the course stay pages.
+TEST(Walk, fifoSocketDeviceAndLinksOut_passedOverUnopened_linksInsideArePages) {
+  fakes::TempCourse course;
+  fakes::TempCourse elsewhere;
+  elsewhere.Write("secret.html", "word");
+  fs::create_directories(elsewhere.root() / "folder.html");
+  course.Write("notes.txt", "word");
+  course.Write("data/a.html", "word");
+  course.Write("data/sub/b.html", "word");
+  const fs::path data = course.root() / "data";
+  ASSERT_EQ(mkfifo((data / "fifo.html").c_str(), 0600), 0) << std::strerror(errno);
+
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (data / "sock.html").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  // Device nodes need the right to make them; /dev/null stands in else.
+  const bool own_device = mknod((data / "dev.html").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  if (!own_device) fs::create_symlink("/dev/null", data / "dev.html");
+
+  fs::create_symlink(data / "fifo.html", data / "to_fifo.html");
+  fs::create_symlink(data / "a.html", data / "inside.html");
+  fs::create_symlink("../notes.txt", data / "up.html");
+  fs::create_symlink(elsewhere.root() / "secret.html", data / "outside.html");
+  fs::create_symlink("../../" + elsewhere.root().filename().string() + "/secret.html", data / "out_rel.html");
+  fs::create_symlink(elsewhere.root() / "folder.html", data / "outdir.html");
+
+  OpenWatch watch;
+  watch.Watch(data / "fifo.html");
+  if (own_device) watch.Watch(data / "dev.html");
+  watch.Watch(elsewhere.root() / "secret.html");
+
+  const std::vector<std::string> pages = {"a.html", "inside.html", "sub\\b.html", "up.html"};
+  EXPECT_EQ(PathsUtf8(ListPages(course.app_dir())), pages);
+  for (unsigned threads : {1u, 4u}) {
+    ScanOptions options;
+    options.threads = threads;
+    std::vector<std::string> hits;
+    for (const TSearch_header& h : FindHits(course.app_dir(), {"word"}, options)) hits.push_back(h.page_path);
+    EXPECT_EQ(hits, pages) << threads;
+  }
+  const TSearch_res index = BuildPageIndex(course.app_dir());
+  ASSERT_EQ(index.size(), pages.size());
+  EXPECT_EQ(index[3].page_text, "word ");
+  EXPECT_EQ(watch.Opened(), std::vector<std::string>{});
+  close(listener);
 }
 
 // A folder named like a page is opened as a page, and a link that leads
