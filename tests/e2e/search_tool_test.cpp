@@ -1,8 +1,12 @@
 // tavrel-tool search on a small course in a temporary folder: the hits in
 // result order, the results page it writes, and its failures.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,6 +103,28 @@ TEST_F(SearchToolTest, failures_exitNonZeroWithAMessage) {
 
   const RunResult usage = RunTool({"search", dir_.string()});
   EXPECT_EQ(usage.exit_code, 2);
+}
+
+// Named like pages, a FIFO (whose open would wait for a writer without
+// end), a socket and a link to the FIFO are no pages: the search finds what
+// it finds elsewhere, and the FIFO is never opened, as no writer is there.
+TEST_F(SearchToolTest, fifoAndSocketNamedLikePages_passedOver_theHitsAsWithout) {
+  ASSERT_EQ(mkfifo((dir_ / "data/fifo.html").c_str(), 0600), 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = (dir_ / "data/a_socket.html").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(dir_ / "data/fifo.html", dir_ / "data/to_fifo.html");
+
+  const RunResult r = Search("ДОМ");
+  close(listener);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "b.html\tДом B\nУроки\\a.html\tA\n");
+  EXPECT_EQ(r.err, "");
 }
 
 // The demo course: a common word gives rows of both styles, the printable
