@@ -214,6 +214,52 @@ TEST_F(ProgramFlowTest, linkToAMissingPage_reportsOnceAndKeepsTheShownPage) {
   EXPECT_TRUE(Script("document.body.innerText").toString().contains("Начало курса"));
 }
 
+// Links that lead out of the course, in every spelling a page can give them
+// to the engine: each is a missing page, and nothing of the file outside
+// reaches the page shown.
+TEST_F(ProgramFlowTest, linksLeadingOutOfTheCourse_areMissingPagesInEverySpelling) {
+  QTemporaryDir away;
+  ASSERT_TRUE(away.isValid());
+  const fs::path outside(away.path().toStdString());
+  Write(outside / "secret.html", "SECRET of the learner");
+  const std::string name = outside.filename().string();
+  fs::create_symlink(outside / "secret.html", root_ / "data/link.html");
+  fs::create_symlink(outside, root_ / "data/away");
+  std::string ups;
+  for (int i = 0; i < 16; ++i) ups += "..%5c";
+  const std::vector<std::string> hrefs = {
+      "..%5c..%5c..%5c" + name + "%5csecret.html",
+      "..%2f..%2f..%2f" + name + "%2fsecret.html",
+      "%2e%2e%5c%2e%2e%5c%2e%2e%5c" + name + "%5csecret.html",
+      "../../../" + name + "/secret.html",
+      ups + "etc%5cpasswd",
+      outside.string() + "/secret.html",
+      "file://" + outside.string() + "/secret.html",
+      "file:///etc/passwd",
+      "link.html",
+      "away/secret.html",
+  };
+  std::string links;
+  for (std::size_t i = 0; i < hrefs.size(); ++i) {
+    links += "<a id=\"l" + std::to_string(i) + "\" href=\"" + hrefs[i] + "\">" + std::to_string(i) + "</a> ";
+  }
+  Write(root_ / "data/index.html", Page("<p>Начало курса</p>" + links));
+  Start();
+  ASSERT_TRUE(WaitUntil([&] {
+    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
+  }));
+  for (std::size_t i = 0; i < hrefs.size(); ++i) {
+    SCOPED_TRACE(hrefs[i]);
+    const std::size_t before = boxes_.shown.size();
+    Script(QString::fromStdString("document.getElementById('l" + std::to_string(i) + "').click()"));
+    ASSERT_TRUE(WaitUntil([&] { return boxes_.shown.size() > before; })) << "no message";
+    EXPECT_NE(boxes_.shown.back().find("не найден"), std::string::npos) << boxes_.shown.back();
+    EXPECT_EQ(Prepared().find("SECRET"), std::string::npos);
+    EXPECT_EQ(Prepared().find("root:"), std::string::npos);
+    EXPECT_TRUE(Script("document.body.innerText").toString().contains("Начало курса"));
+  }
+}
+
 // The web engine keeps style sheets it has loaded; after Apply the page must
 // be drawn with the new data/style.css all the same.
 TEST_F(ProgramFlowTest, applyInTheSettingsDialog_showsThePageWithTheNewStyleSheet) {
