@@ -320,6 +320,26 @@ bool DemoProgramTest::FindMain() {
   return main.has_value();
 }
 
+std::uint64_t PeakResidentOfTree(pid_t pid) {
+  std::uint64_t total = 0;
+  std::vector<pid_t> pending = {pid};
+  while (!pending.empty()) {
+    const pid_t next = pending.back();
+    pending.pop_back();
+    const std::string proc = "/proc/" + std::to_string(next);
+    std::istringstream status(ReadAll(proc + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) total += std::stoull(line.substr(6)) * 1024;
+    }
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+      std::istringstream children(ReadAll(task.path() / "children"));
+      for (pid_t child; children >> child;) pending.push_back(child);
+    }
+  }
+  return total;
+}
+
 std::string DemoProgramTest::Page() const { return ReadAll(root_ / "data" / "tmp.html"); }
 
 std::string WindowManagerName(const ::testing::TestParamInfo<bool>& info) {

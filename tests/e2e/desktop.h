@@ -30,6 +30,7 @@ class Child final {
   // Reaps the process when it has ended; its exit code stays for Wait.
   bool Running();
   void Kill(int signal = 9);
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -47,6 +48,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // The whole file; "" when it cannot be read.
 std::string ReadAll(const std::filesystem::path& file);
+
+// The peak resident size (VmHWM) of the process and all its descendants,
+// summed, in bytes: no moment of the tree's life held more than that.
+std::uint64_t PeakResidentOfTree(pid_t pid);
 
 // Whether some process holds the lock of the program's single-instance marker.
 bool MarkerHeld(const std::filesystem::path& marker);

@@ -10,6 +10,15 @@ if(TARGET tavrel)
 endif()
 
 if(TARGET tavrel)
+  add_executable(course_limits_test course_limits_test.cpp)
+  target_link_libraries(course_limits_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(course_limits_test PRIVATE TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course")
+  add_dependencies(course_limits_test demo-course)
+  add_test(NAME e2e_course_limits COMMAND course_limits_test)
+  set_tests_properties(e2e_course_limits PROPERTIES LABELS e2e TIMEOUT 240 RUN_SERIAL TRUE)
+endif()
+
+if(TARGET tavrel)
   add_executable(command_line_test command_line_test.cpp)
   target_link_libraries(command_line_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
   target_compile_definitions(command_line_test PRIVATE
