@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "base/url.h"
 #include "command.h"
 #include "pages/link_rewriter.h"
 #include "pages/page_name.h"
@@ -35,6 +37,7 @@
 #include "pages/prepare_page.h"
 #include "platform/bmp_check.h"
 #include "platform/form.h"
+#include "search/page_index.h"
 #include "skin/button_definitions.h"
 #include "skin/config_file.h"
 #include "skin/configuration.h"
@@ -70,9 +73,16 @@ constexpr std::string_view kUsage =
     "              link, as the program rewrites it, reaches an existing file,\n"
     "              a game or a command. A bare \"#fragment\" and http:, https:,\n"
     "              mailto: and javascript: addresses are errors: the program\n"
-    "              turns them into missing pages. A link whose letter case\n"
-    "              differs from the file on disk is a warning: the program\n"
-    "              finds the file, other tools do not.\n";
+    "              turns them into missing pages. So is a link, include or\n"
+    "              template that leads outside the course folder, once its\n"
+    "              escapes are decoded and symbolic links followed. A link\n"
+    "              whose letter case differs from the file on disk is a\n"
+    "              warning: the program finds the file, other tools do not.\n"
+    "data          a FIFO, socket or device, and a symbolic link out of the\n"
+    "              course folder, are errors: the program passes over them.\n"
+    "              A folder or a broken link named like a page is an error:\n"
+    "              every search fails on it. Pages past the 65535 that the\n"
+    "              search reads are a warning naming the first of them.\n";
 
 // Files the program writes itself: links and includes may name them before
 // they exist.
@@ -135,11 +145,25 @@ class CourseFiles {
       auto name = base::FromUtf8(native);
       if (!name) continue;  // the program cannot name it
       std::error_code type_ec;
-      const bool is_dir = it->is_directory(type_ec);
-      if (!is_dir && !it->is_regular_file(type_ec)) continue;
+      // What the name leads to, never opened: a FIFO would block the open.
+      const fs::file_status target = it->status(type_ec);
+      const bool is_dir = fs::is_directory(target);
+      if ((is_dir || fs::is_regular_file(target)) && it->is_symlink(type_ec)) {
+        links_.emplace_back(*name, it->path().string());
+      }
+      if (!is_dir && !fs::is_regular_file(target)) {
+        if (fs::is_fifo(target) || fs::is_socket(target) || fs::is_block_file(target) ||
+            fs::is_character_file(target)) {
+          const char* what = fs::is_fifo(target) ? "a FIFO" : fs::is_socket(target) ? "a socket" : "a device";
+          odd_.emplace_back(*name, what);
+        }
+        continue;
+      }
       if (!is_dir) native_.emplace(*name, it->path().string());
       found.emplace_back(std::move(*name), is_dir);
     }
+    std::sort(links_.begin(), links_.end());
+    std::sort(odd_.begin(), odd_.end());
     std::sort(found.begin(), found.end());
     for (auto& [name, is_dir] : found) {
       (is_dir ? folders_ : files_).insert(name);
@@ -155,10 +179,27 @@ class CourseFiles {
   std::optional<std::string> FindNormalFile(const std::string& normal) const {
     return FindNormal(normal, files_, files_lower_);
   }
-  bool HasFolder(std::string_view relative) const { return Find(relative, folders_, folders_lower_).has_value(); }
+  // The folder's name as on disk, for a name Normalise gave.
+  std::optional<std::string> FindNormalFolder(const std::string& normal) const {
+    return FindNormal(normal, folders_, folders_lower_);
+  }
   const std::vector<std::string>& files() const { return all_files_; }
-  // The system's name of a file found above.
-  const std::string& Native(const std::string& found) const { return native_.at(found); }
+  // The system's name of a file found above; nothing for one found
+  // otherwise (below a linked folder).
+  const std::string* Native(const std::string& found) const {
+    const auto it = native_.find(found);
+    return it == native_.end() ? nullptr : &it->second;
+  }
+  // Symbolic links to a file or folder, by name and the system's name; and
+  // entries that are neither file nor folder, by name and what they are.
+  const std::vector<std::pair<std::string, std::string>>& links() const { return links_; }
+  const std::vector<std::pair<std::string, std::string>>& odd() const { return odd_; }
+  // The system's name of a listed file or folder that is a link, or null.
+  const std::string* LinkNative(const std::string& found) const {
+    const auto it = std::lower_bound(links_.begin(), links_.end(), found,
+                                     [](const auto& link, const std::string& name) { return link.first < name; });
+    return it != links_.end() && it->first == found ? &it->second : nullptr;
+  }
 
  private:
   static std::optional<std::string> Find(std::string_view relative, const std::unordered_set<std::string>& exact,
@@ -178,6 +219,8 @@ class CourseFiles {
 
   std::unordered_set<std::string> files_;
   std::unordered_set<std::string> folders_;
+  std::vector<std::pair<std::string, std::string>> links_;
+  std::vector<std::pair<std::string, std::string>> odd_;
   std::unordered_map<std::string, std::string> files_lower_;
   std::unordered_map<std::string, std::string> folders_lower_;
   std::vector<std::string> all_files_;
@@ -231,11 +274,17 @@ struct Text {
 // By the system's name from the walk: ten thousand pages need no look-ups
 // of their names again.
 Text ReadPageText(const std::string& native) {
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO put in the file's place since the listing must not
+  // hold the check.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw Failure("cannot be opened");
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Failure("is not a regular file");
+  }
   std::string bytes;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   for (;;) {
     if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
@@ -314,15 +363,36 @@ class RecordingHandlers final : public skin::SectionHandlers {
   bool begun_ = false;
 };
 
+// Where a name of the course leads, as the program opens it.
+enum class Reach { File, Folder, Missing, NotAFile, Outside };
+struct Target {
+  Reach reach = Reach::Missing;
+  std::string found;  // for File: the name on disk, or as given where a link led there
+};
+
+// A link as the engine hands it back to the dispatch: its path and fragment
+// percent-decoded, its query as written.
+std::string EngineAddress(std::string_view link) {
+  const std::size_t hash = link.find('#');
+  const std::string_view before = link.substr(0, hash);
+  const std::size_t query = before.find('?');
+  std::string out = base::DecodeUrlComponent(before.substr(0, query));
+  if (query != std::string_view::npos) out += before.substr(query);
+  if (hash != std::string_view::npos) out += "#" + base::DecodeUrlComponent(link.substr(hash + 1));
+  return out;
+}
+
 class CourseCheck {
  public:
   CourseCheck(std::string app_dir, const std::string& native_root)
-      : app_dir_(std::move(app_dir)), files_(native_root) {}
+      : app_dir_(std::move(app_dir)), files_(native_root), course_(app_dir_) {}
 
   void Run() {
     ReadSkin();
     CheckConfiguration();
     CheckPatterns();
+    CheckDataEntries();
+    CheckSearchWalk();
     CheckPages();
   }
   const Findings& findings() const { return findings_; }
@@ -557,6 +627,102 @@ class CourseCheck {
     }
   }
 
+  // --- where names lead ---
+
+  // A name relative to the course folder ("\" or "/"), resolved as the
+  // program opens it: ".." applied, letter case matched, links followed.
+  Target Locate(std::string_view relative) const {
+    const auto normal = Normalise(relative);
+    if (!normal) return {Reach::Outside, {}};
+    return LocateNormal(*normal);
+  }
+
+  Target LocateNormal(const std::string& normal) const {
+    const auto inside = [this](const std::string& found) {
+      const std::string* link = files_.LinkNative(found);
+      return link == nullptr || course_.HoldsNative(*link);
+    };
+    if (const auto file = files_.FindNormalFile(normal)) {
+      return inside(*file) ? Target{Reach::File, *file} : Target{Reach::Outside, {}};
+    }
+    if (const auto folder = files_.FindNormalFolder(normal)) {
+      return inside(*folder) ? Target{Reach::Folder, *folder} : Target{Reach::Outside, {}};
+    }
+    // Not listed: below a linked folder, or neither file nor folder.
+    const std::string path = app_dir_ + normal;
+    const base::FileKind kind = base::KindOf(path);
+    if (kind == base::FileKind::Missing) return {Reach::Missing, {}};
+    if (!course_.Holds(path)) return {Reach::Outside, {}};
+    if (kind == base::FileKind::Regular) return {Reach::File, normal};
+    return {kind == base::FileKind::Directory ? Reach::Folder : Reach::NotAFile, {}};
+  }
+
+  // A page name as ShowPage hands it to the preparation: absolute, or
+  // relative to data\.
+  Target LocatePage(const std::string& name) const {
+    if (!base::IsAbsolute(name)) return Locate("data/" + name);
+    if (base::FileExists(name) && course_.Holds(name)) return {Reach::File, name};
+    return {Reach::Outside, {}};
+  }
+
+  std::string NativeOf(const std::string& found) const {
+    const std::string* native = files_.Native(found);
+    return native != nullptr ? *native : base::NativePath(app_dir_ + found);
+  }
+
+  // --- entries of data that the program passes over ---
+
+  static bool InData(const std::string& name) { return base::Lower1251(name).starts_with("data/"); }
+
+  void CheckDataEntries() {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& [name, what] : files_.odd()) {
+      if (InData(name)) {
+        found.emplace_back(name, "is " + what + ", not a file: the search passes over it and the program finds no "
+                                 "page there");
+      }
+    }
+    for (const auto& [name, native] : files_.links()) {
+      if (InData(name) && !course_.HoldsNative(native)) {
+        found.emplace_back(name, "is a symbolic link out of the course folder: the search passes over it and the "
+                                 "program takes it for a missing file");
+      }
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [name, text] : found) findings_.Error(name, 1, text);
+  }
+
+  // What the search meets on its walk: entries named like pages that fail
+  // as pages, and the pages past the most it reads.
+  void CheckSearchWalk() {
+    std::size_t count = 0;
+    std::string first_passed;
+    const auto take = [&](search::PageFile&& page) {
+      const std::string name = "data/" + base::ReplaceAll(page.page_path, "\\", "/");
+      if (count++ >= search::kMaxIndexEntries) {
+        if (first_passed.empty()) first_passed = name;
+        return;
+      }
+      std::error_code ec;
+      const fs::file_status status = fs::status(page.native_path, ec);
+      if (fs::is_directory(status)) {
+        findings_.Error(name, 1, "is a folder named like a page: every search fails on it with a read error");
+      } else if (status.type() == fs::file_type::not_found) {
+        findings_.Error(name, 1,
+                        "is a symbolic link to nothing, named like a page: every search fails on it with a read "
+                        "error");
+      }
+    };
+    search::WalkPages(app_dir_, take, std::numeric_limits<std::size_t>::max());
+    if (count > search::kMaxIndexEntries) {
+      const std::size_t more = count - search::kMaxIndexEntries - 1;
+      findings_.Warning(first_passed, 1,
+                        "the search reads the first " + std::to_string(search::kMaxIndexEntries) +
+                            " pages of its walk only: it passes over this one" +
+                            (more == 0 ? std::string() : " and the " + std::to_string(more) + " after it"));
+    }
+  }
+
   // --- pages ---
 
   static bool IsPage(const std::string& relative) {
@@ -568,6 +734,10 @@ class CourseCheck {
   void CheckPages() {
     for (const std::string& file : files_.files()) {
       if (!IsPage(file)) continue;
+      // A link out of the course is told above, and not read.
+      if (const std::string* link = files_.LinkNative(file); link != nullptr && !course_.HoldsNative(*link)) {
+        continue;
+      }
       ++pages_;
       CheckPage(file);
     }
@@ -576,7 +746,7 @@ class CourseCheck {
   void CheckPage(const std::string& file) {
     Text t;
     try {
-      t = ReadPageText(files_.Native(file));
+      t = ReadPageText(NativeOf(file));
     } catch (const std::exception& e) {
       findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
@@ -588,11 +758,12 @@ class CourseCheck {
       const std::size_t line = t.LineOf(header.open);
       for (const std::string* name : {&header.top, &header.bottom}) {
         if (name->empty()) continue;
-        if (!files_.FindFile("data/patterns/" + *name)) {
-          findings_.Error(file, line,
-                          "template " + Name("data\\patterns\\" + *name) +
-                              " not found: the program reports \"Файл шаблона не найден\" and shows no page");
-        }
+        const Reach reach = Locate("data/patterns/" + *name).reach;
+        if (reach == Reach::File) continue;
+        findings_.Error(file, line,
+                        "template " + Name("data\\patterns\\" + *name) +
+                            (reach == Reach::Outside ? " leads outside the course folder" : " not found") +
+                            ": the program reports \"Файл шаблона не найден\" and shows no page");
       }
       if (header.open == 0) body_from = header.close + 2;
       includes = CheckIncludes(file, t, body_from);
@@ -615,11 +786,14 @@ class CourseCheck {
       if (name.empty()) continue;  // a header further down, or an empty block: removed
       const auto normal = Normalise(name);
       if (normal && Generated(base::Lower1251(*normal))) continue;
-      const auto found = files_.FindFile(name);
-      if (!found) {
+      const Target target = normal ? LocateNormal(*normal) : Target{Reach::Outside, {}};
+      if (target.reach == Reach::Outside) {
+        findings_.Error(file, t.LineOf(open),
+                        "include " + Name(name) + " leads outside the course folder: the program leaves it out");
+      } else if (target.reach != Reach::File) {
         findings_.Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
-      } else if (includes_done_.insert(*found).second) {
-        next.push_back(*found);
+      } else if (includes_done_.insert(target.found).second) {
+        next.push_back(target.found);
       }
     }
     return next;
@@ -630,7 +804,7 @@ class CourseCheck {
     for (const std::string& file : files) {
       Text t;
       try {
-        t = ReadPageText(files_.Native(file));
+        t = ReadPageText(NativeOf(file));
       } catch (const std::exception& e) {
         findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
         continue;
@@ -688,9 +862,10 @@ class CourseCheck {
       }
     }
 
-    // Most links name a file plainly: no "\", "?", "data" or "delete=" in
-    // them. The dispatch's reading below then comes down to the "#" split.
-    if (lv.find_first_of("\\?") == std::string::npos && lv.find("data") == std::string::npos &&
+    // Most links name a file plainly: no "\", "?", "%", ":", "data" or
+    // "delete=" in them and no "/" in front. The engine's and the dispatch's
+    // reading below then come down to the "#" split.
+    if (lv.find_first_of("\\?%:") == std::string::npos && lv.front() != '/' && lv.find("data") == std::string::npos &&
         lv.find("delete=") == std::string::npos) {
       const std::size_t hash = lv.find('#');
       const std::string name(v.substr(0, hash));
@@ -702,26 +877,30 @@ class CourseCheck {
           return;
         }
       }
-      CheckTarget(file, line, shown, name);
+      CheckTarget(file, line, shown, name, false);
       return;
     }
 
-    // As the dispatch reads the rewritten address: "/" for "\", everything
-    // up to the last "\data\" cut, then the "#" part split off. The same
-    // cuts on the link as written keep its letter case for the warning.
-    const std::string rewritten = "\\data\\" + std::string(v);
+    if (is_src) {
+      // The browser loads it itself, below data\: a file, whatever follows
+      // "?" or "#".
+      const std::string address = EngineAddress(v);
+      CheckTarget(file, line, shown, address.substr(0, address.find_first_of("?#")), false);
+      return;
+    }
+
+    // As the dispatch reads the rewritten address: a "\" in front of the
+    // link joins the "data\" before it into one, the engine decodes the
+    // escapes, then "/" for "\", everything up to the last "\data\" cut, and
+    // the "#" part split off. The same cuts on the link as written keep its
+    // letter case for the warning.
+    const std::string rewritten = EngineAddress("\\data\\" + std::string(v.starts_with('\\') ? v.substr(1) : v));
     const pages::CommandAddress address = pages::ReadCommandAddress(rewritten);
     std::string written = rewritten;
     std::replace(written.begin(), written.end(), '/', '\\');
     std::string as_written = pages::AfterLastData(written.substr(0, written.size() - address.fragment.size()));
     if (as_written.size() != address.address.size()) as_written = address.address;  // not expected
 
-    if (is_src) {
-      // The browser loads it itself: a file, whatever follows "?" or "#".
-      std::string path = as_written.substr(0, as_written.find('?'));
-      CheckTarget(file, line, shown, path);
-      return;
-    }
     const pages::Commands commands = pages::DecideCommands(address.address);
     if (commands.differ) {
       CheckGame(file, line, shown, "differ");
@@ -732,29 +911,42 @@ class CourseCheck {
       CheckGame(file, line, shown, std::string(*game));
       return;
     }
-    CheckTarget(file, line, shown, as_written);
+    CheckTarget(file, line, shown, as_written, true);
   }
 
-  void CheckTarget(const std::string& file, std::size_t line, const std::string& shown, const std::string& name) {
+  // A link's target, relative to data\; the dispatch may give an absolute
+  // name, which the preparation opens as it stands.
+  void CheckTarget(const std::string& file, std::size_t line, const std::string& shown, const std::string& name,
+                   bool dispatched) {
+    const std::string outside =
+        "link " + Name(shown) + " leads outside the course folder: the program takes it for a missing file";
+    if (dispatched && base::IsAbsolute(name)) {
+      if (LocatePage(name).reach == Reach::Outside) findings_.Error(file, line, outside);
+      return;
+    }
     std::string relative = "data/" + name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
     const auto normal = Normalise(relative);
-    // (The generated names are short: most names need no lowering here.)
-    if (normal && normal->size() <= 21 && Generated(base::Lower1251(*normal))) return;
-    const auto found = normal ? files_.FindNormalFile(*normal) : std::nullopt;
-    if (!found) {
-      if (files_.HasFolder(relative)) {
-        findings_.Error(file, line, "link " + Name(shown) + " names a folder, not a page");
-      } else {
-        findings_.Error(file, line, "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\")) +
-                                        ", which does not exist");
-      }
+    if (!normal) {
+      findings_.Error(file, line, outside);
       return;
     }
-    if (normal && *found != *normal) {
-      findings_.Warning(file, line,
-                        "link " + Name(shown) + " differs in letter case from " + Name(*found) +
-                            " on disk: the program finds it, other tools do not");
+    // (The generated names are short: most names need no lowering here.)
+    if (normal->size() <= 21 && Generated(base::Lower1251(*normal))) return;
+    const Target target = LocateNormal(*normal);
+    const std::string leads = "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\"));
+    switch (target.reach) {
+      case Reach::File:
+        if (target.found != *normal) {
+          findings_.Warning(file, line,
+                            "link " + Name(shown) + " differs in letter case from " + Name(target.found) +
+                                " on disk: the program finds it, other tools do not");
+        }
+        break;
+      case Reach::Folder: findings_.Error(file, line, "link " + Name(shown) + " names a folder, not a page"); break;
+      case Reach::Outside: findings_.Error(file, line, outside); break;
+      case Reach::NotAFile: findings_.Error(file, line, leads + ", which is not a file"); break;
+      case Reach::Missing: findings_.Error(file, line, leads + ", which does not exist"); break;
     }
   }
 
@@ -776,13 +968,21 @@ class CourseCheck {
       }
       return;
     }
-    if (target.page.name.empty() || !files_.FindFile("data/" + target.page.name)) {
-      findings_.Error(file, line, label + ": page " + Name("data\\" + target.page.name) + " not found");
+    const std::string& page = target.page.name;
+    const Reach reach = page.empty() ? Reach::Missing : LocatePage(page).reach;
+    if (reach == Reach::File) return;
+    const std::string shown = Name(base::IsAbsolute(page) ? page : "data\\" + page);
+    if (reach == Reach::Outside) {
+      findings_.Error(file, line,
+                      label + ": page " + shown + " lies outside the course folder: the program reports it as not found");
+    } else {
+      findings_.Error(file, line, label + ": page " + shown + " not found");
     }
   }
 
   std::string app_dir_;
   CourseFiles files_;
+  base::FolderBounds course_;
   Findings findings_;
   skin::TDovImages images_;
   std::unordered_set<std::string> includes_done_;

@@ -1,9 +1,13 @@
 // tavrel-tool check: a fixture course with one of each fault the check
 // knows, a clean course, and the demo course.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,7 +48,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 class CheckToolTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "tavrel-check-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -60,18 +64,22 @@ class CheckToolTest : public ::testing::Test {
     std::ofstream(Path(relative), std::ios::binary) << bytes;
   }
 
+  void WriteSettings(const std::string& plain) const {
+    Write("settings.txt", plain);
+    ASSERT_EQ(RunTool({"cfg", "encode", Path("settings.txt"), Path("settings.cfg")}).exit_code, 0);
+    fs::remove(Path("settings.txt"));
+  }
+
   // A course that passes: settings, skin, styles, patterns, two pages that
   // link each other, an include and a game.
   void WriteCleanCourse() {
-    Write("settings.txt",
-          "MAINFORM_width=1000\n"
-          "HEADER_bg=header.bmp\n"
-          "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-          "SKIN=Classic,classic.css,classic_big.css\n"
-          "START_button=1\n"
-          "URL_home=anything\n");
-    ASSERT_EQ(RunTool({"cfg", "encode", Path("settings.txt"), Path("settings.cfg")}).exit_code, 0);
-    fs::remove(Path("settings.txt"));
+    WriteSettings(
+        "MAINFORM_width=1000\n"
+        "HEADER_bg=header.bmp\n"
+        "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "SKIN=Classic,classic.css,classic_big.css\n"
+        "START_button=1\n"
+        "URL_home=anything\n");
     fs::create_directories(Path("skin"));
     for (const char* name : {"header.bmp", "b_n.bmp", "b_p.bmp", "b_h.bmp", "startup.bmp", "settings.bmp"}) {
       Write(std::string("skin/") + name, Bitmap());
@@ -195,6 +203,164 @@ TEST_F(CheckToolTest, oneOfEachFault_reportedAsFileLineSeverityText_andCode1) {
   };
   EXPECT_EQ(Lines(r.out), expected) << r.out;
 }
+
+// Entries of data that are no files, names that lead out of the course, and
+// the search's own limits: each case is the clean course with a few such
+// entries added, and the check's whole output.
+struct OddCase {
+  const char* name;
+  void (*add)(CheckToolTest& course, const fs::path& elsewhere);
+  std::vector<std::string> expected;
+};
+
+class CheckOddEntriesTest : public CheckToolTest, public ::testing::WithParamInterface<OddCase> {
+ protected:
+  void SetUp() override {
+    CheckToolTest::SetUp();
+    // A folder beside the course, for links out of it.
+    elsewhere_ = dir_.string() + "-elsewhere";
+    fs::create_directories(elsewhere_ / "folder");
+    std::ofstream(elsewhere_ / "secret.html") << "secret\r\n";
+    std::ofstream(elsewhere_ / "folder/secret.html") << "secret\r\n";
+  }
+  void TearDown() override {
+    fs::remove_all(elsewhere_);
+    CheckToolTest::TearDown();
+  }
+  fs::path elsewhere_;
+};
+
+void BindSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  // The name stays in the folder once the socket is closed.
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  close(fd);
+}
+
+const OddCase kOddCases[] = {
+    {"fifoSocketAndDevice_errorsNamingThem_neverOpened",
+     [](CheckToolTest& c, const fs::path&) {
+       // Opened for reading, the FIFO would hold the check for good.
+       ASSERT_EQ(mkfifo(c.Path("data/fifo.html").c_str(), 0600), 0);
+       BindSocket(c.Path("data/sock.html"));
+       fs::create_symlink("/dev/null", c.Path("data/null.html"));
+       fs::create_symlink("fifo.html", c.Path("data/to_fifo.html"));
+       c.Write("data/index.html",
+               "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
+               "<? include('data\\fifo.html') ?> <a href=\"fifo.html\">fifo</a> <img src=\"sock.html\">\r\n");
+     },
+     {
+         "data/fifo.html:1: error: is a FIFO, not a file: the search passes over it and the program finds no page "
+         "there",
+         "data/null.html:1: error: is a device, not a file: the search passes over it and the program finds no page "
+         "there",
+         "data/sock.html:1: error: is a socket, not a file: the search passes over it and the program finds no page "
+         "there",
+         "data/to_fifo.html:1: error: is a FIFO, not a file: the search passes over it and the program finds no page "
+         "there",
+         "data/index.html:2: error: include 'data\\fifo.html' not found: the program leaves it out",
+         "data/index.html:2: error: link 'fifo.html' leads to 'data\\fifo.html', which is not a file",
+         "data/index.html:2: error: link 'sock.html' leads to 'data\\sock.html', which is not a file",
+         "7 errors, 0 warnings in 2 pages",
+     }},
+    {"folderAndBrokenLinkNamedLikePages_failEverySearch",
+     [](CheckToolTest& c, const fs::path&) {
+       c.Write("data/kit.html/inner.html", "<p>inner</p>\r\n");
+       fs::create_symlink("nowhere.html", c.Path("data/gone.html"));
+     },
+     {
+         "data/gone.html:1: error: is a symbolic link to nothing, named like a page: every search fails on it with a "
+         "read error",
+         "data/kit.html:1: error: is a folder named like a page: every search fails on it with a read error",
+         "2 errors, 0 warnings in 3 pages",
+     }},
+    {"namesLeadingOutOfTheCourse_errors_linksInsideThroughLinksFine",
+     [](CheckToolTest& c, const fs::path& elsewhere) {
+       c.WriteSettings(
+           "MAINFORM_width=1000\n"
+           "HEADER_bg=header.bmp\n"
+           "BUTTON1=data,html,..\\..\\secret.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "SKIN=Classic,classic.css,classic_big.css\n"
+           "START_button=2\n");
+       fs::create_symlink(elsewhere / "secret.html", c.Path("data/ext.html"));
+       fs::create_symlink(elsewhere / "folder", c.Path("data/extdir"));
+       fs::create_symlink("Lessons/One.html", c.Path("data/alias.html"));
+       c.Write("common/x.html", "<p>shared</p>\r\n");
+       fs::create_symlink("../common", c.Path("data/shared"));
+       c.Write("data/my page.html", "<p>spaced</p>\r\n");
+       c.Write("data/index.html",
+               "<? template_top=..\\..\\..\\secret.html; template_bot=bottom.html; title=Home; ?>\r\n"
+               "<? include('..\\secret.inc') ?> <? include('data\\ext.html') ?>\r\n"
+               "<a href=\"../../secret.html\">a</a> <a href=\"..%2f..%2fsecret.html\">b</a>\r\n"
+               "<a href=\"..%5C..%5Csecret.html\">c</a> <a href=\"/etc/passwd\">d</a>\r\n"
+               "<a href=\"ext.html\">e</a> <a href=\"extdir/secret.html\">f</a> <img src=\"..%2f..%2fpic.png\">\r\n"
+               "<a href=\"shared/x.html\">g</a> <a href=\"alias.html#top\">h</a> <a href=\"my%20page.html\">i</a>\r\n");
+     },
+     {
+         "settings.cfg:3: error: button 1: page 'data\\..\\..\\secret.html' lies outside the course folder: the "
+         "program reports it as not found",
+         "data/ext.html:1: error: is a symbolic link out of the course folder: the search passes over it and the "
+         "program takes it for a missing file",
+         "data/extdir:1: error: is a symbolic link out of the course folder: the search passes over it and the "
+         "program takes it for a missing file",
+         "data/index.html:1: error: template 'data\\patterns\\..\\..\\..\\secret.html' leads outside the course "
+         "folder: the program reports \"Файл шаблона не найден\" and shows no page",
+         "data/index.html:2: error: include '..\\secret.inc' leads outside the course folder: the program leaves it "
+         "out",
+         "data/index.html:2: error: include 'data\\ext.html' leads outside the course folder: the program leaves it "
+         "out",
+         "data/index.html:3: error: link '../../secret.html' leads outside the course folder: the program takes it "
+         "for a missing file",
+         "data/index.html:3: error: link '..%2f..%2fsecret.html' leads outside the course folder: the program takes "
+         "it for a missing file",
+         "data/index.html:4: error: link '..%5C..%5Csecret.html' leads outside the course folder: the program takes "
+         "it for a missing file",
+         "data/index.html:4: error: link '/etc/passwd' leads outside the course folder: the program takes it for a "
+         "missing file",
+         "data/index.html:5: error: link 'ext.html' leads outside the course folder: the program takes it for a "
+         "missing file",
+         "data/index.html:5: error: link 'extdir/secret.html' leads outside the course folder: the program takes it "
+         "for a missing file",
+         "data/index.html:5: error: link '..%2f..%2fpic.png' leads outside the course folder: the program takes it "
+         "for a missing file",
+         "13 errors, 0 warnings in 4 pages",
+     }},
+    {"pagesPastTheSearchLimit_warningAtTheFirstInWalkOrder",
+     [](CheckToolTest& c, const fs::path&) {
+       // With index.html and Lessons\One.html before them, these fill the
+       // 65535 pages the search reads but one; after the last of them the
+       // walk still finds the two templates in data\patterns.
+       fs::create_directories(c.Path("data/many"));
+       for (int i = 0; i < 65534; ++i) {
+         std::ofstream(c.Path("data/many/p" + std::to_string(100000 + i) + ".html"));
+       }
+     },
+     {
+         "data/many/p165533.html:1: warning: the search reads the first 65535 pages of its walk only: it passes "
+         "over this one and the 2 after it",
+         "0 errors, 1 warning in 65536 pages",
+     }},
+};
+
+TEST_P(CheckOddEntriesTest, findingsAsListed) {
+  WriteCleanCourse();
+  GetParam().add(*this, elsewhere_);
+  if (HasFatalFailure()) return;
+  const RunResult r = RunTool({"check", Path()});
+  EXPECT_EQ(Lines(r.out), GetParam().expected) << r.out;
+  EXPECT_EQ(r.err, "");
+  const bool errors = !GetParam().expected.back().starts_with("0 errors");
+  EXPECT_EQ(r.exit_code, errors ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Course, CheckOddEntriesTest, ::testing::ValuesIn(kOddCases),
+                         [](const ::testing::TestParamInfo<OddCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CheckToolTest, courseWithoutSettings_isAnErrorAndTheRestStillChecked) {
   WriteCleanCourse();
