@@ -211,6 +211,7 @@ struct OddCase {
   const char* name;
   void (*add)(CheckToolTest& course, const fs::path& elsewhere);
   std::vector<std::string> expected;
+  friend void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CheckOddEntriesTest : public CheckToolTest, public ::testing::WithParamInterface<OddCase> {
