@@ -4,21 +4,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "platform/launcher.h"
+#include "platform/user_settings.h"
 #include "shell/games.h"
 
 namespace {
 
 class NoLauncher final : public tavrel::platform::Launcher {
  public:
-  bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override {
-    return false;
-  }
+  // The question for a machine without the sandbox is asked too.
+  bool CanContain() override { return false; }
+  bool Start(const tavrel::platform::Launch&) override { return false; }
+};
+
+class NoSettings final : public tavrel::platform::UserSettings {
+ public:
+  std::optional<std::string> Read(const std::string&, const std::string&) override { return std::nullopt; }
+  void Write(const std::string&, const std::string&, const std::string&) override {}
 };
 
 }  // namespace
@@ -50,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)course;
   NoLauncher launcher;
-  shell::Games games(launcher, fuzz::CourseFolder());
+  fuzz::QuietBoxes boxes(platform::Answer::Yes);
+  NoSettings settings;
+  const std::string app_dir = fuzz::CourseFolder();
+  shell::Games games({launcher, boxes, settings, app_dir});
   games.RunProgram(std::string(line));
   games.StartGame(std::string(line));
   return 0;

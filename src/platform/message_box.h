@@ -5,8 +5,8 @@
 namespace tavrel::platform {
 
 enum class Icon { Error, Warning, Information };
-enum class Buttons { Ok, OkCancel };
-enum class Answer { Ok, Cancel, Closed };
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No, Closed };
 
 /// Modal message boxes, all titled "Tavrel".
 class MessageBoxes {
@@ -14,7 +14,7 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   /// Shows the box and waits for the user.
   /// @param text Windows-1251; a "\n" starts a new line.
-  /// @return Ok or Cancel for the button pressed, Closed when the box was
+  /// @return the button pressed (Ok, Cancel, Yes, No), Closed when the box was
   ///         dismissed without a button (window closed).
   virtual Answer Show(Icon icon, Buttons buttons, const std::string& text) = 0;
 };

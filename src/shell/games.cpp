@@ -10,6 +10,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool HasSeparator(std::string_view name) { return name.find_first_of("\\/") != std::string_view::npos; }
 
+// Among the learner's settings, keyed by the course folder.
+constexpr const char* kUnprotectedSection = "unprotected_programs";
+constexpr const char* kYes = "yes";
+constexpr const char* kNo = "no";
+
 }  // namespace
 
 std::optional<ProgramStart> GameStart(std::string_view name) {
@@ -86,6 +91,56 @@ ProgramStart CommandLineStart(std::string_view command_line) {
   return start;
 }
 
+CourseProgram ResolveCourseProgram(const std::string& app_dir, const ProgramStart& start) {
+  using Fault = CourseProgram::Fault;
+  CourseProgram found;
+  if (start.program.empty()) {
+    found.fault = Fault::NoProgram;
+    return found;
+  }
+  if (base::IsAbsolute(start.program) || base::IsAbsolute(start.working_dir)) {
+    found.fault = Fault::Absolute;
+    return found;
+  }
+  const base::FolderBounds course(app_dir);
+  const std::string folder = app_dir + start.working_dir;
+  if (!start.working_dir.empty() && !course.Holds(folder)) {
+    found.fault = base::DirectoryExists(folder) ? Fault::OutsideCourse : Fault::Missing;
+    return found;
+  }
+  if (!base::DirectoryExists(folder)) {
+    found.fault = Fault::Missing;
+    return found;
+  }
+
+  std::vector<std::string> candidates;
+  if (HasSeparator(start.program)) {
+    candidates.push_back(app_dir + start.program);
+  } else {
+    candidates.push_back(folder + "\\" + start.program);
+    if (!start.working_dir.empty()) candidates.push_back(app_dir + start.program);
+  }
+  found.fault = Fault::Missing;
+  for (const std::string& candidate : candidates) {
+    if (!base::FileExists(candidate)) continue;
+    if (!course.Holds(candidate)) {
+      found.fault = Fault::OutsideCourse;
+      continue;
+    }
+    found.fault = Fault::None;
+    found.program = base::NativePath(candidate);
+    break;
+  }
+  if (found.fault != Fault::None) return found;
+  found.working_dir = base::NativePath(folder);
+  for (const std::string& argument : start.arguments) found.arguments.push_back(base::ToUtf8(argument));
+  return found;
+}
+
+std::string ProgramNotFoundText(std::string_view program) {
+  return base::W("Программа «") + std::string(program) + base::W("» не найдена в курсе.");
+}
+
 void Games::StartGame(const std::string& name) {
   if (const auto start = GameStart(name)) Start(*start);
 }
@@ -93,25 +148,32 @@ void Games::StartGame(const std::string& name) {
 void Games::RunProgram(const std::string& command_line) { Start(CommandLineStart(command_line)); }
 
 void Games::Start(const ProgramStart& start) {
+  // A button without a command line has nothing to name.
   if (start.program.empty()) return;
-  const auto in_app_dir = [this](const std::string& name) {
-    return base::IsAbsolute(name) ? name : app_dir_ + name;
-  };
-  const std::string folder = start.working_dir.empty() ? app_dir_ : in_app_dir(start.working_dir);
-
-  std::string program;
-  if (HasSeparator(start.program)) {
-    program = base::NativePath(in_app_dir(start.program));
-  } else if (const std::string here = folder + "\\" + start.program; base::FileExists(here)) {
-    program = base::NativePath(here);
-  } else {
-    program = base::ToUtf8(start.program);
+  CourseProgram found = ResolveCourseProgram(d_.app_dir, start);
+  if (found.fault != CourseProgram::Fault::None) {
+    d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok, ProgramNotFoundText(start.program));
+    return;
   }
-  std::vector<std::string> arguments;
-  arguments.reserve(start.arguments.size());
-  for (const std::string& argument : start.arguments) arguments.push_back(base::ToUtf8(argument));
+  const bool contained = d_.launcher.CanContain();
+  if (!contained && !MayRunUnprotected()) return;
+  (void)d_.launcher.Start({std::move(found.program), std::move(found.arguments), std::move(found.working_dir),
+                           d_.app_dir, contained});
+}
 
-  (void)launcher_.Start(program, arguments, base::NativePath(folder));
+bool Games::MayRunUnprotected() {
+  if (const auto kept = d_.settings.Read(kUnprotectedSection, d_.app_dir)) {
+    if (*kept == kYes) return true;
+    if (*kept == kNo) return false;
+  }
+  const platform::Answer answer =
+      d_.boxes.Show(platform::Icon::Warning, platform::Buttons::YesNo,
+                    base::W("Программы этого курса нельзя запустить в защищённой среде. Запускать их без защиты?"));
+  // A box closed without an answer asks again at the next start.
+  if (answer == platform::Answer::Yes || answer == platform::Answer::No) {
+    d_.settings.Write(kUnprotectedSection, d_.app_dir, answer == platform::Answer::Yes ? kYes : kNo);
+  }
+  return answer == platform::Answer::Yes;
 }
 
 }  // namespace tavrel::shell

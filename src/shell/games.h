@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/launcher.h"
+#include "platform/message_box.h"
+#include "platform/user_settings.h"
 
 namespace tavrel::shell {
 
@@ -36,28 +38,63 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line);
 // its arguments, started in the shell's current folder.
 ProgramStart CommandLineStart(std::string_view command_line);
 
-// Starts the games and the programs of skin buttons. The results are ignored:
-// a program that is missing or refused is not reported.
+// A program of the course, found: native names, the program's absolute.
+struct CourseProgram {
+  // Why a program is not started: no program named; an absolute name (a
+  // system program); a name leading out of the course folder ("..", a link
+  // out); no such file, or no such working folder, in the course.
+  enum class Fault { None, NoProgram, Absolute, OutsideCourse, Missing };
+  Fault fault = Fault::None;
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string working_dir;
+  friend bool operator==(const CourseProgram&, const CourseProgram&) = default;
+};
+
+// The file a game or a skin button's command line starts, resolved as page
+// names are: inside the course folder `app_dir`, letter case ignored as on
+// Windows, links followed and held to the folder. A name with a separator
+// is relative to the course folder; a bare name is looked for in the working
+// folder and then in the course folder, never on the system's PATH. The
+// working folder (relative to the course folder; "" for the course folder
+// itself) must lie in the course too. Any other program is refused.
+CourseProgram ResolveCourseProgram(const std::string& app_dir, const ProgramStart& start);
+
+// "Программа «...» не найдена в курсе.", naming the program as the course
+// wrote it.
+std::string ProgramNotFoundText(std::string_view program);
+
+// Starts the games and the programs of skin buttons, the course's own files
+// only: a program the course does not hold is told and not started. They run
+// contained (platform::Launch); where the machine cannot contain them, the
+// learner is asked once for each course whether they may run without, and
+// the answer is kept among the learner's settings. Whether a start
+// succeeded is not reported.
 //
 // The shell's current folder is the application folder on Windows, where
 // relative names resolve. Here the program may be started from any folder,
 // so relative working folders and program paths are resolved against the
-// application folder instead, letter case ignored as on Windows. A bare
-// program name is looked for in the working folder; one that is not there is
-// left to the launcher (which then searches PATH).
+// application folder instead.
 class Games final {
  public:
-  Games(platform::Launcher& launcher, const std::string& app_dir)
-      : launcher_(launcher), app_dir_(app_dir) {}
+  struct Deps {
+    platform::Launcher& launcher;
+    platform::MessageBoxes& boxes;
+    platform::UserSettings& settings;
+    const std::string& app_dir;  // the course folder: one answer per course
+  };
+
+  explicit Games(Deps deps) : d_(deps) {}
 
   void StartGame(const std::string& name);
   void RunProgram(const std::string& command_line);
 
  private:
   void Start(const ProgramStart& start);
+  // Asks where no answer is kept yet.
+  bool MayRunUnprotected();
 
-  platform::Launcher& launcher_;
-  const std::string& app_dir_;
+  Deps d_;
 };
 
 }  // namespace tavrel::shell

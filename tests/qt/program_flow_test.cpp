@@ -87,9 +87,8 @@ class NoExit final : public platform::Process {
 
 class NoLauncher final : public platform::Launcher {
  public:
-  bool Start(const std::string&, const std::vector<std::string>&, const std::string&) override {
-    return false;
-  }
+  bool CanContain() override { return true; }
+  bool Start(const platform::Launch&) override { return false; }
 };
 
 void Write(const fs::path& file, const std::string& bytes) {

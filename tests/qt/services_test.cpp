@@ -50,6 +50,7 @@ class BoxAnswerer {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QStringList labels;  // of the buttons, in the box's order
 
  private:
   void Poll() {
@@ -61,6 +62,8 @@ class BoxAnswerer {
     text = box->text();
     icon = box->icon();
     buttons = box->standardButtons();
+    for (const QAbstractButton* button : box->buttons()) labels << button->text();
+    labels.sort();
     act_(*box);
     // Should the answer not end the box, end it anyway: a wrong answer, not a hang.
     QPointer<QMessageBox> guard(box);
@@ -77,6 +80,8 @@ void ClickOk(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Ok), 
 void ClickCancel(QMessageBox& box) {
   QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
 }
+void ClickYes(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); }
+void ClickNo(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton); }
 void CloseWindow(QMessageBox& box) { box.close(); }
 void PressEscape(QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }
 
@@ -96,6 +101,10 @@ TEST(QtMessageBoxes, answerTellsButtonFromClosedWindow) {
       {"OK/Cancel box, Cancel clicked", Buttons::OkCancel, ClickCancel, Answer::Cancel},
       {"OK/Cancel box, window closed", Buttons::OkCancel, CloseWindow, Answer::Closed},
       {"OK/Cancel box, Escape", Buttons::OkCancel, PressEscape, Answer::Cancel},
+      {"Yes/No box, Yes clicked", Buttons::YesNo, ClickYes, Answer::Yes},
+      {"Yes/No box, No clicked", Buttons::YesNo, ClickNo, Answer::No},
+      {"Yes/No box, window closed", Buttons::YesNo, CloseWindow, Answer::Closed},
+      {"Yes/No box, Escape", Buttons::YesNo, PressEscape, Answer::No},
   };
   QtMessageBoxes boxes;
   for (const Case& c : cases) {
@@ -103,9 +112,19 @@ TEST(QtMessageBoxes, answerTellsButtonFromClosedWindow) {
     BoxAnswerer answerer(c.act);
     EXPECT_EQ(boxes.Show(Icon::Warning, c.buttons, "text"), c.expected);
     ASSERT_TRUE(answerer.seen);
-    EXPECT_EQ(answerer.buttons, c.buttons == Buttons::Ok
-                                    ? QMessageBox::StandardButtons(QMessageBox::Ok)
-                                    : QMessageBox::Ok | QMessageBox::Cancel);
+    switch (c.buttons) {
+      case Buttons::Ok:
+        EXPECT_EQ(answerer.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        break;
+      case Buttons::OkCancel:
+        EXPECT_EQ(answerer.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+      case Buttons::YesNo:
+        EXPECT_EQ(answerer.buttons, QMessageBox::Yes | QMessageBox::No);
+        // In Russian, where Qt without a translation says "&Yes".
+        EXPECT_EQ(answerer.labels, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+        break;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QObject>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -111,9 +112,15 @@ QString QtMessageBoxes::DisplayText(const std::string& text) const {
 }
 
 Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text) {
-  const QMessageBox::StandardButtons qt_buttons =
-      buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel;
+  const QMessageBox::StandardButtons qt_buttons = buttons == Buttons::Ok         ? QMessageBox::Ok
+                                                  : buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                                                 : QMessageBox::Yes | QMessageBox::No;
   QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
+  // Qt names them in English where no translation is loaded.
+  if (buttons == Buttons::YesNo) {
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+  }
   box.setWindowModality(Qt::ApplicationModal);
   // The texts hold file names and page text, never markup.
   box.setTextFormat(Qt::PlainText);
@@ -121,8 +128,9 @@ Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text)
   BringForward forward(box);
   box.exec();
   if (watch.closed() || box.clickedButton() == nullptr) return Answer::Closed;
-  // Escape clicks the escape button: Cancel, or OK in a box with OK alone, as
-  // Windows answers there too. Qt cannot tell that from a click on OK.
+  // Escape clicks the escape button: Cancel, No, or OK in a box with OK
+  // alone, as Windows answers there too. Qt cannot tell that from a click.
+  if (buttons == Buttons::YesNo) return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
   return box.clickedButton() == box.button(QMessageBox::Cancel) ? Answer::Cancel : Answer::Ok;
 }
 

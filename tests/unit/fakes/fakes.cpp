@@ -130,10 +130,9 @@ void FakeBrowser::Find(const std::string& text, bool backwards, std::function<vo
   if (done) done(text.empty() ? 0 : find_active, text.empty() ? 0 : find_count);
 }
 
-bool FakeLauncher::Start(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& working_dir) {
-  started.push_back({program, arguments, working_dir});
-  log_.push_back("start " + program + " in " + working_dir);
+bool FakeLauncher::Start(const platform::Launch& launch) {
+  started.push_back(launch);
+  log_.push_back("start " + launch.program + " in " + launch.working_dir + (launch.contained ? "" : " unprotected"));
   return succeed;
 }
 

@@ -203,14 +203,10 @@ class FakeVolumeMixer final : public platform::VolumeMixer {
 class FakeLauncher final : public platform::Launcher {
  public:
   explicit FakeLauncher(Log& log) : log_(log) {}
-  bool Start(const std::string& program, const std::vector<std::string>& arguments,
-             const std::string& working_dir) override;
-  struct Started {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string working_dir;
-  };
-  std::vector<Started> started;
+  bool CanContain() override { return can_contain; }
+  bool Start(const platform::Launch& launch) override;
+  std::vector<platform::Launch> started;
+  bool can_contain = true;
   bool succeed = true;
 
  private:

@@ -3,15 +3,18 @@
 #include "platform/posix/launcher_posix.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,6 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // What a started script saw.
 struct Report {
   std::string folder;
@@ -33,25 +45,6 @@ struct Report {
   long session = 0;
   std::string inherited;  // where the watched descriptor led, or "none"
   Words arguments;
-};
-
-// PATH for the length of a test.
-class PathOverride final {
- public:
-  explicit PathOverride(const std::string& value) {
-    if (const char* old = std::getenv("PATH")) old_ = old;
-    ::setenv("PATH", value.c_str(), 1);
-  }
-  ~PathOverride() {
-    if (old_) {
-      ::setenv("PATH", old_->c_str(), 1);
-    } else {
-      ::unsetenv("PATH");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
 };
 
 class LauncherTest : public ::testing::Test {
@@ -84,11 +77,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   std::optional<Report> WaitForReport(const std::string& out) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!course_.Exists(out)) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (!WaitUntilExists(out)) return std::nullopt;
     std::istringstream in(course_.Read(out));
     Report r;
     std::string line;
@@ -106,10 +95,20 @@ class LauncherTest : public ::testing::Test {
     return r;
   }
 
+  bool WaitUntilExists(const std::string& relative) const {
+    return WaitUntil([&] { return course_.Exists(relative); });
+  }
+
+  // Whether any child of ours lives or waits to be reaped; asked without
+  // reaping one, so that it cannot do a forgotten wait's work.
   static bool HasChildren() {
-    int status = 0;
-    errno = 0;
-    return !(::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD);
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+  }
+
+  Launch In(const std::string& program, const Words& arguments, const std::string& folder,
+             bool contained = true) const {
+    return {Path(program), arguments, Path(folder), course_.app_dir(), contained};
   }
 
   fakes::TempCourse course_;
@@ -117,10 +116,10 @@ class LauncherTest : public ::testing::Test {
   int watched_fd_ = -1;
 };
 
-TEST_F(LauncherTest, script_startedDetachedInItsFolderWithTheExactArguments) {
+TEST_F(LauncherTest, unprotected_startedDetachedInItsFolderWithTheExactArguments) {
   WriteScript("games/my game/game.sh", "out", true);
   const Words arguments = {"data/xmlFiles/GameParams.xml", "two words", "", "Словарь", "*", "$HOME"};
-  ASSERT_TRUE(launcher_.Start("game.sh", arguments, Path("games/my game")));
+  ASSERT_TRUE(launcher_.Start(In("games/my game/game.sh", arguments, "games/my game", false)));
   EXPECT_FALSE(HasChildren()) << "the game is no child of ours, so it leaves no zombie";
 
   const auto report = WaitForReport("out");
@@ -132,22 +131,14 @@ TEST_F(LauncherTest, script_startedDetachedInItsFolderWithTheExactArguments) {
   EXPECT_NE(report->inherited, Path("marker")) << "descriptors of the shell stay behind";
 }
 
-TEST_F(LauncherTest, bareNameNotInTheFolder_isSearchedOnPath) {
-  WriteScript("bin/helper", "out", true);
-  course_.Write("work/readme.txt", "");
-  const PathOverride path(Path("bin") + ":/usr/bin:/bin");
-  ASSERT_TRUE(launcher_.Start("helper", {"x"}, Path("work")));
-  const auto report = WaitForReport("out");
-  ASSERT_TRUE(report);
-  EXPECT_EQ(report->folder, fs::canonical(Path("work")).string());
-  EXPECT_EQ(report->arguments, Words{"x"});
-}
-
 TEST_F(LauncherTest, windowsExecutable_startedThroughWine) {
   course_.Write("games/memory/memory.exe", std::string("MZ\x90\0\3\0", 6));
-  WriteScript("bin/wine", "out", true);
-  const PathOverride path(Path("bin") + ":/usr/bin:/bin");
-  ASSERT_TRUE(launcher_.Start("memory.exe", {"data/xmlFiles/GameParams.xml"}, Path("games/memory")));
+  // Inside the course, so that the sandbox shows it as it shows the system's.
+  PosixLauncher launcher({PosixLauncher::SystemTools().bwrap, WriteScript("bin/wine", "out", true),
+                          PosixLauncher::SystemTools().true_program});
+  const bool contained = launcher.CanContain();
+  ASSERT_TRUE(launcher.Start(In("games/memory/memory.exe", {"data/xmlFiles/GameParams.xml"}, "games/memory",
+                                contained)));
   const auto report = WaitForReport("out");
   ASSERT_TRUE(report);
   EXPECT_EQ(report->folder, fs::canonical(Path("games/memory")).string());
@@ -157,20 +148,146 @@ TEST_F(LauncherTest, windowsExecutable_startedThroughWine) {
 TEST_F(LauncherTest, programsThatCannotRun_areRefused) {
   WriteScript("plain/game.sh", "out", false);
   course_.Write("win/game.exe", "MZ");
-  course_.Write("garbage/game", "\x7f\x01 not a program");
-  fs::permissions(Path("garbage/game"), fs::perms::owner_all);
   course_.Write("empty/readme.txt", "");
-  const PathOverride path(Path("empty"));  // no wine there
+  PosixLauncher no_wine({PosixLauncher::SystemTools().bwrap, "", PosixLauncher::SystemTools().true_program});
+  PosixLauncher no_bwrap({"", "", ""});
+  WriteScript("run/game.sh", "out", true);
 
-  EXPECT_FALSE(launcher_.Start("game.sh", {}, Path("plain"))) << "not executable";
-  EXPECT_FALSE(launcher_.Start("game.exe", {}, Path("win"))) << "no wine";
-  EXPECT_FALSE(launcher_.Start("game", {}, Path("garbage"))) << "exec fails";
-  EXPECT_FALSE(launcher_.Start("missing", {}, Path("empty")));
-  EXPECT_FALSE(launcher_.Start("game.sh", {}, Path("no such folder")));
-  EXPECT_FALSE(launcher_.Start("", {}, Path("plain")));
-  EXPECT_FALSE(HasChildren());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const bool contained : {true, false}) {
+    SCOPED_TRACE(contained ? "contained" : "unprotected");
+    EXPECT_FALSE(no_wine.Start(In("plain/game.sh", {}, "plain", contained))) << "not executable";
+    EXPECT_FALSE(no_wine.Start(In("win/game.exe", {}, "win", contained))) << "no wine";
+    EXPECT_FALSE(no_wine.Start(In("empty/missing", {}, "empty", contained)));
+    EXPECT_FALSE(no_wine.Start(In("plain/game.sh", {}, "no such folder", contained)));
+    EXPECT_FALSE(no_wine.Start({"run/game.sh", {}, Path("run"), course_.app_dir(), contained})) << "relative";
+    EXPECT_FALSE(no_wine.Start({"", {}, Path("run"), course_.app_dir(), contained}));
+  }
+  EXPECT_FALSE(no_bwrap.CanContain());
+  EXPECT_FALSE(no_bwrap.Start(In("run/game.sh", {}, "run", true))) << "no sandbox, no contained start";
+  EXPECT_TRUE(WaitUntil([] { return !HasChildren(); }));
   EXPECT_FALSE(course_.Exists("out"));
+}
+
+TEST_F(LauncherTest, canContain_runsTheSandboxOnce_andTrustsOnlyItsExitStatus) {
+  struct Case {
+    const char* what;
+    std::string bwrap;  // a script standing in for it
+    bool contains;
+  };
+  const Case cases[] = {
+      {"succeeds", "#!/bin/sh\necho \"$@\" >> '" + Path("probes") + "'\nexit 0\n", true},
+      {"refused namespaces", "#!/bin/sh\necho \"$@\" >> '" + Path("probes") + "'\nexit 1\n", false},
+      {"killed", "#!/bin/sh\necho \"$@\" >> '" + Path("probes") + "'\nkill -9 $$\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    course_.Remove("probes");
+    course_.Write("bwrap", c.bwrap);
+    fs::permissions(Path("bwrap"), fs::perms::owner_all);
+    PosixLauncher launcher({Path("bwrap"), "", "/usr/bin/true"});
+    EXPECT_EQ(launcher.CanContain(), c.contains);
+    EXPECT_EQ(launcher.CanContain(), c.contains);
+    const std::string probes = course_.Read("probes");
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), '\n'), 1) << "probed once: " << probes;
+    EXPECT_NE(probes.find("--unshare-all"), std::string::npos) << probes;
+    EXPECT_NE(probes.find("-- /usr/bin/true\n"), std::string::npos) << probes;
+  }
+  EXPECT_TRUE(WaitUntil([] { return !HasChildren(); }));
+}
+
+// The real sandbox, where this machine has one.
+class ContainedTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    if (!launcher_.CanContain()) GTEST_SKIP() << "no working bwrap here (scripts/install-deps.sh)";
+  }
+};
+
+TEST_F(ContainedTest, seesItsCourseAndTheSystem_notTheLearnersFilesNorTheNetwork) {
+  course_.Write("learner/secret", "secret");
+  const std::string out = Path("course/report");
+  course_.Write("course/games/memory/data/xmlFiles/GameParams.xml", "<game/>");
+  course_.Write("course/games/memory/memory.sh",
+                "#!/bin/sh\n"
+                "{\n"
+                "  pwd\n"
+                "  echo \"$HOME|$PATH|$#|$1\"\n"
+                "  cat data/xmlFiles/GameParams.xml; echo\n"
+                "  [ -e '" + Path("learner/secret") + "' ] && echo learner-seen || echo learner-hidden\n"
+                "  seen=; for d in /home /root /media /mnt; do [ -e $d ] && seen=\"$seen $d\"; done; echo \"seen:$seen\"\n"
+                "  ls -A \"$XDG_RUNTIME_DIR\" | grep -v -e '^pulse$' -e '^wayland' | wc -l\n"
+                "  touch /usr/tavrel-probe 2>/dev/null && echo usr-written || echo usr-read-only\n"
+                "  echo score > ../../scores.txt && echo course-written\n"
+                "  grep -c : /proc/net/dev\n"
+                "  readlink /proc/$$/fd/" + std::to_string(watched_fd_) + " || echo none\n"
+                "} > '" + out + ".tmp' 2>&1 && mv '" + out + ".tmp' '" + out + "'\n");
+  fs::permissions(Path("course/games/memory/memory.sh"), fs::perms::owner_all);
+  ASSERT_TRUE(launcher_.Start({Path("course/games/memory/memory.sh"), {"data/xmlFiles/GameParams.xml"},
+                               Path("course/games/memory"), Path("course") + "/", true}));
+  ASSERT_TRUE(WaitUntilExists("course/report")) << "the program never reported";
+  std::istringstream report(course_.Read("course/report"));
+  std::string line;
+  const auto next = [&] {
+    std::getline(report, line);
+    return line;
+  };
+  EXPECT_EQ(next(), Path("course/games/memory"));
+  EXPECT_EQ(next(), "/tmp/home|/usr/bin:/bin|1|data/xmlFiles/GameParams.xml");
+  EXPECT_EQ(next(), "<game/>");
+  EXPECT_EQ(next(), "learner-hidden");
+  EXPECT_EQ(next(), "seen:") << "no folder of any learner";
+  EXPECT_EQ(next(), "0") << "a runtime folder of its own";
+  EXPECT_EQ(next(), "usr-read-only");
+  EXPECT_EQ(next(), "course-written");
+  EXPECT_EQ(course_.Read("course/scores.txt"), "score\n");
+  EXPECT_EQ(next(), "1") << "the loopback device alone: no network";
+  EXPECT_EQ(next(), "none") << "descriptors of the shell stay behind";
+  EXPECT_FALSE(fs::exists("/usr/tavrel-probe"));
+}
+
+TEST_F(ContainedTest, endsWhenTheShellEnds) {
+  // A marker no other process on the machine has in its command line.
+  const std::string marker = std::to_string(::getpid()) + "0417";
+  course_.Write("run.sh", "#!/bin/sh\nexec sleep " + marker + "\n");
+  fs::permissions(Path("run.sh"), fs::perms::owner_all);
+  const auto running = [&] {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      const std::string cmdline{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (cmdline == "sleep" + std::string(1, '\0') + marker + std::string(1, '\0')) return true;
+    }
+    return false;
+  };
+  // A shell of its own, to end.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t shell = ::fork();
+  if (shell == 0) {
+    ::close(ready[0]);
+    PosixLauncher launcher;
+    const char started = launcher.Start(In("run.sh", {}, ".")) ? 1 : 0;
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &started, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char started = 0;
+  ASSERT_EQ(::read(ready[0], &started, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(WaitUntil(running)) << "the program never ran";
+  ::kill(shell, SIGKILL);
+  ::waitpid(shell, nullptr, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !running(); })) << "the program outlived the shell";
+}
+
+TEST_F(ContainedTest, leavesNoZombie) {
+  course_.Write("run.sh", "#!/bin/sh\necho done > '" + Path("out") + "'\n");
+  fs::permissions(Path("run.sh"), fs::perms::owner_all);
+  ASSERT_TRUE(launcher_.Start(In("run.sh", {}, ".")));
+  ASSERT_TRUE(WaitUntilExists("out"));
+  // Once the sandbox has ended, the thread waiting for it has reaped it.
+  EXPECT_TRUE(WaitUntil([] { return !HasChildren(); })) << "the ended sandbox is left a zombie";
 }
 
 }  // namespace

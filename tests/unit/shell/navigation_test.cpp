@@ -165,6 +165,9 @@ class DispatchTest : public ::testing::Test {
     course_.Write("data/page.html", "<p>page</p>\r\n");
     course_.Write("data/Game_Memory.html", "<p>about the game</p>\r\n");
     course_.Write("data/Словарь.html", "<p>dictionary</p>\r\n");
+    for (const std::string game : {"memory", "paint", "puzzle", "differ"}) {
+      course_.Write("games/" + game + "/" + game + ".exe", "MZ");
+    }
     app_ = std::make_unique<Application>(platform_.platform, services_.services(),
                                          std::make_shared<platform::Picture>());
     app_->Start();
@@ -193,7 +196,8 @@ class DispatchTest : public ::testing::Test {
     return "box error: Файл \"" + course_.app_dir() + "data/" + relative + "\" не найден.";
   }
   std::string Started(const std::string& game) const {
-    return "start " + game + ".exe in " + course_.app_dir() + "games/" + game;
+    return "start " + course_.app_dir() + "games/" + game + "/" + game + ".exe in " + course_.app_dir() + "games/" +
+           game;
   }
 
   fakes::TempCourse course_;
@@ -336,7 +340,7 @@ TEST_F(DispatchTest, aSecondClickOnAGameStartsASecondCopy) {
   Navigate("file:///C:/Course/data/game_paint.html");
   ASSERT_EQ(platform_.launcher.started.size(), 2u);
   for (const auto& s : platform_.launcher.started) {
-    EXPECT_EQ(s.program, "paint.exe");
+    EXPECT_EQ(s.program, course_.app_dir() + "games/paint/paint.exe");
     EXPECT_EQ(s.arguments, std::vector<std::string>{"data/xmlFiles/GameParams.xml"});
   }
 }

@@ -40,6 +40,7 @@ class ProgramPartsTest : public ::testing::Test {
     course_.Write("data/help.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>help</p>\r\n");
     course_.Write("data/patterns/search.tpl", "prefix=<ul>;\r\npre_even=<li>;\r\nempty=none;\r\n");
     course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
+    course_.Write("games/memory/memory.exe", "MZ");
     platform_.SetBrowserVersion("102.0.5005.177");
     app_ = std::make_unique<Application>(platform_.platform,
                                          Application::Outside{outside_},
