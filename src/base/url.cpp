@@ -1,5 +1,7 @@
 #include "base/url.h"
 
+#include <sys/stat.h>
+
 #include "base/cp1251.h"
 #include "base/text.h"
 
@@ -93,7 +95,10 @@ bool PageMayLoad(const FolderBounds& course, std::string_view scheme, std::strin
   // A host would name another machine's share.
   if (!host.empty() && LowerAscii(host) != "localhost") return false;
   const std::optional<std::string> path = FileUrlPath(encoded_path);
-  return path && course.HoldsNative(*path);
+  if (!path || !course.HoldsNative(*path)) return false;
+  // Opening a FIFO or a device would hold the engine's loader.
+  struct stat st;
+  return ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace tavrel::base

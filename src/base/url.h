@@ -21,9 +21,9 @@ std::string DecodeUrlComponent(std::string_view encoded);
 std::optional<std::string> FileUrlPath(std::string_view encoded_path);
 
 // Whether a course page may load the URL with this scheme, host and fully
-// encoded path: files of its own course (links followed, see FolderBounds),
-// data it holds itself (data:, blob:, about:), and nothing else: no other
-// file, no network address of any kind.
+// encoded path: regular files of its own course (links followed, see
+// FolderBounds), data it holds itself (data:, blob:, about:), and nothing
+// else: no other file, no network address of any kind.
 bool PageMayLoad(const FolderBounds& course, std::string_view scheme, std::string_view host,
                  std::string_view encoded_path);
 

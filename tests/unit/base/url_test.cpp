@@ -1,5 +1,7 @@
 #include "base/url.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -53,6 +55,7 @@ TEST(PageMayLoad, filesOfTheCourseAndDataOfThePageOnly) {
   std::filesystem::create_symlink(dir.Native("outside/secret.txt"), dir.Native("course/data/out.txt"));
   std::filesystem::create_symlink(dir.Native("outside"), dir.Native("course/data/outdir"));
   std::filesystem::create_symlink("a.html", dir.Native("course/data/in.html"));
+  ASSERT_EQ(::mkfifo(dir.Native("course/data/fifo.html").c_str(), 0644), 0);
   const FolderBounds course(dir.Course("course") + "\\");
   const std::string root = dir.Native("course");
   const std::string away = dir.Native("outside");
@@ -74,6 +77,8 @@ TEST(PageMayLoad, filesOfTheCourseAndDataOfThePageOnly) {
       {"file", "", "/etc/passwd", false},
       {"file", "", root + "/data/a.html%00", false},
       {"file", "", root + "/data/missing.html", false},
+      {"file", "", root + "/data/fifo.html", false},
+      {"file", "", root + "/data", false},
       {"file", "server", root + "/data/a.html", false},
       {"data", "", "text/plain,hello", true},
       {"blob", "", "file:///x/4d3c", true},
