@@ -49,7 +49,10 @@ std::optional<std::string> MediaFile(std::string_view app_dir, std::string_view 
     }
     start = end + 1;
   }
-  return std::string(app_dir) + relative;
+  std::string file = std::string(app_dir) + relative;
+  // A link out of the course, or a name through one, is no medium of it.
+  if (base::FileExists(file) && !base::LiesInside(app_dir, file)) return std::nullopt;
+  return file;
 }
 
 platform::MediaPlayer* Media::Player() {

@@ -24,8 +24,8 @@ std::uint32_t VolumeRaised(std::uint32_t volume, std::uint16_t step);
 std::uint32_t VolumeLowered(std::uint32_t volume, std::uint16_t step);
 
 // The file of a medium: the application folder + "data\" + name. Nothing
-// when the name climbs out of the course folder with "..": a medium is only
-// ever read from inside it.
+// when the name climbs out of the course folder with "..", or leads out of
+// it through a symbolic link: a medium is only ever read from inside it.
 std::optional<std::string> MediaFile(std::string_view app_dir, std::string_view name);
 
 // --- The part of the main window ---

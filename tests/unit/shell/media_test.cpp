@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,21 @@ TEST(MediaFile, staysInsideTheCourseFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(MediaFile("/c/", c.name), c.expected) << c.name;
   }
+}
+
+TEST(MediaFile, linksOutOfTheCourse_areNoMedia) {
+  fakes::TempCourse course;
+  fakes::TempCourse outside;
+  outside.Write("private.avi", "RIFF");
+  course.Write("data/clip.avi", "RIFF");
+  std::filesystem::create_symlink(outside.root() / "private.avi", course.root() / "data" / "out.avi");
+  std::filesystem::create_symlink(outside.root(), course.root() / "data" / "away");
+  std::filesystem::create_symlink("clip.avi", course.root() / "data" / "in.avi");
+  const std::string f = course.app_dir();
+  EXPECT_EQ(MediaFile(f, "out.avi"), std::nullopt);
+  EXPECT_EQ(MediaFile(f, "away\\private.avi"), std::nullopt);
+  EXPECT_EQ(MediaFile(f, "in.avi"), f + "data\\in.avi");
+  EXPECT_EQ(MediaFile(f, "CLIP.avi"), f + "data\\CLIP.avi");
 }
 
 // --- The volume, against a fake device ---
