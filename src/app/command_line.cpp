@@ -1,20 +1,16 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <string_view>
+
+#include "base/cp1251.h"
 
 namespace tavrel::app {
 namespace {
-
-constexpr int kExitUsage = 2;
 
 struct Parser {
   QCommandLineParser parser;
@@ -23,9 +19,10 @@ struct Parser {
 
   Parser() {
     parser.setApplicationDescription(QStringLiteral(
-        "Shows a training course. Without COURSE, the course is the folder of the program."));
+        "Shows a training course. Without COURSE: the course in the folder of the program, else the "
+        "course opened last, else a folder chooser (Ctrl+O opens another course later)."));
     parser.addPositionalArgument(QStringLiteral("COURSE"),
-                                 QStringLiteral("The course folder (holding settings.cfg)."),
+                                 QStringLiteral("The course folder, or the settings.cfg in it."),
                                  QStringLiteral("[COURSE]"));
   }
 };
@@ -36,33 +33,7 @@ QStringList Arguments(int argc, char** argv) {
   return list;
 }
 
-int UsageError(const std::string& text) {
-  std::fprintf(stderr, "tavrel: %s\nTry 'tavrel --help' for more information.\n", text.c_str());
-  return kExitUsage;
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A relative folder is taken from the working folder, which the program
-// does not keep.
-std::string Absolute(std::string folder) {
-  if (!folder.starts_with('/')) {
-    std::string cwd(4096, '\0');
-    while (::getcwd(cwd.data(), cwd.size()) == nullptr) cwd.resize(cwd.size() * 2);
-    cwd.resize(std::string_view(cwd.c_str()).size());
-    folder = cwd + "/" + folder;
-  }
-  if (!folder.ends_with('/')) folder += '/';
-  return folder;
-}
+CommandLine Wrong(const std::string& text, std::string name = {}) { return {text, std::move(name), std::nullopt}; }
 
 }  // namespace
 
@@ -82,31 +53,28 @@ std::optional<int> HandleInfoOptions(int argc, char** argv) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   Parser p;
-  if (!p.parser.parse(Arguments(argc, argv))) return {UsageError(p.parser.errorText().toStdString()), {}};
-  if (p.parser.positionalArguments().size() > 1) return {UsageError("more than one course folder given"), {}};
+  if (!p.parser.parse(Arguments(argc, argv))) {
+    const QStringList unknown = p.parser.unknownOptionNames();
+    if (unknown.isEmpty()) return Wrong(base::W("Неверные параметры: ") + p.parser.errorText().toStdString());
+    const QString name = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
+    return Wrong(base::W("Неизвестный параметр «") + name.toStdString() + base::W("»."), name.toStdString());
+  }
+  if (p.parser.positionalArguments().size() > 1) return Wrong(base::W("Программе можно указать только один курс."));
   if (p.parser.positionalArguments().isEmpty()) return {};
 
-  // The folder is taken from argv itself: its bytes name it, whatever the
+  // The course is taken from argv itself: its bytes name it, whatever the
   // locale makes of them. The parser took every argument before "--" that
   // starts with "-" as an option, and there is one other.
-  std::string folder;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_ended && arg == "--") {
       options_ended = true;
     } else if (options_ended || !arg.starts_with('-') || arg == "-") {
-      folder = arg;
-      break;
+      return {std::nullopt, {}, std::string(arg)};
     }
   }
-  if (folder.empty()) return {UsageError("the course folder name is empty"), {}};
-  if (!IsDirectory(folder)) return {UsageError("'" + folder + "' is not a folder"), {}};
-  folder = Absolute(folder);
-  if (!IsFile(folder + "settings.cfg")) {
-    return {UsageError("'" + folder + "' is not a course: it holds no settings.cfg"), {}};
-  }
-  return {std::nullopt, folder};
+  return {};
 }
 
 }  // namespace tavrel::app

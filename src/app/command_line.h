@@ -6,13 +6,17 @@
 // The program's arguments: tavrel [COURSE], --help, --version.
 namespace tavrel::app {
 
+// A wrong argument ends the program with this code.
+inline constexpr int kExitUsage = 2;
+
 struct CommandLine {
-  // Set when the program ends before its windows: help or version printed
-  // (0), or a wrong argument reported on stderr (2).
-  std::optional<int> exit_code;
-  // The course folder as the system gave it, with a trailing "/"; empty for
-  // the executable's own folder.
-  std::string course;
+  // A wrong argument: what the learner is told, Windows-1251, in which
+  // `error_name` stands as the system's bytes.
+  std::optional<std::string> error;
+  std::string error_name;
+  // The course as the system gave it (a folder or its settings.cfg);
+  // nothing when none was given.
+  std::optional<std::string> course;
 };
 
 // Help and version, which need no display. Call before the toolkit starts.

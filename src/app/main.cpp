@@ -1,13 +1,28 @@
 // The program entry: the Qt platform, the five windows, the event loop.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 #include <QWebEngineProfile>
+#include <QWidget>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "base/cp1251.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "platform/alsa/volume_mixer_alsa.h"
 #include "platform/platform.h"
@@ -16,7 +31,9 @@
 #include "platform/qt/clock_qt.h"
 #include "platform/qt/course_confinement_qt.h"
 #include "platform/qt/event_loop_qt.h"
+#include "platform/qt/folder_chooser_qt.h"
 #include "platform/qt/image_decoder_qt.h"
+#include "platform/qt/instance_channel_qt.h"
 #include "platform/qt/message_box_qt.h"
 #include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/process_qt.h"
@@ -26,7 +43,9 @@
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
 #include "app/command_line.h"
+#include "app/early_messages.h"
 #include "app/pending_services.h"
+#include "shell/course_choice.h"
 #include "shell/main.h"
 #include "shell/media.h"
 
@@ -35,6 +54,8 @@
 Q_LOGGING_CATEGORY(lcVolume, "tavrel.volume", QtWarningMsg)
 
 namespace {
+
+using namespace tavrel;
 
 // The window design's own start-up picture.
 tavrel::platform::PictureRef BuiltInSplash() {
@@ -50,21 +71,36 @@ tavrel::platform::PictureRef BuiltInSplash() {
   return picture;
 }
 
-}  // namespace
+std::string SystemName(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  return std::string(name.constData(), static_cast<std::size_t>(name.size()));
+}
 
-int main(int argc, char** argv) {
-  using namespace tavrel;
-  QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
-  if (const auto done = app::HandleInfoOptions(argc, argv)) return *done;
-  platform::qt::PrepareWebEngineEnvironment();
-  QApplication qapp(argc, argv);
+shell::CourseSources Sources(const app::CommandLine& line, std::optional<std::string> last_course) {
+  return {line.course, SystemName(QDir::currentPath()), base::ExecutableFolder(), std::move(last_course),
+          SystemName(QDir::homePath())};
+}
+
+// The course of this start, told as the program would tell it, for a
+// terminal without a display; the rest is left to the toolkit, which then
+// says it has no display.
+int CheckArgumentsOnly(int argc, char** argv) {
+  const app::EarlyMessages terminal(false);
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
-  if (line.exit_code) return *line.exit_code;
-  platform::qt::ChooseWebViewRendering();
-  // Closing the main window ends the program, whatever else is on screen.
-  QApplication::setQuitOnLastWindowClosed(false);
+  if (line.error) {
+    terminal.Tell(*line.error, line.error_name, true);
+    return app::kExitUsage;
+  }
+  const shell::CourseChoice choice = shell::ChooseCourse(Sources(line, std::nullopt), base::KindOf);
+  if (choice.kind != shell::CourseChoice::Kind::Refuse) return 0;
+  terminal.Tell(shell::RefusalText(choice), shell::DisplayName(choice));
+  return app::kExitUsage;
+}
 
+// The program on the course settled; `reopen` set when the learner asked for
+// another course (Ctrl+O).
+int RunOn(const std::string& app_dir, const shell::CourseAsking& asking, platform::qt::QtUserSettings& user_settings,
+          platform::qt::InstanceChannel& channel, std::optional<std::string>& reopen) {
   shell::ErrorReport* report = nullptr;
   const platform::qt::ErrorSink sink = [&report](std::exception_ptr error) {
     try {
@@ -81,7 +117,6 @@ int main(int argc, char** argv) {
     }
   };
 
-  const std::string app_dir = line.course.empty() ? base::ExecutableFolder() : line.course;
   // Before any page: the pages read their own course and nothing else.
   platform::qt::ConfineToCourse(*QWebEngineProfile::defaultProfile(), app_dir);
   platform::qt::QtMessageBoxes boxes(app_dir);
@@ -89,13 +124,14 @@ int main(int argc, char** argv) {
   platform::qt::QtEventLoop loop(sink);
   platform::qt::QtTimers timers(sink);
   platform::qt::QtRegistry registry;
-  platform::PosixInstanceMarker marker;
+  platform::PosixInstanceMarker started_dat;
+  platform::qt::ForwardingInstanceMarker marker(started_dat, channel,
+                                                [&] { shell::RememberCourse(user_settings, app_dir); });
   platform::qt::QtImageDecoder images;
   platform::qt::QtWindowSystem windows(sink);
   platform::PosixLauncher launcher;
   platform::qt::QtClock clock;
   platform::qt::QtModalDialogs dialogs(windows);
-  platform::qt::QtUserSettings user_settings;
   platform::Platform platform{boxes,  process, loop,     timers, registry, marker,
                               images, windows, launcher, clock,  dialogs,  user_settings, app_dir};
 
@@ -107,5 +143,89 @@ int main(int argc, char** argv) {
   media.SetWindow({main_window.form(), main_window.CurDoc, main_window.SavedVolume});
   report = &app.error_report();
   app.Start();
+
+  QWidget* const main_widget = windows.WindowFor(main_window.form());
+  channel.SetComeForward([main_widget] {
+    if (main_widget) platform::qt::BringToFront(*main_widget);
+  });
+  shell::CourseSwitch course_switch({asking, app_dir, [&](const std::string& course) {
+                                       reopen = course;
+                                       main_window.form().Close();
+                                     }});
+  QShortcut open_course(QKeySequence(Qt::CTRL | Qt::Key_O), main_widget);
+  QObject::connect(&open_course, &QShortcut::activated, main_widget, [&] { course_switch.OpenCourse(); });
   return QApplication::exec();
+}
+
+int Run(int argc, char** argv, std::optional<std::string>& reopen) {
+  const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  const QString qpa = QGuiApplication::platformName();
+  const bool on_screen = qpa != QStringLiteral("offscreen") && qpa != QStringLiteral("minimal");
+  const app::EarlyMessages messages(on_screen);
+  if (line.error) {
+    messages.Tell(*line.error, line.error_name, true);
+    return app::kExitUsage;
+  }
+  platform::qt::ChooseWebViewRendering();
+  // Closing the main window ends the program, whatever else is on screen.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrel.png")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("tavrel"));
+
+  platform::qt::QtUserSettings user_settings;
+  const shell::CourseChoice choice = shell::ChooseCourse(Sources(line, shell::LastCourse(user_settings)), base::KindOf);
+  if (choice.kind == shell::CourseChoice::Kind::Refuse) {
+    messages.Tell(shell::RefusalText(choice), shell::DisplayName(choice));
+    return app::kExitUsage;
+  }
+  // One copy for each user and display: a later start, for whichever course,
+  // brings the running one forward and ends as a second copy does.
+  platform::qt::InstanceChannel channel;
+  if (platform::qt::InstanceChannel::AskToComeForward(channel.name())) return 1;
+
+  platform::qt::QtFolderChooser chooser;
+  const shell::CourseAsking asking{chooser, base::KindOf, [&messages](const std::string& text, const std::string& name) {
+                                     messages.Tell(text, name);
+                                   }};
+  std::string app_dir = choice.folder;
+  if (choice.kind == shell::CourseChoice::Kind::Ask) {
+    if (!on_screen) {
+      messages.Tell(base::W("Курс не указан. Укажите папку курса в командной строке."), {}, true);
+      return app::kExitUsage;
+    }
+    const std::optional<std::string> picked = shell::AskForCourse(asking, choice.folder);
+    if (!picked) return 0;
+    app_dir = *picked;
+  }
+  return RunOn(app_dir, asking, user_settings, channel, reopen);
+}
+
+// The program again, in place of this process, on the course the learner
+// asked for; the same executable, even if it was replaced meanwhile.
+int Reopen(char* argv0, const std::string& course) {
+  std::vector<char*> args = {argv0, const_cast<char*>(course.c_str()), nullptr};
+  ::execv("/proc/self/exe", args.data());
+  std::perror("tavrel");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tavrel;
+  QCoreApplication::setApplicationName(QStringLiteral("Tavrel"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+  if (const auto done = app::HandleInfoOptions(argc, argv)) return *done;
+  if (!app::DisplayThere(argc, argv)) {
+    if (const int code = CheckArgumentsOnly(argc, argv); code != 0) return code;
+  }
+  platform::qt::PrepareWebEngineEnvironment();
+  std::optional<std::string> reopen;
+  int code = 0;
+  {
+    QApplication qapp(argc, argv);
+    code = Run(argc, argv, reopen);
+  }
+  // Everything of this run is gone, the marker and the socket too.
+  return reopen ? Reopen(argv[0], *reopen) : code;
 }

@@ -82,32 +82,54 @@ TEST_F(CommandLineTest, helpAndVersion_printAndEndWithCode0_withoutADisplay) {
 
 struct WrongArguments {
   const char* name;
-  std::vector<std::string> args;  // "@ROOT" stands for a folder without settings.cfg
+  // "@ROOT" stands for a folder without settings.cfg, holding notes.txt.
+  std::vector<std::string> args;
   const char* message;
 };
 void PrintTo(const WrongArguments& c, std::ostream* os) { *os << c.name; }
 
 class WrongArgumentsTest : public CommandLineTest, public ::testing::WithParamInterface<WrongArguments> {};
 
-TEST_P(WrongArgumentsTest, clearMessageAndCode2) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+// On a terminal without a display the line on stderr is all there is.
+TEST_P(WrongArgumentsTest, withoutADisplay_theLineOnStderrAndCode2) {
+  const auto rooted = [this](std::string text) {
+    if (const auto at = text.find("@ROOT"); at != std::string::npos) text.replace(at, 5, root_.string());
+    return text;
+  };
   std::vector<std::string> args = GetParam().args;
-  for (auto& a : args) {
-    if (a == "@ROOT") a = root_.string();
-  }
-  const Outcome run = Tavrel(args);
+  for (auto& a : args) a = rooted(a);
+  const std::string message = rooted(GetParam().message);
+  std::ofstream(root_ / "notes.txt") << "not a course\n";
+  const Outcome run = Tavrel(args, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
   EXPECT_EQ(run.code, 2) << run.output;
-  EXPECT_NE(run.output.find(GetParam().message), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("tavrel --help"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.rfind("tavrel: " + message + "\n", 0), 0u) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrongArgumentsTest,
-    ::testing::Values(WrongArguments{"unknownOption", {"--fullscreen"}, "Unknown option 'fullscreen'"},
-                      WrongArguments{"missingFolder", {"/nonexistent/course"}, "is not a folder"},
-                      WrongArguments{"folderWithoutSettings", {"@ROOT"}, "holds no settings.cfg"},
-                      WrongArguments{"twoFolders", {"@ROOT", "@ROOT"}, "more than one course folder"}),
+    ::testing::Values(
+        WrongArguments{"unknownOption", {"--fullscreen"}, "Неизвестный параметр «--fullscreen»."},
+        WrongArguments{"missingFolder", {"/nonexistent/course"}, "Папка курса «/nonexistent/course» не найдена."},
+        WrongArguments{"folderWithoutSettings", {"@ROOT"}, "В папке «@ROOT» нет курса: в ней нет файла settings.cfg."},
+        WrongArguments{"aFileOtherThanSettings", {"@ROOT/notes.txt"},
+                       "«@ROOT/notes.txt» — не курс. Откройте папку курса или лежащий в ней файл settings.cfg."},
+        WrongArguments{"twoFolders", {"@ROOT", "@ROOT"}, "Программе можно указать только один курс."}),
     [](const ::testing::TestParamInfo<WrongArguments>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(CommandLineTest, wrongOption_pointsToTheHelp) {
+  const Outcome run = Tavrel({"--fullscreen"}, {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+  EXPECT_NE(run.output.find("tavrel --help"), std::string::npos) << run.output;
+}
+
+// What a file manager hands over when the learner opens the course's file.
+TEST_F(CommandLineTest, settingsFileArgument_opensItsCourse) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  const fs::path course = CopyCourse();
+  Child program({TAVREL_PROGRAM, (course / "settings.cfg").string()}, {"XDG_CONFIG_HOME=" + (root_ / "config").string()});
+  EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(course / "started.dat"); }, 60s));
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(course / "data" / "tmp.html"); }, 60s));
+  EXPECT_TRUE(program.Running());
+}
 
 // The folder name is passed on as the system's bytes: a blank and
 // characters outside Windows-1251 included.
