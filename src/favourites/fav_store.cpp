@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/cp1251.h"
+#include "base/error.h"
 #include "base/file.h"
 #include "base/path.h"
 
@@ -23,6 +25,15 @@ void SetShortString(std::array<std::uint8_t, kFavFileSize>& b, std::size_t at, s
   const std::size_t length = std::min(text.size(), max);
   b[at] = static_cast<std::uint8_t>(length);
   std::copy_n(text.begin(), length, b.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+}
+
+// An older copy that cannot be read counts as other bytes: the next name.
+bool SameBytes(const std::string& path, const std::string& bytes) {
+  try {
+    return base::ReadFile(path) == bytes;
+  } catch (const base::IoError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -69,6 +80,32 @@ void LoadFavorites(const std::string& app_dir, TFavFile& store) {
   // fails here rather than at the first add.
   const std::string block = base::ReadFilePrefix(path, kFavFileSize, base::Access::ReadWrite);
   std::copy(block.begin(), block.end(), store.bytes.begin());
+}
+
+std::string KeepUnloadedFavorites(const std::string& app_dir) {
+  const std::string path = app_dir + "fav.dat";
+  if (base::KindOf(path) != base::FileKind::Regular) return "";
+  // The program writes 54016 bytes; anything far larger is no list of the
+  // learner's, and is not read whole into memory.
+  if (base::RegularFileSize(path) > kMaxKeptFavoritesBytes) {
+    throw base::IoError(base::W("Файл ") + base::DisplayPath(path) +
+                        base::W(" слишком велик, чтобы сохранить его копию; избранное не записано"));
+  }
+  const std::string old_bytes = base::ReadFile(path);
+  for (unsigned n = 0;; ++n) {
+    const std::string kept = path + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    const base::FileKind kind = base::KindOf(kept);
+    if (kind == base::FileKind::Missing) {
+      // One copy of the program runs at a time (started.dat): nobody else
+      // takes the free name before the rename.
+      base::WriteFileAtomic(kept, old_bytes, base::Durability::Learner);
+      return kept;
+    }
+    if (kind == base::FileKind::Regular && base::RegularFileSize(kept) == old_bytes.size() &&
+        SameBytes(kept, old_bytes)) {
+      return kept;
+    }
+  }
 }
 
 }  // namespace tavrel::favourites

@@ -48,6 +48,16 @@ inline constexpr std::size_t kFavCapacity = 100;
 // and writing, is an IoError and leaves the block as it was.
 void LoadFavorites(const std::string& app_dir, TFavFile& store);
 
+// Keeps the bytes of an app_dir + "fav.dat" that could not be loaded beside
+// it, before the first save over it: as "fav.dat.bad", or where an older one
+// holds other bytes, as the first free of "fav.dat.bad.1", "fav.dat.bad.2",
+// ... A kept file is never written over, and bytes kept once are not kept
+// twice. Returns the name that holds them; "" when there is no fav.dat. An
+// IoError (the old file unreadable, or larger than kMaxKeptFavoritesBytes,
+// or the copy not written) means nothing may be saved over it.
+std::string KeepUnloadedFavorites(const std::string& app_dir);
+inline constexpr std::uint64_t kMaxKeptFavoritesBytes = 16 * 1024 * 1024;
+
 // Writes the 54016 bytes to app_dir + "fav.dat" through a temporary file, so
 // a failure (IoError) leaves the old file whole.
 void SaveFavorites(const std::string& app_dir, const TFavFile& store);

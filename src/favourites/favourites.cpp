@@ -1,10 +1,30 @@
 #include "favourites/favourites.h"
 
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "favourites/fav_page.h"
 #include "favourites/title_lookup.h"
 
 namespace tavrel::favourites {
+
+void Favourites::LoadFavorites() {
+  try {
+    favourites::LoadFavorites(d_.app_dir, d_.store);
+  } catch (const base::IoError& error) {
+    // The store stays empty: a damaged list must not end the start-up, nor
+    // be lost when the learner's first new favourite is saved.
+    keep_before_save_ = true;
+    d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok, error.what());
+  }
+}
+
+void Favourites::Save() {
+  if (keep_before_save_) {
+    KeepUnloadedFavorites(d_.app_dir);
+    keep_before_save_ = false;
+  }
+  SaveFavorites(d_.app_dir, d_.store);
+}
 
 void Favourites::RenderFavorites() { favourites::RenderFavorites(d_.app_dir, d_.store, d_.pattern); }
 
@@ -38,7 +58,7 @@ void Favourites::AddFavorite() {
     d_.store.SetTitle(free, LookUpTitle(d_.app_dir + "data\\" + d_.store.PagePath(free)));
   }
 
-  SaveFavorites(d_.app_dir, d_.store);
+  Save();
   RenderFavorites();
   d_.show_page(doc);
 }
@@ -46,7 +66,7 @@ void Favourites::AddFavorite() {
 void Favourites::DeleteFavorite(std::uint16_t index) {
   // Only a hand-made link carries a number beyond the block.
   if (!DeleteRecord(d_.store, index)) return;
-  SaveFavorites(d_.app_dir, d_.store);
+  Save();
   RenderFavorites();
 }
 

@@ -29,12 +29,21 @@ class Favourites final : public FavouritesService {
   };
   explicit Favourites(Deps deps) : d_(std::move(deps)) {}
 
+  // Reads fav.dat into the store. A file that cannot be loaded (empty, cut
+  // short, not to be opened for writing) is told of with its error, and the
+  // start-up goes on with no favourites; its bytes are kept beside it before
+  // the first save over it (KeepUnloadedFavorites).
+  void LoadFavorites();
+
   void RenderFavorites() override;
   void AddFavorite() override;
   void DeleteFavorite(std::uint16_t index) override;
 
  private:
+  void Save();
+
   Deps d_;
+  bool keep_before_save_ = false;
 };
 
 }  // namespace tavrel::favourites

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/cp1251.h"
@@ -337,6 +339,141 @@ TEST_F(FavouritesTest, saveFailingAtAnyStep_leavesTheOldFavDatWholeAndNoTemporar
   SaveFavorites(app_dir_, store_);
   EXPECT_EQ(TFavFile{}.PagePath(0), "");
   EXPECT_NE(FavDat(), old) << "a good disk takes the change";
+}
+
+// ---- a fav.dat that cannot be loaded ----
+
+// A damaged fav.dat, and the older kept copies beside it.
+struct DamagedCase {
+  const char* name;
+  std::string fav;
+  std::vector<std::pair<std::string, std::string>> older;  // kFolder: a folder of that name
+  std::vector<std::pair<std::string, std::string>> kept;   // every fav.dat.bad* afterwards
+  friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string kFolder = "<folder>";
+
+// The start of a real list: the header and most of one record.
+std::string CutShort() {
+  std::string bytes(kFavHeaderSize + 300, '\0');
+  bytes[4] = 1;
+  bytes[kFavHeaderSize] = 11;
+  bytes.replace(kFavHeaderSize + 1, 11, "lesson.html");
+  return bytes;
+}
+
+class DamagedFavDat : public FavouritesTest, public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+  // Every fav.dat.bad* in the folder, with its bytes; folders as kFolder.
+  std::vector<std::pair<std::string, std::string>> Kept() const {
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& e : std::filesystem::directory_iterator(course_.root())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("fav.dat.bad", 0) != 0) continue;
+      kept.emplace_back(name, e.is_directory() ? kFolder : course_.Read(name));
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
+};
+
+TEST_P(DamagedFavDat, toldOfAndEmpty_firstSaveKeepsTheOldBytesBesideIt_laterSavesDoNot) {
+  const DamagedCase& c = GetParam();
+  course_.Write("fav.dat", c.fav);
+  for (const auto& [name, bytes] : c.older) {
+    if (bytes == kFolder) {
+      std::filesystem::create_directory(course_.root() / name);
+    } else {
+      course_.Write(name, bytes);
+    }
+  }
+  part().LoadFavorites();
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u);
+  EXPECT_EQ(platform_.boxes.shown[0].icon, platform::Icon::Error);
+  EXPECT_EQ(platform_.boxes.shown[0].text, "Файл " + course_.app_dir() + "fav.dat короче 54016 байт");
+  EXPECT_EQ(store_.bytes, TFavFile{}.bytes) << "favourites start empty";
+  EXPECT_EQ(FavDat(), c.fav) << "nothing written before a change";
+  EXPECT_EQ(Kept(), c.older);
+
+  Page("a.html", "A");
+  AddPage("a.html");
+  ASSERT_EQ(FavDat().size(), kFavFileSize);
+  EXPECT_EQ(store_.PagePath(0), "a.html");
+  EXPECT_EQ(FavDat().substr(At(0), 7), "\x06" "a.html");
+  EXPECT_EQ(Kept(), c.kept);
+
+  part().DeleteFavorite(0);
+  EXPECT_EQ(FavDat(), std::string(kFavFileSize, '\0'));
+  EXPECT_EQ(Kept(), c.kept) << "the list the program wrote is not kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Load, DamagedFavDat,
+    ::testing::Values(
+        DamagedCase{"empty", "", {}, {{"fav.dat.bad", ""}}},
+        DamagedCase{"cut_short", CutShort(), {}, {{"fav.dat.bad", CutShort()}}},
+        DamagedCase{"one_byte_short",
+                    std::string(kFavFileSize - 1, '\x11'),
+                    {},
+                    {{"fav.dat.bad", std::string(kFavFileSize - 1, '\x11')}}},
+        DamagedCase{"older_copy_kept_and_numbered_past",
+                    CutShort(),
+                    {{"fav.dat.bad", "older"}},
+                    {{"fav.dat.bad", "older"}, {"fav.dat.bad.1", CutShort()}}},
+        DamagedCase{"two_older_copies",
+                    "",
+                    {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}},
+                    {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}, {"fav.dat.bad.2", ""}}},
+        DamagedCase{"same_bytes_kept_already", CutShort(), {{"fav.dat.bad", CutShort()}},
+                    {{"fav.dat.bad", CutShort()}}},
+        DamagedCase{"folder_under_the_name",
+                    "x",
+                    {{"fav.dat.bad", kFolder}},
+                    {{"fav.dat.bad", kFolder}, {"fav.dat.bad.1", "x"}}}),
+    [](const ::testing::TestParamInfo<DamagedCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(FavouritesTest, loadableFavDat_noMessage_andSavesKeepNoCopy) {
+  std::string fav(kFavFileSize, '\0');
+  fav[kFavHeaderSize] = 1;
+  fav[kFavHeaderSize + 1] = 'b';
+  course_.Write("fav.dat", fav + "beyond the block");
+  part().LoadFavorites();
+  EXPECT_TRUE(platform_.boxes.shown.empty());
+  EXPECT_EQ(store_.PagePath(0), "b");
+  part().DeleteFavorite(0);
+  EXPECT_EQ(FavDat(), std::string(kFavFileSize, '\0'));
+  EXPECT_FALSE(course_.Exists("fav.dat.bad"));
+}
+
+// A disk that cannot take the copy: nothing is saved over the old file, and
+// the next save, with room again, keeps it first.
+TEST_F(FavouritesTest, copyThatCannotBeWritten_savesNothing_theNextSaveKeepsItFirst) {
+  const std::string damaged(30000, '\x22');
+  course_.Write("fav.dat", damaged);
+  part().LoadFavorites();
+  Page("a.html", "A");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 20000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    AddPage("a.html");
+  } catch (const base::IoError&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(failed) << "the failure reaches the caller";
+  EXPECT_EQ(FavDat(), damaged);
+  EXPECT_FALSE(course_.Exists("fav.dat.bad"));
+
+  part().DeleteFavorite(0);
+  EXPECT_EQ(course_.Read("fav.dat.bad"), damaged);
+  EXPECT_EQ(FavDat().size(), kFavFileSize);
 }
 
 struct TitleCase {
