@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/file.h"
@@ -12,6 +14,43 @@ namespace tavrel::settings {
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// Style sheets are a few kilobytes; a larger one is not compared.
+constexpr std::uint64_t kMaxComparedSheetBytes = 4 * 1024 * 1024;
+
+// A sheet of the course: a regular file inside its folder, links followed.
+bool CourseSheet(const base::FolderBounds& course, const std::string& path) {
+  return base::FileExists(path) && course.Holds(path);
+}
+
+std::optional<std::string> SheetBytes(const base::FolderBounds& course, const std::string& path) {
+  if (!CourseSheet(course, path)) return std::nullopt;
+  const std::uint64_t size = base::RegularFileSize(path);
+  if (size > kMaxComparedSheetBytes) return std::nullopt;
+  try {
+    return base::ReadFilePrefix(path, static_cast<std::size_t>(size));
+  } catch (const base::IoError&) {
+    return std::nullopt;
+  }
+}
+
+// Whether one of the sheets in the list, other than `except`, holds exactly
+// these bytes.
+bool AnotherSheetHolds(const base::FolderBounds& course, const std::string& data,
+                       const std::vector<skin::TDovSkin>& styles, const std::string& except,
+                       const std::string& bytes) {
+  std::vector<std::string> seen = {except};
+  for (const skin::TDovSkin& style : styles) {
+    for (const std::string* sheet : {&style.normal_css, &style.large_css}) {
+      if (std::find(seen.begin(), seen.end(), *sheet) != seen.end()) continue;
+      seen.push_back(*sheet);
+      const std::string path = data + *sheet;
+      if (!CourseSheet(course, path) || base::RegularFileSize(path) != bytes.size()) continue;
+      if (SheetBytes(course, path) == bytes) return true;
+    }
+  }
+  return false;
+}
 
 platform::Control& AddImage(platform::Form& form, const char* name, platform::Rect bounds) {
   platform::Control& c = form.Add(name, platform::ControlKind::Image);
@@ -42,8 +81,37 @@ platform::Control& BuildDesign(platform::Form& form) {
 
 }  // namespace
 
-Tsett::Tsett(Deps deps)
+std::optional<std::string> StyleSheetFor(const std::vector<skin::TDovSkin>& styles, std::int32_t font_size,
+                                         std::int32_t text_style) {
+  if (text_style < 0 || static_cast<std::size_t>(text_style) >= styles.size()) return std::nullopt;
+  const skin::TDovSkin& entry = styles[static_cast<std::size_t>(text_style)];
+  return font_size == 1 ? entry.large_css : entry.normal_css;
+}
+
+void MatchStyleSheetToSaveCfg(const std::string& app_dir, const std::vector<skin::TDovSkin>& styles,
+                              std::int32_t font_size, std::int32_t text_style) {
+  const std::optional<std::string> named = StyleSheetFor(styles, font_size, text_style);
+  if (!named) return;
+  const std::string data = base::ReplaceAll(app_dir, "\\", "/") + "data\\";
+  const base::FolderBounds course(app_dir);
+  const std::optional<std::string> shown = SheetBytes(course, data + "style.css");
+  if (!shown) return;
+  const std::optional<std::string> wanted = SheetBytes(course, data + *named);
+  if (!wanted || *wanted == *shown) return;
+  // Only a sheet an Apply can have put there: the publisher's own stays.
+  if (!AnotherSheetHolds(course, data, styles, *named, *shown)) return;
+  try {
+    base::CopyFileAtomic(data + *named, data + "style.css", base::Durability::Learner);
+  } catch (const base::IoError&) {
+    // As in Apply: the old sheet stays, and the next start tries again.
+  }
+}
+
+Tsett::Tsett(Deps deps) : Tsett(std::move(deps), own_calls_) {}
+
+Tsett::Tsett(Deps deps, base::WriteCalls& calls)
     : d_(std::move(deps)),
+      calls_(calls),
       form_("sett"),
       bg_(BuildDesign(form_)),
       fontsize_(*form_.Find("fontsize")),
@@ -84,13 +152,17 @@ void Tsett::Image1Click() {
   const auto& styles = d_.skin.TextStyles;
   // No style selected (the list is empty or shorter than the index in
   // save.cfg): there is no sheet to copy, and the style choice stays as it was.
-  const bool has_style = k >= 0 && static_cast<std::size_t>(k) < styles.size();
-  const std::int32_t style = has_style ? k : d_.text_style_index;
-  if (has_style) {
-    const skin::TDovSkin& entry = styles[static_cast<std::size_t>(k)];
-    const std::string source = dir + "data\\" + (size == 1 ? entry.large_css : entry.normal_css);
+  const std::optional<std::string> sheet = StyleSheetFor(styles, size, k);
+  const std::int32_t style = sheet ? k : d_.text_style_index;
+  if (sheet) {
+    const std::string source = dir + "data\\" + *sheet;
+    // A sheet outside the course, named by its settings.cfg, is one that
+    // cannot be copied. style.css first, save.cfg last: see
+    // MatchStyleSheetToSaveCfg.
     try {
-      base::CopyFileAtomic(source, dir + "data\\style.css", base::Durability::Learner);
+      if (CourseSheet(base::FolderBounds(d_.app_dir), source)) {
+        base::CopyFileAtomic(source, dir + "data\\style.css", base::Durability::Learner);
+      }
     } catch (const base::IoError&) {
       // A failed copy goes unnoticed; the old style sheet stays whole.
     }
@@ -99,7 +171,7 @@ void Tsett::Image1Click() {
   const std::string save_cfg = dir + "save.cfg";
   if (base::FileExists(save_cfg)) {
     base::WriteFileAtomic(save_cfg, std::to_string(size) + "\r\n" + std::to_string(style) + "\r\n",
-                          base::Durability::Learner);
+                          base::Durability::Learner, calls_);
   } else {
     d_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
                   base::W("Файл ") + dir + base::W("save.cfg не найден. Переустановте программу"));

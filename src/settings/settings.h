@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/file.h"
 #include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
@@ -12,6 +15,22 @@
 #include "skin/skin_state.h"
 
 namespace tavrel::settings {
+
+// The style sheet a choice stands for, relative to data\: the large sheet of
+// style `text_style` for size 1, its normal sheet for any other size; nothing
+// for a style outside the list.
+std::optional<std::string> StyleSheetFor(const std::vector<skin::TDovSkin>& styles, std::int32_t font_size,
+                                         std::int32_t text_style);
+
+// Apply replaces data\style.css first and save.cfg last, so save.cfg holds
+// the last choice that was made whole. Run at start-up once save.cfg is
+// read: after a crash between the two writes, style.css holds another of the
+// course's sheets than the one save.cfg names, which is then copied over it
+// again; the learner finds the choice before the interrupted Apply in both.
+// A style.css that is none of the course's sheets (the publisher's own) is
+// left as it is, and so is everything when a file cannot be read or copied.
+void MatchStyleSheetToSaveCfg(const std::string& app_dir, const std::vector<skin::TDovSkin>& styles,
+                              std::int32_t font_size, std::int32_t text_style);
 
 // The settings dialog: text size and style. Apply copies the chosen style
 // sheet over data\style.css, records both choices in save.cfg and in the
@@ -30,6 +49,9 @@ class Tsett final : public SettingsService {
     std::function<void(const std::string& name)> show_page;
   };
   explicit Tsett(Deps deps);
+  // The same with the system calls of its save.cfg write given (a test's
+  // failing disk).
+  Tsett(Deps deps, base::WriteCalls& calls);
   Tsett(const Tsett&) = delete;
   Tsett& operator=(const Tsett&) = delete;
 
@@ -47,6 +69,8 @@ class Tsett final : public SettingsService {
   void KeyPress(char& key);
 
   Deps d_;
+  base::WriteCalls own_calls_;
+  base::WriteCalls& calls_;
   platform::Form form_;
   platform::Control& bg_;
   platform::Control& fontsize_;

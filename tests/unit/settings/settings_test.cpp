@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/error.h"
+#include "base/file.h"
+#include "base/text.h"
 #include "fakes.h"
 #include "temp_course.h"
 
@@ -28,10 +35,13 @@ class SettingsTest : public ::testing::Test {
       course_.Write("data/css/large" + n + ".css", "large " + n);
     }
     skin_.SkinImages.push_back({"settings.bmp", settings_bmp_});
-    dialog_ = std::make_unique<Tsett>(Tsett::Deps{
-        platform_.boxes, platform_.dialogs, app_dir_, skin_, store_, font_size_, text_style_,
-        doc_path_, [this](const std::string& name) { platform_.log.push_back("show page " + name); }});
+    dialog_ = std::make_unique<Tsett>(Deps());
     platform_.windows.Attach(dialog_->form());
+  }
+
+  Tsett::Deps Deps() {
+    return {platform_.boxes, platform_.dialogs, app_dir_, skin_, store_, font_size_, text_style_,
+            doc_path_, [this](const std::string& name) { platform_.log.push_back("show page " + name); }};
   }
 
   platform::Control& Get(const char* name) { return *dialog_->form().Find(name); }
@@ -232,6 +242,140 @@ TEST_F(SettingsTest, keyboardAndDrag) {
     Get("Image2").on_mouse_down(button, 10, 5);
     EXPECT_TRUE(Logged("move sett"));
   }
+}
+
+// ---- a crash between the two writes of Apply ----
+
+// The disk of a crash right after Apply's first write: save.cfg's new
+// bytes never take the old one's place.
+class CrashBeforeSaveCfg final : public base::WriteCalls {
+ public:
+  int Rename(const char*, const char*) override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+struct CrashCase {
+  const char* name;
+  bool crash_after_style_sheet;
+  std::string style_css;  // after the next start
+  std::string save_cfg;
+  friend void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CrashInApply : public SettingsTest, public ::testing::WithParamInterface<CrashCase> {};
+
+// The start-up's reading of save.cfg, then what it does with the sheet.
+void StartUpReading(const std::string& app_dir, const std::vector<skin::TDovSkin>& styles) {
+  const std::vector<std::string> lines = base::ReadLines(app_dir + "save.cfg");
+  ASSERT_EQ(lines.size(), 2u);
+  MatchStyleSheetToSaveCfg(app_dir, styles, base::StrToInt(lines[0]), base::StrToInt(lines[1]));
+}
+
+TEST_P(CrashInApply, nextStartFindsOneChoiceInBothFiles) {
+  const CrashCase& c = GetParam();
+  // An installed course: save.cfg and the sheet it names.
+  course_.Write("data/style.css", "normal 0");
+  CrashBeforeSaveCfg crash;
+  base::WriteCalls disk;
+  dialog_ = std::make_unique<Tsett>(Deps(), c.crash_after_style_sheet ? static_cast<base::WriteCalls&>(crash) : disk);
+  platform_.windows.Attach(dialog_->form());
+  if (c.crash_after_style_sheet) {
+    EXPECT_THROW(Show(1, 2, [&] { Click("Image1"); }), base::IoError);
+    ASSERT_EQ(course_.Read("data/style.css"), "large 2") << "the style sheet is written first";
+    ASSERT_EQ(course_.Read("save.cfg"), "0\r\n0\r\n");
+  } else {
+    Show(1, 2, [&] { Click("Image1"); });
+  }
+
+  StartUpReading(app_dir_, skin_.TextStyles);
+  EXPECT_EQ(course_.Read("data/style.css"), c.style_css);
+  EXPECT_EQ(course_.Read("save.cfg"), c.save_cfg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Apply, CrashInApply,
+    ::testing::Values(CrashCase{"after_the_style_sheet_the_old_choice", true, "normal 0", "0\r\n0\r\n"},
+                      CrashCase{"after_save_cfg_the_new_choice", false, "large 2", "1\r\n2\r\n"}),
+    [](const ::testing::TestParamInfo<CrashCase>& param_info) { return std::string(param_info.param.name); });
+
+// What the start-up finds in data\style.css beside save.cfg "1 2" (the large
+// sheet of style 2), and what it leaves there.
+struct StartCase {
+  const char* name;
+  std::function<void(const fakes::TempCourse&, std::vector<skin::TDovSkin>&)> arrange;
+  std::string style_css;  // "" when missing afterwards
+};
+
+// A file beside the course folder, outside it.
+std::filesystem::path Outside(const fakes::TempCourse& course) {
+  return course.root().parent_path() / (course.root().filename().string() + "-outside.css");
+}
+
+class StartUpSheet : public SettingsTest, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  ~StartUpSheet() override { std::filesystem::remove(Outside(course_)); }
+};
+
+TEST_P(StartUpSheet, onlyAnotherSheetOfTheCourseIsReplacedByTheNamedOne) {
+  course_.Write("save.cfg", "1\r\n2\r\n");
+  GetParam().arrange(course_, skin_.TextStyles);
+  StartUpReading(app_dir_, skin_.TextStyles);
+  EXPECT_EQ(course_.Exists("data/style.css") ? course_.Read("data/style.css") : "", GetParam().style_css);
+  EXPECT_EQ(course_.Read("save.cfg"), "1\r\n2\r\n");
+  EXPECT_TRUE(platform_.boxes.shown.empty());
+}
+
+using Styles = std::vector<skin::TDovSkin>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, StartUpSheet,
+    ::testing::Values(
+        StartCase{"the_named_sheet_stays",
+                  [](const fakes::TempCourse& c, Styles&) { c.Write("data/style.css", "large 2"); }, "large 2"},
+        StartCase{"another_sheet_is_replaced",
+                  [](const fakes::TempCourse& c, Styles&) { c.Write("data/style.css", "normal 1"); }, "large 2"},
+        StartCase{"the_publishers_own_sheet_stays",
+                  [](const fakes::TempCourse& c, Styles&) { c.Write("data/style.css", "old"); }, "old"},
+        StartCase{"a_missing_style_css_stays_missing",
+                  [](const fakes::TempCourse& c, Styles&) { c.Remove("data/style.css"); }, ""},
+        StartCase{"a_missing_named_sheet_changes_nothing",
+                  [](const fakes::TempCourse& c, Styles&) {
+                    c.Write("data/style.css", "normal 1");
+                    c.Remove("data/css/large2.css");
+                  },
+                  "normal 1"},
+        StartCase{"a_style_beyond_the_list_changes_nothing",
+                  [](const fakes::TempCourse& c, Styles& styles) {
+                    c.Write("data/style.css", "normal 1");
+                    styles.resize(2);
+                  },
+                  "normal 1"},
+        StartCase{"a_named_sheet_outside_the_course_is_not_read",
+                  [](const fakes::TempCourse& c, Styles& styles) {
+                    c.Write("data/style.css", "normal 1");
+                    std::ofstream(Outside(c)) << "outside";
+                    styles[2].large_css = "..\\..\\" + Outside(c).filename().string();
+                  },
+                  "normal 1"},
+        StartCase{"a_style_css_linked_outside_stays",
+                  [](const fakes::TempCourse& c, Styles&) {
+                    std::ofstream(Outside(c)) << "normal 1";
+                    c.Remove("data/style.css");
+                    std::filesystem::create_symlink(Outside(c), c.root() / "data" / "style.css");
+                  },
+                  "normal 1"}),
+    [](const ::testing::TestParamInfo<StartCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(SettingsTest, applyWithASheetOutsideTheCourse_copiesNothing) {
+  const auto outside = Outside(course_);
+  std::ofstream(outside) << "outside";
+  skin_.TextStyles[1].normal_css = "..\\..\\" + outside.filename().string();
+  Show(0, 1, [&] { Click("Image1"); });
+  std::filesystem::remove(outside);
+  EXPECT_EQ(course_.Read("data/style.css"), "old");
+  EXPECT_EQ(course_.Read("save.cfg"), "0\r\n1\r\n");
 }
 
 }  // namespace
