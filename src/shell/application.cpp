@@ -3,6 +3,14 @@
 #include "shell/reader_keys.h"
 
 namespace tavrel::shell {
+namespace {
+
+platform::Platform WithBoxes(const platform::Platform& p, platform::MessageBoxes& boxes) {
+  return {boxes,   p.process,  p.loop,  p.timers,  p.registry,      p.marker, p.images,
+          p.windows, p.launcher, p.clock, p.dialogs, p.user_settings, p.app_dir};
+}
+
+}  // namespace
 
 Application::Application(platform::Platform& platform, Outside outside,
                          platform::PictureRef built_in_splash)
@@ -17,27 +25,28 @@ Application::Application(platform::Platform& platform, Services services,
 // calls none of them before they exist.
 Application::Application(platform::Platform& platform, std::optional<Services> services,
                          Outside outside, platform::PictureRef built_in_splash)
-    : platform_(platform),
-      report_(platform.boxes),
-      form1_(platform, report_,
+    : boxes_(platform.boxes),
+      platform_(WithBoxes(platform, boxes_)),
+      report_(platform_.boxes),
+      form1_(platform_, report_,
              services ? *services : Services{favourites_, form3_, outside.media, sett_}),
-      form2_(platform, form1_.form(), form1_.skin,
-             [this] { favourites::LoadFavorites(platform_.app_dir, form1_.favourites); },
+      form2_(platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
              std::move(built_in_splash),
              [this](platform::Control& button) { form1_.buttons().Attach(button); }),
       form3_({[this] {
                 const platform::Control* searcher = form1_.form().Find("searcher");
                 return searcher ? searcher->text() : std::string();
               },
-              form1_.skin.search_template, platform.app_dir, platform.boxes, platform.loop, platform.windows,
-              form1_.CurDoc.doc_path, [this](const std::string& name) { form1_.ShowPage(name); }}),
-      sett_({platform.boxes, platform.dialogs, platform.app_dir, form1_.skin, form1_.favourites,
+              form1_.skin.search_template, platform_.app_dir, platform_.boxes, platform_.loop,
+              platform_.windows, form1_.CurDoc.doc_path,
+              [this](const std::string& name) { form1_.ShowPage(name); }}),
+      sett_({platform_.boxes, platform_.dialogs, platform_.app_dir, form1_.skin, form1_.favourites,
              form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.doc_path,
              [this](const std::string& name) { form1_.ShowPage(name); }}),
-      favourites_({platform.boxes, platform.clock, platform.app_dir, form1_.favourites,
+      favourites_({platform_.boxes, platform_.clock, platform_.app_dir, form1_.favourites,
                    form1_.skin.favourites_template, form1_.CurDoc.doc_path, form1_.CurDoc.is_video,
                    [this](const std::string& name) { form1_.ShowPage(name); }}) {
-  form1_.SetStartupWindow(&form2_);
+  form1_.SetStartupWindow(&form2_, &boxes_);
   // Above the main window and below the messages, as the start-up window.
   sett_.form().SetOwner(&form1_.form());
   form1_.form().on_close = [this] { platform_.loop.Quit(); };

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "search/search_mod.h"
 #include "settings/settings.h"
+#include "shell/counted_boxes.h"
 #include "shell/services.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
@@ -44,7 +45,8 @@ class Application final {
   Application(platform::Platform& platform, std::optional<Services> services, Outside outside,
               platform::PictureRef built_in_splash);
 
-  platform::Platform& platform_;
+  CountedMessageBoxes boxes_;
+  platform::Platform platform_;  // the platform given, with boxes_ for its boxes
   ErrorReport report_;
   TForm1 form1_;
   skin::TForm2 form2_;

@@ -10,6 +10,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "pages/font_hints.h"
+#include "settings/settings.h"
 #include "shell/handler_policy.h"
 #include "shell/reader_keys.h"
 #include "skin/button_definitions.h"
@@ -43,7 +44,11 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
   skin::BuildMainFormDesign(form_);
   find_.Attach();
   frame_.Attach();
-  form_.on_show = [this] { RunReported(report_, [this] { FormShow(); }); };
+  form_.on_show = [this] {
+    const std::size_t messages = messages_ ? messages_->shown() : 0;
+    RunReported(report_, [this] { FormShow(); });
+    EndStartupAfterFault(messages);
+  };
   form_.on_key_down = [this](const platform::KeyStroke& key) {
     bool taken = false;
     RunReported(report_, [&] { taken = KeyDown(key); });
@@ -56,9 +61,23 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
   }
 }
 
-void TForm1::SetStartupWindow(skin::TForm2* startup) {
+void TForm1::SetStartupWindow(skin::TForm2* startup, const CountedMessageBoxes* messages) {
   startup_ = startup;
+  messages_ = messages;
   navigation_.SetStartupWindow(startup ? &startup->form() : nullptr);
+}
+
+void TForm1::EndStartupAfterFault(std::size_t messages_before) {
+  // The first page ends the start-up window (PageLoaded). A start that told
+  // the learner of a fault (a damaged file, a missing start page, a bad
+  // number in settings.cfg) and goes on with no page on its way would leave
+  // it over the main window for good, and the middle of the window out of
+  // reach: it goes with the show handler. A start without a word and without
+  // a page (no start button) keeps it until a page is shown. The history
+  // holds exactly the pages ShowPage has sent the browser to.
+  if (!startup_ || !messages_ || messages_->shown() == messages_before) return;
+  if (form_.closed() || !history_.entries().empty()) return;
+  startup_->form().Hide();
 }
 
 void TForm1::ConnectBrowser() {
@@ -151,6 +170,9 @@ void TForm1::ReadSaveCfg() {
   const std::string line2 = lines.size() > 1 ? lines[1] : std::string();
   TextStyleIndex = base::StrToInt(line2);
   FontSizeIndex = base::StrToInt(line1);
+  // A crash inside the settings dialog's Apply may have left the style sheet
+  // of another choice than save.cfg's.
+  settings::MatchStyleSheetToSaveCfg(platform_.app_dir, skin.TextStyles, FontSizeIndex, TextStyleIndex);
 }
 
 bool TForm1::KeyDown(const platform::KeyStroke& key) {

@@ -7,6 +7,7 @@
 #include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/platform.h"
+#include "shell/counted_boxes.h"
 #include "shell/cur_doc.h"
 #include "shell/error_report.h"
 #include "shell/find_in_page.h"
@@ -34,8 +35,9 @@ class TForm1 final : public PageShower, public ProgramStarter {
 
   platform::Form& form() { return form_; }
 
-  // The start-up window is created after the main window.
-  void SetStartupWindow(skin::TForm2* startup);
+  // The start-up window is created after the main window. `messages`
+  // counts every message the program shows.
+  void SetStartupWindow(skin::TForm2* startup, const CountedMessageBoxes* messages = nullptr);
 
   // Connects the events of the main browser, which exists once the window
   // system has attached the form.
@@ -78,6 +80,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   // folder cannot be written.
   bool CourseWritable();
   void ReadSaveCfg();
+  // After the show handler, with the number of messages shown before it.
+  void EndStartupAfterFault(std::size_t messages_before);
 
   platform::Platform& platform_;
   ErrorReport& report_;
@@ -94,6 +98,7 @@ class TForm1 final : public PageShower, public ProgramStarter {
   FindInPage find_;
   PageZoom zoom_;
   skin::TForm2* startup_ = nullptr;
+  const CountedMessageBoxes* messages_ = nullptr;
   bool marker_held_ = false;
 };
 

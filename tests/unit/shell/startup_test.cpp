@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -280,9 +281,9 @@ TEST_F(StartUpTest, shortConfiguration_isReportedByTheGeneralErrorReport) {
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("settings.cfg"), std::string::npos) << Boxes()[0];
-  // Shown as far as it got, with the start-up window still on screen.
+  // Shown as far as it got; the start-up window goes, as no page will.
   EXPECT_TRUE(Logged("show Form1"));
-  EXPECT_TRUE(app_->startup_window().form().visible());
+  EXPECT_FALSE(app_->startup_window().form().visible());
   EXPECT_FALSE(Logged("render favourites"));
   EXPECT_FALSE(platform_.loop.quit);
 }
@@ -372,13 +373,98 @@ TEST_F(StartUpTest, missingPatternFile_boxClosed_failsWithAnInputOutputError) {
   EXPECT_FALSE(Logged("render favourites"));
 }
 
-TEST_F(StartUpTest, shortFavourites_failTheStartUpWithAClearError) {
-  course_.Write("fav.dat", std::string(54015, '\0'));
-  course_.Remove("data/patterns/search.tpl");  // never reached
+TEST_F(StartUpTest, shortFavourites_toldWithTheirError_theStartUpGoesOnWithNone) {
+  std::string fav(54015, '\0');
+  fav[183] = 1;
+  fav[184] = 'a';
+  course_.Write("fav.dat", fav);
+  course_.Write("save.cfg", "1\r\n1\r\n");
   EXPECT_EQ(Run(), -1);
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("fav.dat"), std::string::npos) << Boxes()[0];
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Файл " + course_.app_dir() + "fav.dat короче 54016 байт"}));
+  EXPECT_TRUE(main().favourites.IsFree(0));
+  EXPECT_EQ(main().skin.search_template.prefix, "<ul>") << "the pattern files after it are read";
+  EXPECT_TRUE(Logged("render favourites"));
+  EXPECT_EQ(main().FontSizeIndex, 1);
   EXPECT_TRUE(Logged("show Form1"));
+  EXPECT_EQ(course_.Read("fav.dat"), fav) << "kept until a change is saved";
+}
+
+// The start-up window waits for the first page. After a message the start
+// goes on from, with no page on its way, it goes with the show handler; with
+// a page on its way, or after a start without a word, it is left to the page.
+struct SplashCase {
+  const char* name;
+  std::vector<std::string> config;  // beside a start button for index.html
+  std::function<void(const fakes::TempCourse&)> arrange;
+  std::size_t messages;
+  bool page_on_its_way;
+  friend void PrintTo(const SplashCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StartUpSplash : public StartUpTest, public ::testing::WithParamInterface<SplashCase> {};
+
+TEST_P(StartUpSplash, goesAfterAMessageWithNoPageOnItsWay) {
+  const SplashCase& c = GetParam();
+  std::vector<std::string> config = {"MAINFORM_width=800", "MAINFORM_height=600",
+                                     "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                                     "START_button=1"};
+  config.insert(config.end(), c.config.begin(), c.config.end());
+  course_.WriteConfig(config);
+  course_.Write("data/patterns/top.htm", "<html>");
+  course_.Write("data/patterns/bottom.htm", "</html>");
+  course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>start</p>\r\n");
+  c.arrange(course_);
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Boxes().size(), c.messages) << ::testing::PrintToString(Boxes());
+  fakes::FakeBrowser* browser = platform_.windows.browser("datacenter");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->navigations.size(), c.page_on_its_way ? 1u : 0u);
+  EXPECT_TRUE(main().form().visible());
+  EXPECT_FALSE(main().form().closed());
+  const bool splash_left_to_the_page = c.page_on_its_way || c.messages == 0;
+  EXPECT_EQ(app_->startup_window().form().visible(), splash_left_to_the_page);
+  if (c.page_on_its_way) {
+    browser->on_document_complete();
+    EXPECT_FALSE(app_->startup_window().form().visible()) << "the first page ends it";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, StartUpSplash,
+    ::testing::Values(
+        SplashCase{"damaged_favourites_then_the_start_page", {},
+                   [](const fakes::TempCourse& c) { c.Write("fav.dat", ""); }, 1, true},
+        SplashCase{"damaged_favourites_and_no_start_page", {},
+                   [](const fakes::TempCourse& c) {
+                     c.Write("fav.dat", "short");
+                     c.Remove("data/index.html");
+                   },
+                   2, false},
+        SplashCase{"missing_start_page", {}, [](const fakes::TempCourse& c) { c.Remove("data/index.html"); }, 1,
+                   false},
+        SplashCase{"bad_header_number", {"HEADER_height=abc"}, [](const fakes::TempCourse&) {}, 1, false},
+        SplashCase{"missing_skin_then_the_start_page", {},
+                   [](const fakes::TempCourse& c) { c.Remove("skin.dll"); }, 1, true},
+        SplashCase{"missing_save_cfg_after_the_start_page", {},
+                   [](const fakes::TempCourse& c) { c.Remove("save.cfg"); }, 1, true},
+        SplashCase{"no_start_button_and_no_word", {"START_button=0"}, [](const fakes::TempCourse&) {}, 0, false}),
+    [](const ::testing::TestParamInfo<SplashCase>& param_info) { return std::string(param_info.param.name); });
+
+// A crash inside the settings dialog's Apply left the sheet of the new
+// choice in style.css and the old choice in save.cfg: the start puts the
+// sheet save.cfg names back.
+TEST_F(StartUpTest, styleSheetOfAnotherChoiceThanSaveCfgs_isReplacedByTheNamedOne) {
+  course_.WriteConfig({"MAINFORM_width=800", "SKIN1=plain,plain.css,plain_big.css", "SKIN2=dark,dark.css,dark_big.css"});
+  course_.Write("data/plain.css", "plain");
+  course_.Write("data/plain_big.css", "plain big");
+  course_.Write("data/dark.css", "dark");
+  course_.Write("data/dark_big.css", "dark big");
+  course_.Write("data/style.css", "dark big");
+  course_.Write("save.cfg", "0\r\n0\r\n");
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(course_.Read("data/style.css"), "plain");
+  EXPECT_EQ(course_.Read("save.cfg"), "0\r\n0\r\n");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(StartUpTest, favouritesAndPatterns_areLoaded) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/message_box.h"
+
+namespace tavrel::shell {
+
+// The platform's message boxes, counted, so that the show handler can tell
+// whether the start-up has told the learner of anything.
+class CountedMessageBoxes final : public platform::MessageBoxes {
+ public:
+  explicit CountedMessageBoxes(platform::MessageBoxes& boxes) : boxes_(boxes) {}
+
+  platform::Answer Show(platform::Icon icon, platform::Buttons buttons, const std::string& text) override {
+    ++shown_;
+    return boxes_.Show(icon, buttons, text);
+  }
+  std::size_t shown() const { return shown_; }
+
+ private:
+  platform::MessageBoxes& boxes_;
+  std::size_t shown_ = 0;
+};
+
+}  // namespace tavrel::shell
