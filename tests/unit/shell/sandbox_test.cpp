@@ -243,11 +243,16 @@ TEST(FindSandboxHost, takesWhatExists_andNothingThatDoesNot) {
   Environment missing = base;
   missing["WAYLAND_DISPLAY"] = "not-a-socket";
   missing["PULSE_SERVER"] = "tcp:localhost:4713";
-  missing["XDG_RUNTIME_DIR"] = "relative/run";
   host = FindSandboxHost(missing);
-  EXPECT_EQ(host.wayland_socket, "");
+  EXPECT_EQ(host.wayland_socket, "") << "a file, not a socket";
   EXPECT_EQ(host.pulse_socket, "") << "a server over the network is no socket to pass";
+  missing["XDG_RUNTIME_DIR"] = "relative/run";
+  missing.erase("PULSE_SERVER");
+  missing["WAYLAND_DISPLAY"] = "wayland-0";
+  host = FindSandboxHost(missing);
   EXPECT_EQ(host.runtime_dir, "");
+  EXPECT_EQ(host.wayland_socket, "");
+  EXPECT_EQ(host.pulse_socket, "");
 
   // The display of this test run, where it has one on this machine.
   if (const char* display = std::getenv("DISPLAY"); display && fs::exists(X11SocketOf(display))) {
