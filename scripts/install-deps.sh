@@ -10,6 +10,8 @@ packages=(
   libasound2-dev libx11-dev
   # run
   libqt6webenginecore6-bin qt6-qpa-plugins fonts-dejavu-core
+  # the sandbox of a course's games and programs
+  bubblewrap
   # tests and the headless run
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libgl1-mesa-dri

@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 deb=$(ls "$tmp"/out/tavrel_*.deb)
 dpkg-deb --field "$deb" Depends | grep -q "libqt6webenginewidgets6" || fail "no library dependencies from dpkg-shlibdeps"
 dpkg-deb --field "$deb" Depends | grep -q "gstreamer1.0-plugins-good" || fail "no GStreamer plugins in Depends"
+dpkg-deb --field "$deb" Depends | grep -q "bubblewrap" || fail "no sandbox for the course's programs in Depends"
 
 root="$tmp/root"
 dpkg -x "$deb" "$root"
