@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "pulse_server.h"
 #include "temp_course.h"
 
 namespace tavrel::platform {
@@ -279,6 +280,17 @@ TEST_F(ContainedTest, endsWhenTheShellEnds) {
   ::kill(shell, SIGKILL);
   ::waitpid(shell, nullptr, 0);
   EXPECT_TRUE(WaitUntil([&] { return !running(); })) << "the program outlived the shell";
+}
+
+TEST_F(ContainedTest, playsThroughTheLearnersSoundServer) {
+  test_pulse::PulseServer pulse;
+  if (const std::string why = pulse.Start(); !why.empty()) GTEST_SKIP() << why;
+  course_.Write("sound.sh", "#!/bin/sh\npactl info > '" + Path("out.tmp") + "' 2>&1; mv '" + Path("out.tmp") +
+                                "' '" + Path("out") + "'\n");
+  fs::permissions(Path("sound.sh"), fs::perms::owner_all);
+  ASSERT_TRUE(launcher_.Start(In("sound.sh", {}, ".")));
+  ASSERT_TRUE(WaitUntilExists("out"));
+  EXPECT_NE(course_.Read("out").find("tavrel_test"), std::string::npos) << course_.Read("out");
 }
 
 TEST_F(ContainedTest, leavesNoZombie) {
