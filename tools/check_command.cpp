@@ -532,15 +532,24 @@ class CourseCheck {
         CheckShownPage(b.parameter, "settings.cfg", n, label);
         break;
       case 12:  // avi
-        if (!files_.FindFile("data/" + b.parameter)) {
-          findings_.Error("settings.cfg", n, label + ": medium " + Name("data\\" + b.parameter) + " not found");
-        }
+        CheckMedium(b.parameter, n, label);
         break;
       case 14:  // soft
         CheckProgram(b.parameter, n, label);
         break;
       default:
         break;
+    }
+  }
+
+  void CheckMedium(const std::string& name, std::size_t n, const std::string& label) {
+    const std::string shown = Name("data\\" + name);
+    const Reach reach = Locate("data/" + name).reach;
+    if (reach == Reach::Outside) {
+      findings_.Error("settings.cfg", n,
+                      label + ": medium " + shown + " leads outside the course folder: the program does not play it");
+    } else if (reach != Reach::File) {
+      findings_.Error("settings.cfg", n, label + ": medium " + shown + " not found");
     }
   }
 

@@ -287,9 +287,12 @@ const OddCase kOddCases[] = {
            "HEADER_bg=header.bmp\n"
            "BUTTON1=data,html,..\\..\\secret.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
            "BUTTON2=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,avi,..\\..\\secret.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,avi,ext.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
            "SKIN=Classic,classic.css,classic_big.css\n"
            "START_button=2\n");
        fs::create_symlink(elsewhere / "secret.html", c.Path("data/ext.html"));
+       fs::create_symlink(elsewhere / "secret.html", c.Path("data/ext.avi"));
        fs::create_symlink(elsewhere / "folder", c.Path("data/extdir"));
        fs::create_symlink("Lessons/One.html", c.Path("data/alias.html"));
        c.Write("common/x.html", "<p>shared</p>\r\n");
@@ -306,6 +309,12 @@ const OddCase kOddCases[] = {
      {
          "settings.cfg:3: error: button 1: page 'data\\..\\..\\secret.html' lies outside the course folder: the "
          "program reports it as not found",
+         "settings.cfg:5: error: button 3: medium 'data\\..\\..\\secret.avi' leads outside the course folder: the "
+         "program does not play it",
+         "settings.cfg:6: error: button 4: medium 'data\\ext.avi' leads outside the course folder: the program does "
+         "not play it",
+         "data/ext.avi:1: error: is a symbolic link out of the course folder: the search passes over it and the "
+         "program takes it for a missing file",
          "data/ext.html:1: error: is a symbolic link out of the course folder: the search passes over it and the "
          "program takes it for a missing file",
          "data/extdir:1: error: is a symbolic link out of the course folder: the search passes over it and the "
@@ -330,7 +339,7 @@ const OddCase kOddCases[] = {
          "for a missing file",
          "data/index.html:5: error: link '..%2f..%2fpic.png' leads outside the course folder: the program takes it "
          "for a missing file",
-         "13 errors, 0 warnings in 4 pages",
+         "16 errors, 0 warnings in 4 pages",
      }},
     {"pagesPastTheSearchLimit_warningAtTheFirstInWalkOrder",
      [](CheckToolTest& c, const fs::path&) {
