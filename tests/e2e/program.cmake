@@ -88,9 +88,19 @@ if(TARGET tavrel)
   add_dependencies(reading_test demo-course)
 endif()
 
+if(TARGET tavrel)
+  add_executable(desktop_start_test desktop_start_test.cpp)
+  target_link_libraries(desktop_start_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(desktop_start_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_CMAKE="${CMAKE_COMMAND}"
+    TAVREL_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(desktop_start_test demo-course tavrel)
+endif()
+
 # The window tests run twice: on the bare X server and under openbox.
 foreach(wm none openbox)
-  foreach(binary window_test startup_window_test reading_test)
+  foreach(binary window_test startup_window_test reading_test desktop_start_test)
     if(TARGET ${binary})
       string(REPLACE "_test" "" name ${binary})
       set(test e2e_${name})

@@ -1,6 +1,7 @@
 #include "platform/qt/instance_channel_qt.h"
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QWidget>
+
+#include <cstdlib>
 
 #include "base/path.h"
 
@@ -34,6 +37,46 @@ QString FileNamePart(const QByteArray& text) {
     out += plain ? QLatin1Char(c) : QLatin1Char('_');
   }
   return out;
+}
+
+// Whether a window manager runs on the X display: the window that
+// _NET_SUPPORTING_WM_CHECK names carries the property itself. The root's
+// property outlives a window manager that was killed.
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
+  const auto check = [c] {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }();
+  if (check == XCB_ATOM_NONE) return false;
+  const auto named = [c, check](xcb_window_t window) -> xcb_window_t {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
+      found = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return found;
+  };
+  const xcb_window_t supporting = named(root);
+  return supporting != xcb_window_t{XCB_WINDOW_NONE} && named(supporting) == supporting;
+}
+
+// Without a window manager Qt gives a window the keyboard with the time of
+// the last event it saw, and the X server ignores a request older than the
+// last change of focus: another program focused since wins. A later start is
+// the learner's own doing now, so the focus is set for the present time.
+void FocusWithoutWindowManager(QWidget& window) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !window.windowHandle()) return;
+  xcb_connection_t* const c = x11->connection();
+  const xcb_screen_t* const screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen || WindowManagerRuns(c, screen->root)) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window.winId()), XCB_CURRENT_TIME);
+  xcb_flush(c);
 }
 
 }  // namespace
@@ -130,12 +173,12 @@ void ForwardingInstanceMarker::Release() {
 void BringToFront(QWidget& window) {
   if (!window.isVisible()) return;
   if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  QWidget* const modal = QApplication::activeModalWidget();
+  QWidget& front = modal && modal != &window ? *modal : window;
   window.raise();
-  window.activateWindow();
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &window) {
-    modal->raise();
-    modal->activateWindow();
-  }
+  front.raise();
+  front.activateWindow();
+  FocusWithoutWindowManager(front);
 }
 
 }  // namespace tavrel::platform::qt
