@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/course_program.h"
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/path.h"
@@ -64,8 +65,10 @@ constexpr std::string_view kUsage =
     "settings.cfg  every line belongs to a section and passes its handler (the\n"
     "              line numbers are those 'cfg decode' prints); every picture\n"
     "              it names is in skin.dll and is a bitmap the program reads;\n"
-    "              every button's page, video and program exists; every text\n"
-    "              style's sheets exist in data.\n"
+    "              every button's page, video and program exists inside the\n"
+    "              course folder (a program by an absolute path, or one not\n"
+    "              in the course, is never started); every text style's\n"
+    "              sheets exist in data.\n"
     "patterns      data/patterns/favorities.tpl and search.tpl exist and set\n"
     "              every piece.\n"
     "pages         every .htm, .html and .edf below data: its templates and\n"
@@ -553,39 +556,35 @@ class CourseCheck {
     }
   }
 
-  // The program of a command line: its first word, in double quotes when it
-  // holds blanks. A bare name not in the course is left to the system's
-  // search path.
+  // The program of a command line, found as the program finds it: a file of
+  // the course only, never one of the system's.
   void CheckProgram(const std::string& command_line, std::size_t n, const std::string& label) {
-    std::string_view rest = command_line;
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    std::string program;
-    if (!rest.empty() && rest.front() == '"') {
-      const std::size_t end = rest.find('"', 1);
-      program = std::string(rest.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
-    } else {
-      program = std::string(rest.substr(0, rest.find(' ')));
-    }
-    if (program.empty()) {
-      findings_.Error("settings.cfg", n, label + ": no program given");
-      return;
-    }
-    if (base::IsAbsolute(program)) {
-      if (!base::FileExists(program)) {
-        findings_.Warning("settings.cfg", n, label + ": program " + Name(program) + " is not on this machine");
-      }
-      return;
-    }
-    const bool path_given = program.find_first_of("/\\") != std::string::npos;
-    if (files_.FindFile(program)) return;
-    if (path_given) {
-      findings_.Error("settings.cfg", n, label + ": program " + Name(program) + " not found in the course");
-    } else {
-      findings_.Warning("settings.cfg", n,
-                        label + ": program " + Name(program) +
-                            " is not in the course folder; it is left to the system's search path");
+    const base::ProgramStart start = base::CommandLineStart(command_line);
+    const std::string program = Name(start.program);
+    const std::string not_started = ": the program does not start it and says so";
+    using Fault = base::CourseProgram::Fault;
+    switch (base::ResolveCourseProgram(app_dir_, start).fault) {
+      case Fault::None:
+        return;
+      case Fault::NoProgram:
+        findings_.Error("settings.cfg", n, label + ": no program given");
+        return;
+      case Fault::Absolute:
+        findings_.Error("settings.cfg", n,
+                        label + ": program " + program + " is named by an absolute path; only the course's own "
+                                "programs are started" + not_started);
+        return;
+      case Fault::OutsideCourse:
+        findings_.Error("settings.cfg", n,
+                        label + ": program " + program + " leads outside the course folder" + not_started);
+        return;
+      case Fault::Missing:
+        findings_.Error("settings.cfg", n,
+                        label + ": program " + program + " not found in the course" + not_started);
+        return;
     }
   }
+
 
   void CheckTextStyle(const std::string& line, std::size_t n) {
     std::vector<skin::TDovSkin> styles;

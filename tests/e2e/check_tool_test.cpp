@@ -165,7 +165,8 @@ TEST_F(CheckToolTest, oneOfEachFault_reportedAsFileLineSeverityText_andCode1) {
       "settings.cfg:5: error: the start-up ends at this line: 'tal' is not a valid integer value",
       "settings.cfg:6: error: button 1: page 'data\\nopage.html' not found",
       "settings.cfg:7: error: button 2: medium 'data\\film.avi' not found",
-      "settings.cfg:8: error: button 3: program 'tools\\run.exe' not found in the course",
+      "settings.cfg:8: error: button 3: program 'tools\\run.exe' not found in the course: the program does not "
+      "start it and says so",
       "settings.cfg:9: error: the program reports \"Ошибка в конфигурационном файле. Неверно указан подтип "
       "кнопки 4.\" and ends on OK",
       "settings.cfg:10: error: text style 'Classic': large style sheet 'data\\missing_big.css' not found",
@@ -340,6 +341,30 @@ const OddCase kOddCases[] = {
          "data/index.html:5: error: link '..%2f..%2fpic.png' leads outside the course folder: the program takes it "
          "for a missing file",
          "16 errors, 0 warnings in 4 pages",
+     }},
+    {"coursePrograms_onlyTheCoursesOwnAreStarted",
+     [](CheckToolTest& c, const fs::path& elsewhere) {
+       c.WriteSettings(
+           "MAINFORM_width=1000\n"
+           "HEADER_bg=header.bmp\n"
+           "BUTTON1=data,soft,/usr/bin/touch owned,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,soft,sh -c \"touch ~/owned\",10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,soft,out.sh,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,soft,Tools\\RUN.sh --fast,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON5=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "SKIN=Classic,classic.css,classic_big.css\n"
+           "START_button=5\n");
+       fs::create_symlink(elsewhere / "secret.html", c.Path("out.sh"));
+       c.Write("tools/run.sh", "#!/bin/sh\n");
+     },
+     {
+         "settings.cfg:3: error: button 1: program '/usr/bin/touch' is named by an absolute path; only the "
+         "course's own programs are started: the program does not start it and says so",
+         "settings.cfg:4: error: button 2: program 'sh' not found in the course: the program does not start it and "
+         "says so",
+         "settings.cfg:5: error: button 3: program 'out.sh' leads outside the course folder: the program does not "
+         "start it and says so",
+         "3 errors, 0 warnings in 2 pages",
      }},
     {"pagesPastTheSearchLimit_warningAtTheFirstInWalkOrder",
      [](CheckToolTest& c, const fs::path&) {
