@@ -165,7 +165,10 @@ TEST_P(DamagedFavouritesTest, messageAnswered_startPageShownAndTheSplashGone_fir
   ASSERT_TRUE(fs::exists(root_ / "fav.dat.bad"));
   EXPECT_EQ(fs::file_size(root_ / "fav.dat.bad"), 0u) << "the old, empty file";
   EXPECT_FALSE(fs::exists(root_ / "fav.dat.bad.1"));
-  EXPECT_TRUE(program_->Running());
+  // The keys reach the main window too.
+  ASSERT_TRUE(program_->Running());
+  Key("ctrl+q");
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, DamagedFavouritesTest, ::testing::Bool(), WindowManagerName);
