@@ -9,7 +9,9 @@
 namespace tavrel::platform {
 
 /// A decoded bitmap: immutable once made, shared by every control that shows
-/// it ("a copy of the picture" is a shared reference).
+/// it ("a copy of the picture" is a shared reference). An opaque picture is
+/// drawn from these very pixels, so it costs its width x height x 4 bytes
+/// however often it is shown.
 struct Picture {
   int width = 0;
   int height = 0;

@@ -3,7 +3,10 @@
 namespace tavrel::platform::qt {
 
 void SyncImage(ImageWidget& widget, const Control& control, PixmapCache& pixmaps) {
-  widget.Show(pixmaps.Get(control.picture()), control.stretch());
+  // Synced on every change of the control; the pixmap is asked for only
+  // when the picture itself changes.
+  if (widget.Shows(control.picture(), control.stretch())) return;
+  widget.Show(control.picture(), pixmaps.Get(control.picture()), control.stretch());
 }
 
 }  // namespace tavrel::platform::qt

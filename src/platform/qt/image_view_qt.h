@@ -15,8 +15,11 @@ class ImageWidget final : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
 
-  void Show(const QPixmap& pixmap, bool stretch) {
-    if (pixmap.cacheKey() == pixmap_.cacheKey() && stretch == stretch_) return;
+  bool Shows(const PictureRef& picture, bool stretch) const {
+    return picture == picture_ && stretch == stretch_;
+  }
+  void Show(const PictureRef& picture, const QPixmap& pixmap, bool stretch) {
+    picture_ = picture;
     pixmap_ = pixmap;
     stretch_ = stretch;
     update();
@@ -27,6 +30,7 @@ class ImageWidget final : public QWidget {
     if (pixmap_.isNull()) return;
     QPainter painter(this);
     if (stretch_) {
+      // Scaled as it is drawn: a scaled copy would cost as much again.
       painter.drawPixmap(rect(), pixmap_);
     } else {
       painter.drawPixmap(0, 0, pixmap_);
@@ -34,6 +38,7 @@ class ImageWidget final : public QWidget {
   }
 
  private:
+  PictureRef picture_;
   QPixmap pixmap_;
   bool stretch_ = false;
 };

@@ -8,8 +8,10 @@
 
 namespace tavrel::platform::qt {
 
-// One pixmap per picture, made on first use: a skin picture is shown by many
-// controls and shown again on every pointer movement over a button.
+// Pixmaps for pictures. An opaque picture (as every decoded bitmap is) is
+// drawn from its own pixels: its pixmap holds the picture and no copy, so a
+// skin costs what its pictures take however many controls show them. Any
+// other picture gets one opaque copy, made on first use.
 class PixmapCache final {
  public:
   // A null pixmap for no picture or a picture whose pixels do not fit its size.
@@ -20,7 +22,8 @@ class PixmapCache final {
     // Weak, so that a new picture made at the address of a freed one is not
     // mistaken for it.
     std::weak_ptr<const Picture> picture;
-    QPixmap pixmap;
+    bool opaque = false;
+    QPixmap copy;  // of a picture that is not opaque
   };
   std::unordered_map<const Picture*, Entry> entries_;
 };
