@@ -15,10 +15,13 @@ namespace tavrel::skin {
 inline constexpr std::size_t kSkinLeadIn = 39716;
 
 // The most memory the decoded pictures of one archive may take, four bytes a
-// pixel: far above any real skin, well below what a few kilobytes of hostile
-// run-length data could otherwise claim. A picture that would go past it is
-// refused as damaged before it is decoded.
-inline constexpr std::uint64_t kSkinPictureBudget = 512ull << 20;
+// pixel. That is what they cost once shown too: each picture is held once,
+// and every control that shows it draws from those pixels, scaled as it is
+// drawn. Far above any real skin (the demo's take 7 MB), and small enough
+// that the program, its web engine's processes included, stays within
+// 700 MB whatever a few kilobytes of hostile run-length data claim. A
+// picture that would go past it is refused as damaged before it is decoded.
+inline constexpr std::uint64_t kSkinPictureBudget = 128ull << 20;
 
 // Outcome of reading an archive: the entries read, and whether the read
 // stopped at a fault (the last entry then holds what it got).

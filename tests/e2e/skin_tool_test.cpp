@@ -57,7 +57,7 @@ std::string Entry(const std::string& name, const std::string& data) {
 }
 
 // The budget the program allows the decoded pictures of one archive.
-constexpr std::uint64_t kBudget = 512ull << 20;
+constexpr std::uint64_t kBudget = 128ull << 20;
 
 // The listing's last line.
 std::string Total(std::size_t entries, std::uint64_t data, std::uint64_t decoded) {
@@ -218,37 +218,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SkinToolTest, list_picturesPastTheBudget_areFlaggedWhereTheProgramRefusesThem) {
-  // Four pictures of 128 MiB decoded fill the budget exactly; the fifth
+  // One picture of 128 MiB decoded fills the budget exactly; the second
   // goes past it and ends the reading, as a damaged picture would.
   const std::string huge = EmptyRle8(8192, 4096);
   const std::uint64_t each = 8192ull * 4096 * 4;
   std::string archive = LeadIn();
-  for (int k = 1; k <= 5; ++k) archive += Entry("huge" + std::to_string(k) + ".bmp", huge);
+  for (int k = 1; k <= 2; ++k) archive += Entry("huge" + std::to_string(k) + ".bmp", huge);
   archive += Entry("after.bmp", Bitmap(1, 1, 0));
   Write("skin.dll", archive);
 
   const RunResult r = List();
   EXPECT_EQ(r.exit_code, 1);
   std::string expected;
-  for (int k = 1; k <= 5; ++k) {
+  for (int k = 1; k <= 2; ++k) {
     expected += "huge" + std::to_string(k) + ".bmp\t" + std::to_string(huge.size()) + "\t" +
-                std::to_string(each) + (k < 5 ? "\tpicture\n" : "\tdamaged\n");
+                std::to_string(each) + (k < 2 ? "\tpicture\n" : "\tdamaged\n");
   }
-  expected += Total(5, 5 * huge.size(), 4 * each) +
-              "; PAST THE BUDGET at entry 5: the program refuses it as damaged\n";
+  expected += Total(2, 2 * huge.size(), each) +
+              "; PAST THE BUDGET at entry 2: the program refuses it as damaged\n";
   EXPECT_EQ(r.out, expected);
-  EXPECT_NE(r.err.find("damaged at entry 5: picture \"huge5.bmp\" would take 134217728 bytes "
-                       "decoded, past the 536870912 bytes"),
+  EXPECT_NE(r.err.find("damaged at entry 2: picture \"huge2.bmp\" would take 134217728 bytes "
+                       "decoded, past the 134217728 bytes"),
             std::string::npos)
       << r.err;
 
   // One picture fewer fits.
-  archive = LeadIn();
-  for (int k = 1; k <= 4; ++k) archive += Entry("huge" + std::to_string(k) + ".bmp", huge);
-  Write("skin.dll", archive);
+  Write("skin.dll", LeadIn() + Entry("huge1.bmp", huge));
   const RunResult fits = List();
   EXPECT_EQ(fits.exit_code, 0) << fits.err;
-  EXPECT_NE(fits.out.find(Total(4, 4 * huge.size(), 4 * each) + "\n"), std::string::npos) << fits.out;
+  EXPECT_NE(fits.out.find(Total(1, huge.size(), each) + "\n"), std::string::npos) << fits.out;
 }
 
 // --- unpack -----------------------------------------------------------------

@@ -322,7 +322,10 @@ TEST_F(StartUpTest, skinPastThePictureBudget_reportedAsDamaged_andStartUpGoesOn)
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
-  EXPECT_EQ(platform_.images.decoded, 1 + 3) << "pictures past the budget were decoded";
+  // The splash picture, and as many of 128 MiB as fit beside it.
+  EXPECT_EQ(platform_.images.decoded,
+            1 + static_cast<int>((skin::kSkinPictureBudget - 9 * 9 * 4) / (8192ull * 4096 * 4)))
+      << "pictures past the budget were decoded";
   EXPECT_TRUE(Logged("show Form1"));
   EXPECT_TRUE(Logged("render favourites"));
   const auto& picture = app_->startup_window().form().Find("Image1")->picture();
