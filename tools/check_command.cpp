@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -27,11 +28,14 @@
 
 #include "base/course_program.h"
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "base/url.h"
 #include "command.h"
+#include "favourites/fav_store.h"
+#include "media_probe.h"
 #include "pages/link_rewriter.h"
 #include "pages/page_name.h"
 #include "pages/patterns.h"
@@ -55,7 +59,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  tavrel-tool check COURSE\n"
+    "  tavrel-tool check [--format=text|json|github] COURSE\n"
     "\n"
     "Checks the course folder COURSE as the program would read it and prints\n"
     "one finding per line, FILE:LINE: error|warning: text, FILE relative to\n"
@@ -85,7 +89,23 @@ constexpr std::string_view kUsage =
     "              course folder, are errors: the program passes over them.\n"
     "              A folder or a broken link named like a page is an error:\n"
     "              every search fails on it. Pages past the 65535 that the\n"
-    "              search reads are a warning naming the first of them.\n";
+    "              search reads are a warning naming the first of them.\n"
+    "encodings     a page or include saved as UTF-8 (or with its byte order\n"
+    "              mark), or naming another encoding than windows-1251 in a\n"
+    "              <meta>, is a warning: the learner sees other letters.\n"
+    "reach         a page no button, link, include or template leads to is a\n"
+    "              warning: only the search finds it.\n"
+    "media         every button's medium is opened with GStreamer, as the\n"
+    "              player does: one no decoder plays is an error, one of no\n"
+    "              length a warning.\n"
+    "learner files save.cfg missing or not two whole numbers, fav.dat of\n"
+    "              another size than 54016 bytes or with records the program\n"
+    "              leaves out, and a started.dat left behind.\n"
+    "\n"
+    "--format=json prints a JSON array of {file, line, severity, message} and\n"
+    "nothing else; --format=github prints GitHub Actions annotations.\n"
+    "\n"
+    "Example: tavrel-tool check --format=json ./course\n";
 
 // Files the program writes itself: links and includes may name them before
 // they exist.
@@ -232,16 +252,26 @@ class CourseFiles {
 
 enum class Severity { Error, Warning };
 
+struct Finding {
+  std::string file;  // UTF-8
+  std::size_t line = 1;
+  Severity severity = Severity::Error;
+  std::string message;  // UTF-8
+};
+
 class Findings {
  public:
   // file: relative, Windows-1251; text: UTF-8, with names given in 1251
   // through Name().
   void Add(Severity severity, const std::string& file, std::size_t line, const std::string& text) {
-    std::string out = base::ToUtf8(file) + ":" + std::to_string(line) + ": " +
-                      (severity == Severity::Error ? "error: " : "warning: ") + text + "\n";
-    if (!seen_.insert(out).second) return;
+    if (muted) return;
+    Finding f{base::ToUtf8(file), line, severity, text};
+    if (!seen_.insert(f.file + ":" + std::to_string(line) + (severity == Severity::Error ? "e" : "w") + text)
+             .second) {
+      return;
+    }
     (severity == Severity::Error ? errors_ : warnings_)++;
-    text_ += out;
+    all_.push_back(std::move(f));
   }
   void Error(const std::string& file, std::size_t line, const std::string& text) {
     Add(Severity::Error, file, line, text);
@@ -249,12 +279,15 @@ class Findings {
   void Warning(const std::string& file, std::size_t line, const std::string& text) {
     Add(Severity::Warning, file, line, text);
   }
-  const std::string& text() const { return text_; }
+  const std::vector<Finding>& all() const { return all_; }
   std::size_t errors() const { return errors_; }
   std::size_t warnings() const { return warnings_; }
+  // While set, nothing is recorded: names are followed for where they lead
+  // only.
+  bool muted = false;
 
  private:
-  std::string text_;
+  std::vector<Finding> all_;
   std::unordered_set<std::string> seen_;
   std::size_t errors_ = 0;
   std::size_t warnings_ = 0;
@@ -388,15 +421,21 @@ std::string EngineAddress(std::string_view link) {
 class CourseCheck {
  public:
   CourseCheck(std::string app_dir, const std::string& native_root)
-      : app_dir_(std::move(app_dir)), files_(native_root), course_(app_dir_) {}
+      : app_dir_(std::move(app_dir)), files_(native_root), course_(app_dir_) {
+    std::error_code ec;
+    course_root_ = fs::weakly_canonical(fs::path(native_root).parent_path(), ec);
+  }
 
   void Run() {
     ReadSkin();
     CheckConfiguration();
+    CheckLearnerFiles();
     CheckPatterns();
     CheckDataEntries();
     CheckSearchWalk();
     CheckPages();
+    CheckMedia();
+    CheckReachable();
   }
   const Findings& findings() const { return findings_; }
   std::size_t pages() const { return pages_; }
@@ -553,7 +592,272 @@ class CourseCheck {
                       label + ": medium " + shown + " leads outside the course folder: the program does not play it");
     } else if (reach != Reach::File) {
       findings_.Error("settings.cfg", n, label + ": medium " + shown + " not found");
+    } else {
+      media_.push_back({NativeOf(Locate("data/" + name).found), n, label + ": medium " + shown});
     }
+  }
+
+  // Each medium a button plays, opened as the player's library opens it.
+  void CheckMedia() {
+    if (media_.empty()) return;
+    MediaProber prober;
+    if (!prober.ready()) {
+      findings_.Warning("settings.cfg", media_.front().line,
+                        "media not checked: " + prober.fault() + "; the program plays them through the same library");
+      return;
+    }
+    for (const Medium& m : media_) {
+      const MediaProbe probe = prober.Probe(m.native);
+      switch (probe.verdict) {
+        case MediaProbe::Verdict::Plays: break;
+        case MediaProbe::Verdict::NoLength:
+          findings_.Warning("settings.cfg", m.line, m.label + " lasts no time: the panel shows at most one picture");
+          break;
+        case MediaProbe::Verdict::NoDecoder:
+          findings_.Error("settings.cfg", m.line,
+                          m.label + ": " + probe.detail + ": the program shows an empty panel in place of the page");
+          break;
+      }
+    }
+  }
+
+  // --- the learner's files ---
+
+  void CheckLearnerFiles() {
+    CheckSaveCfg();
+    CheckFavDat();
+    if (const base::FileKind kind = base::KindOf(app_dir_ + "started.dat"); kind == base::FileKind::Regular) {
+      findings_.Warning("started.dat", 1,
+                        "left by a run of the program: it is emptied at every start and does no harm; ship the "
+                        "course without it");
+    } else if (kind != base::FileKind::Missing) {
+      findings_.Error("started.dat", 1, "is not a file: the program cannot create its marker and ends at once");
+    }
+  }
+
+  void CheckSaveCfg() {
+    const std::string file = "save.cfg";
+    const std::string path = app_dir_ + file;
+    if (!base::FileExists(path)) {
+      findings_.Error(file, 1,
+                      "missing: at every start the program reports \"Файл ...save.cfg не найден. Переустановте "
+                      "программу\" and uses text size and style 0");
+      return;
+    }
+    std::vector<std::string> lines;
+    try {
+      lines = base::ReadLines(path);
+    } catch (const std::exception& e) {
+      findings_.Error(file, 1,
+                      "cannot be read (" + std::string(FailureOf(e).what()) +
+                          "): at every start the program reports the error and the learner's choices are not read");
+      return;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string line = i < lines.size() ? lines[i] : std::string();
+      try {
+        base::StrToInt(line);
+      } catch (const base::Error& e) {
+        findings_.Error(file, std::min(i + 1, lines.size() + 1),
+                        std::string(i == 0 ? "line 1 (text size)" : "line 2 (text style)") + " is " +
+                            (i < lines.size() ? "not a whole number: " + Name(line) : std::string("missing")) +
+                            ": at every start the program reports \"" + base::ToUtf8(e.what()) +
+                            "\" and keeps " + (i == 0 ? "text size 0" : "text style 0"));
+        return;
+      }
+    }
+  }
+
+  void CheckFavDat() {
+    const std::string file = "fav.dat";
+    const std::string path = app_dir_ + file;
+    const base::FileKind kind = base::KindOf(path);
+    if (kind == base::FileKind::Missing) return;
+    favourites::TFavFile store;
+    try {
+      favourites::LoadFavorites(app_dir_, store);
+    } catch (const base::Error& e) {
+      findings_.Error(file, 1,
+                      (kind == base::FileKind::Regular
+                           ? "is " + std::to_string(base::RegularFileSize(path)) + " bytes, not " +
+                                 std::to_string(favourites::kFavFileSize)
+                           : std::string("is not a file")) +
+                          ": at every start the program reports \"" + WithoutCourse(e.what()) +
+                          "\" and starts an empty list, keeping these bytes as fav.dat.bad at the first change");
+      return;
+    }
+    if (const std::uint64_t size = base::RegularFileSize(path); size > favourites::kFavFileSize) {
+      findings_.Warning(file, 1,
+                        "is " + std::to_string(size) + " bytes: the program reads the first " +
+                            std::to_string(favourites::kFavFileSize) +
+                            " and drops the rest at the first change of the favourites");
+    }
+    bool free_before = false;
+    for (std::size_t k = 0; k < favourites::kFavRecords; ++k) {
+      if (store.IsFree(k)) {
+        free_before = true;
+        continue;
+      }
+      const std::string page = store.PagePath(k);
+      const std::string record = "record " + std::to_string(k) + " (" + Name(page) + ")";
+      if (k == favourites::kFavCapacity) {
+        findings_.Warning(file, 1, record + " is past the 100 favourites: the next deletion clears it");
+      } else if (free_before) {
+        findings_.Warning(file, 1, record + " follows a free record: the next deletion moves it up");
+      }
+      const Target target = Locate("data/" + page);
+      if (target.reach == Reach::File) {
+        roots_.push_back(target.found);
+      } else {
+        findings_.Warning(file, 1, record + ": no such file in data: the favourites page leaves it out");
+      }
+    }
+  }
+
+  // A message of the program naming a file by its full path, as the course
+  // names it.
+  std::string WithoutCourse(const std::string& text) const {
+    return base::ToUtf8(base::ReplaceAll(text, base::DisplayPath(app_dir_), ""));
+  }
+
+  // --- what the learner can reach ---
+
+  // From the buttons and the favourites along links, includes and templates;
+  // a page none of them leads to is found by the search only.
+  void CheckReachable() {
+    std::unordered_set<std::string> seen;
+    std::deque<std::string> next(roots_.begin(), roots_.end());
+    const auto visit = [&](const std::string& name) {
+      if (seen.insert(name).second) next.push_back(name);
+    };
+    for (const std::string& root : roots_) seen.insert(root);
+    while (!next.empty()) {
+      const std::string name = std::move(next.front());
+      next.pop_front();
+      if (const std::string* link = files_.LinkNative(name)) {
+        // A link inside the course: the page it shows is reached too.
+        std::error_code ec;
+        const fs::path target = fs::weakly_canonical(*link, ec);
+        if (!ec) {
+          const std::string relative = target.lexically_relative(course_root_).generic_string();
+          if (auto converted = base::FromUtf8(relative)) visit(*converted);
+        }
+      }
+      const auto it = edges_.find(name);
+      if (it == edges_.end()) continue;
+      for (const std::string& to : it->second) visit(to);
+    }
+    // Past the first few, one line tells how many more there are.
+    constexpr std::size_t kShown = 10;
+    std::vector<const std::string*> unreached;
+    for (const std::string& page : checked_pages_) {
+      if (seen.count(page) == 0) unreached.push_back(&page);
+    }
+    for (std::size_t i = 0; i < unreached.size() && i <= kShown; ++i) {
+      if (i == kShown) {
+        findings_.Warning(*unreached[i], 1,
+                          "nothing leads to this page nor to the " + std::to_string(unreached.size() - kShown - 1) +
+                              " after it that the check does not list: the learner finds them through the search only");
+        break;
+      }
+      findings_.Warning(*unreached[i], 1,
+                        "no button, link, include or template leads to this page: the learner finds it "
+                        "through the search only");
+    }
+  }
+
+  // Where the page being read leads: its links, includes and templates.
+  void Lead(const std::string& to) { edges_[from_].push_back(to); }
+
+  // The links of a template or pattern file, followed but not reported:
+  // their faults are the pages' own.
+  void FollowFile(const std::string& found) {
+    if (!followed_.insert(found).second) return;
+    Text t;
+    try {
+      t = ReadPageText(NativeOf(found));
+    } catch (const std::exception&) {
+      return;
+    }
+    const std::string saved = from_;
+    from_ = found;
+    findings_.muted = true;
+    CheckLinks(found, t, 0, base::LowerAscii(t.text));
+    findings_.muted = false;
+    from_ = saved;
+  }
+
+  // --- encodings ---
+
+  // The program reads every page as Windows-1251; a page saved as UTF-8, or
+  // one naming another encoding, shows other letters than its author wrote.
+  void CheckEncoding(const std::string& file, const Text& t, const std::string& lower) {
+    const std::string& text = t.text;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+      findings_.Warning(file, 1,
+                        "begins with a UTF-8 byte order mark: the program reads Windows-1251 and shows it as "
+                        "'" + base::ToUtf8("\xEF\xBB\xBF") + "' at the top of the page");
+    } else if (const std::size_t first = FirstUtf8Cyrillic(text); first != std::string::npos) {
+      std::size_t end = first;
+      while (end + 1 < text.size() && end - first < 24 && (static_cast<unsigned char>(text[end]) & 0xFE) == 0xD0 &&
+             (static_cast<unsigned char>(text[end + 1]) & 0xC0) == 0x80) {
+        end += 2;
+      }
+      const std::string word = text.substr(first, end - first);
+      findings_.Warning(file, t.LineOf(first),
+                        "is written in UTF-8: the program reads Windows-1251 and shows '" + word + "' as " +
+                            Name(word) + "; save it as Windows-1251");
+    }
+    for (std::size_t at = lower.find("<meta"); at != std::string::npos; at = lower.find("<meta", at + 5)) {
+      const std::size_t close = lower.find('>', at);
+      const std::size_t charset = lower.find("charset", at);
+      if (charset == std::string::npos || charset > close) continue;
+      std::size_t v = charset + 7;
+      while (v < lower.size() && (lower[v] == ' ' || lower[v] == '=' || lower[v] == '"' || lower[v] == '\'')) ++v;
+      std::size_t e = v;
+      while (e < lower.size() && (std::isalnum(static_cast<unsigned char>(lower[e])) || lower[e] == '-' ||
+                                  lower[e] == '_' || lower[e] == ':' || lower[e] == '.')) {
+        ++e;
+      }
+      const std::string name = lower.substr(v, e - v);
+      if (name == "windows-1251" || name == "cp1251" || name == "x-cp1251" || name.empty()) continue;
+      findings_.Warning(file, t.LineOf(at),
+                        "names the encoding " + Name(name) +
+                            ": the web view reads the page as that, not as Windows-1251, and shows its Russian "
+                            "letters as '\xEF\xBF\xBD' or other signs");
+    }
+  }
+
+  // Where a text that is valid UTF-8 throughout holds its first Cyrillic
+  // letter; npos for any other text.
+  static std::size_t FirstUtf8Cyrillic(const std::string& text) {
+    std::size_t first = std::string::npos;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+      const unsigned char c = b[i];
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      std::size_t len = 0;
+      if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+      } else {
+        return std::string::npos;
+      }
+      if (i + len > n) return std::string::npos;
+      for (std::size_t k = 1; k < len; ++k) {
+        if ((b[i + k] & 0xC0) != 0x80) return std::string::npos;
+      }
+      if (first == std::string::npos && (c == 0xD0 || c == 0xD1)) first = i;
+      i += len;
+    }
+    return first;
   }
 
   // The program of a command line, found as the program finds it: a file of
@@ -616,6 +920,9 @@ class CourseCheck {
         findings_.Error(file.name, 1, "missing: the program reports it as damaged and ends");
         continue;
       }
+      // The favourites and results pages are built from it.
+      roots_.push_back(*found);
+      FollowFile(*found);
       std::set<std::string> seen;
       for (const std::string& raw : base::ReadLines(app_dir_ + *found)) {
         const std::string line = base::LowerAscii(raw);
@@ -759,6 +1066,10 @@ class CourseCheck {
       findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
     }
+    from_ = file;
+    checked_pages_.push_back(file);
+    const std::string lower = base::LowerAscii(t.text);
+    CheckEncoding(file, t, lower);
     const pages::PageHeader header = pages::ReadPageHeader(t.text);
     std::size_t body_from = 0;
     std::vector<std::string> includes;
@@ -766,8 +1077,13 @@ class CourseCheck {
       const std::size_t line = t.LineOf(header.open);
       for (const std::string* name : {&header.top, &header.bottom}) {
         if (name->empty()) continue;
-        const Reach reach = Locate("data/patterns/" + *name).reach;
-        if (reach == Reach::File) continue;
+        const Target target = Locate("data/patterns/" + *name);
+        const Reach reach = target.reach;
+        if (reach == Reach::File) {
+          Lead(target.found);
+          templates_.push_back(target.found);
+          continue;
+        }
         findings_.Error(file, line,
                         "template " + Name("data\\patterns\\" + *name) +
                             (reach == Reach::Outside ? " leads outside the course folder" : " not found") +
@@ -776,8 +1092,10 @@ class CourseCheck {
       if (header.open == 0) body_from = header.close + 2;
       includes = CheckIncludes(file, t, body_from);
     }
-    CheckLinks(file, t, body_from);
+    CheckLinks(file, t, body_from, lower);
     CheckIncludeFiles(includes);
+    for (const std::string& name : templates_) FollowFile(name);
+    templates_.clear();
   }
 
   // The blocks of a page body or an include text, in order; with no header
@@ -800,8 +1118,9 @@ class CourseCheck {
                         "include " + Name(name) + " leads outside the course folder: the program leaves it out");
       } else if (target.reach != Reach::File) {
         findings_.Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
-      } else if (includes_done_.insert(target.found).second) {
-        next.push_back(target.found);
+      } else {
+        Lead(target.found);
+        if (includes_done_.insert(target.found).second) next.push_back(target.found);
       }
     }
     return next;
@@ -817,20 +1136,23 @@ class CourseCheck {
         findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
         continue;
       }
+      from_ = file;
+      const std::string lower = base::LowerAscii(t.text);
+      CheckEncoding(file, t, lower);
       const std::vector<std::string> next = CheckIncludes(file, t, 0);
-      CheckLinks(file, t, 0);
+      from_ = file;
+      CheckLinks(file, t, 0, lower);
       CheckIncludeFiles(next);
     }
   }
 
-  void CheckLinks(const std::string& file, const Text& t, std::size_t from) {
+  void CheckLinks(const std::string& file, const Text& t, std::size_t from, const std::string& lower) {
     struct Link {
       std::size_t at;
       std::string value;
       bool is_src;
     };
     std::vector<Link> links;
-    const std::string lower = base::LowerAscii(t.text);
     for (const pages::LinkRule& rule : pages::kLinkRules) {
       const char quote = rule.sought.back();
       const bool is_src = rule.sought.front() == 's';
@@ -945,6 +1267,7 @@ class CourseCheck {
     const std::string leads = "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\"));
     switch (target.reach) {
       case Reach::File:
+        Lead(target.found);
         if (target.found != *normal) {
           findings_.Warning(file, line,
                             "link " + Name(shown) + " differs in letter case from " + Name(target.found) +
@@ -977,8 +1300,12 @@ class CourseCheck {
       return;
     }
     const std::string& page = target.page.name;
-    const Reach reach = page.empty() ? Reach::Missing : LocatePage(page).reach;
-    if (reach == Reach::File) return;
+    const Target located = page.empty() ? Target{} : LocatePage(page);
+    const Reach reach = located.reach;
+    if (reach == Reach::File) {
+      roots_.push_back(located.found);
+      return;
+    }
     const std::string shown = Name(base::IsAbsolute(page) ? page : "data\\" + page);
     if (reach == Reach::Outside) {
       findings_.Error(file, line,
@@ -994,9 +1321,66 @@ class CourseCheck {
   Findings findings_;
   skin::TDovImages images_;
   std::unordered_set<std::string> includes_done_;
+  struct Medium {
+    std::string native;
+    std::size_t line;
+    std::string label;
+  };
+  std::vector<Medium> media_;
+  // Found names (as on disk) where the learner starts, and where each file
+  // leads.
+  std::vector<std::string> roots_;
+  std::unordered_map<std::string, std::vector<std::string>> edges_;
+  std::string from_;
+  std::unordered_set<std::string> followed_;
+  std::vector<std::string> templates_;
+  std::vector<std::string> checked_pages_;
+  fs::path course_root_;
   std::size_t pages_ = 0;
   std::size_t start_line_ = 1;
 };
+
+// UTF-8 text as a JSON string; bytes that are no valid UTF-8 never reach
+// here (names are converted from Windows-1251).
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The escapes of a workflow command's data, and of its properties.
+std::string GithubEscape(std::string_view text, bool property) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '%') {
+      out += "%25";
+    } else if (c == '\r') {
+      out += "%0D";
+    } else if (c == '\n') {
+      out += "%0A";
+    } else if (property && c == ':') {
+      out += "%3A";
+    } else if (property && c == ',') {
+      out += "%2C";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -1005,10 +1389,20 @@ int RunCheckCommand(const Args& args) {
     WriteStdout(kUsage);
     return kExitOk;
   }
-  const auto parsed = ParseArgs(args, {});
-  if (!parsed || parsed->positional.size() != 1) {
-    std::fprintf(stderr, "tavrel-tool check: give one course folder\n%.*s", static_cast<int>(kUsage.size()),
-                 kUsage.data());
+  std::optional<ParsedArgs> parsed;
+  std::string format = "text";
+  Args rest;
+  for (std::string_view arg : args) {
+    if (arg.starts_with("--format=")) {
+      format = std::string(arg.substr(9));
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  parsed = ParseArgs(rest, {});
+  if (!parsed || parsed->positional.size() != 1 || (format != "text" && format != "json" && format != "github")) {
+    std::fprintf(stderr, "tavrel-tool check: give one course folder, and --format=text, json or github\n%.*s",
+                 static_cast<int>(kUsage.size()), kUsage.data());
     return kExitUsage;
   }
   std::string native(parsed->positional.front());
@@ -1019,10 +1413,32 @@ int RunCheckCommand(const Args& args) {
   CourseCheck check(native, native);
   check.Run();
   const Findings& f = check.findings();
-  WriteStdout(f.text());
-  WriteStdout(std::to_string(f.errors()) + (f.errors() == 1 ? " error, " : " errors, ") +
-              std::to_string(f.warnings()) + (f.warnings() == 1 ? " warning" : " warnings") + " in " +
-              std::to_string(check.pages()) + (check.pages() == 1 ? " page" : " pages") + "\n");
+  std::string out;
+  if (format == "json") {
+    out = "[";
+    for (const Finding& x : f.all()) {
+      out += std::string(out.size() == 1 ? "\n" : ",\n") + "{\"file\":" + JsonString(x.file) +
+             ",\"line\":" + std::to_string(x.line) + ",\"severity\":\"" +
+             (x.severity == Severity::Error ? "error" : "warning") + "\",\"message\":" + JsonString(x.message) + "}";
+    }
+    out += f.all().empty() ? "]\n" : "\n]\n";
+  } else if (format == "github") {
+    // Workflow commands: each finding becomes an annotation on its line.
+    for (const Finding& x : f.all()) {
+      out += std::string(x.severity == Severity::Error ? "::error" : "::warning") +
+             " file=" + GithubEscape(x.file, true) + ",line=" + std::to_string(x.line) +
+             "::" + GithubEscape(x.message, false) + "\n";
+    }
+  } else {
+    for (const Finding& x : f.all()) {
+      out += x.file + ":" + std::to_string(x.line) + ": " + (x.severity == Severity::Error ? "error: " : "warning: ") +
+             x.message + "\n";
+    }
+    out += std::to_string(f.errors()) + (f.errors() == 1 ? " error, " : " errors, ") + std::to_string(f.warnings()) +
+           (f.warnings() == 1 ? " warning" : " warnings") + " in " + std::to_string(check.pages()) +
+           (check.pages() == 1 ? " page" : " pages") + "\n";
+  }
+  WriteStdout(out);
   return f.errors() == 0 ? kExitOk : kExitFailed;
 }
 

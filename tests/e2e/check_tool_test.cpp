@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,30 @@ std::string Bitmap() {
   b += std::string("\x01\x00\x18\x00", 4);
   b.append(24, '\0');
   b.append(4, '\x7f');
+  return b;
+}
+
+// A WAV file of `samples` samples of silence, 8 kHz mono.
+std::string Wav(std::uint32_t samples) {
+  std::string b = "RIFF";
+  Put32(b, 36 + 2 * samples);
+  b += "WAVEfmt ";
+  Put32(b, 16);
+  b += std::string("\x01\x00\x01\x00", 4);
+  Put32(b, 8000);
+  Put32(b, 16000);
+  b += std::string("\x02\x00\x10\x00", 4);
+  b += "data";
+  Put32(b, 2 * samples);
+  b.append(2 * samples, '\0');
+  return b;
+}
+
+// Bytes no decoder makes sense of, the same at every run.
+std::string Noise(std::size_t size) {
+  std::mt19937 random(14);
+  std::string b;
+  for (std::size_t i = 0; i < size; ++i) b += static_cast<char>(random() & 0xFF);
   return b;
 }
 
@@ -106,6 +131,7 @@ class CheckToolTest : public ::testing::Test {
           "<form action=\"?keyword\"></form> <a href=\"fav.tmp?delete=1\">del</a>\r\n");
     Write("data/Lessons/One.html", "<a HREF=\"index.html\">back</a>\r\n");
     Write("data/pic.png", "png");
+    Write("save.cfg", "0\r\n0\r\n");
     Write("games/paint/paint.exe", "");
     Write("games/differ/differ.exe", "");
   }
@@ -200,7 +226,12 @@ TEST_F(CheckToolTest, oneOfEachFault_reportedAsFileLineSeverityText_andCode1) {
       "does not exist",
       "data/index.html:7: error: empty link: the program shows the folder data as a missing page",
       "data/parts/menu.inc:1: error: link 'gone.html' leads to 'data\\gone.html', which does not exist",
-      "23 errors, 9 warnings in 2 pages",
+      // With no page at start, nothing leads to either page.
+      "data/Lessons/One.html:1: warning: no button, link, include or template leads to this page: the learner finds "
+      "it through the search only",
+      "data/index.html:1: warning: no button, link, include or template leads to this page: the learner finds it "
+      "through the search only",
+      "23 errors, 11 warnings in 2 pages",
   };
   EXPECT_EQ(Lines(r.out), expected) << r.out;
 }
@@ -268,7 +299,9 @@ const OddCase kOddCases[] = {
          "data/index.html:2: error: include 'data\\fifo.html' not found: the program leaves it out",
          "data/index.html:2: error: link 'fifo.html' leads to 'data\\fifo.html', which is not a file",
          "data/index.html:2: error: link 'sock.html' leads to 'data\\sock.html', which is not a file",
-         "7 errors, 0 warnings in 2 pages",
+         "data/Lessons/One.html:1: warning: no button, link, include or template leads to this page: the learner "
+         "finds it through the search only",
+         "7 errors, 1 warning in 2 pages",
      }},
     {"folderAndBrokenLinkNamedLikePages_failEverySearch",
      [](CheckToolTest& c, const fs::path&) {
@@ -279,7 +312,9 @@ const OddCase kOddCases[] = {
          "data/gone.html:1: error: is a symbolic link to nothing, named like a page: every search fails on it with a "
          "read error",
          "data/kit.html:1: error: is a folder named like a page: every search fails on it with a read error",
-         "2 errors, 0 warnings in 3 pages",
+         "data/kit.html/inner.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "2 errors, 1 warning in 3 pages",
      }},
     {"namesLeadingOutOfTheCourse_errors_linksInsideThroughLinksFine",
      [](CheckToolTest& c, const fs::path& elsewhere) {
@@ -366,6 +401,70 @@ const OddCase kOddCases[] = {
          "start it and says so",
          "3 errors, 0 warnings in 2 pages",
      }},
+    {"learnersFilesEncodingsReachAndMedia_whatTheLearnerMeets",
+     [](CheckToolTest& c, const fs::path&) {
+       c.WriteSettings(
+           "MAINFORM_width=1000\n"
+           "HEADER_bg=header.bmp\n"
+           "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,avi,media\\bad.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,avi,media\\silence.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,avi,media\\tone.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "SKIN=Classic,classic.css,classic_big.css\n"
+           "START_button=1\n");
+       c.Write("data/media/bad.avi", Noise(20 * 1024));
+       c.Write("data/media/silence.wav", Wav(0));
+       c.Write("data/media/tone.wav", Wav(8000));
+       fs::remove(c.Path("save.cfg"));
+       c.Write("fav.dat", std::string(100, '\0'));
+       c.Write("started.dat", "");
+       c.Write("data/index.html",
+               "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
+               "<a href=\"Lessons/One.html\">one</a> <a href=\"utf8.html\">a</a> <a href=\"bom.html\">b</a>\r\n"
+               "<a href=\"meta.html\">c</a>\r\n");
+       c.Write("data/utf8.html", "<p>Lesson</p>\r\n<p>Привет, мир</p>\r\n");
+       c.Write("data/bom.html", "\xEF\xBB\xBF<p>Lesson</p>\r\n");
+       c.Write("data/meta.html",
+               "<html><head>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n");
+       c.Write("data/orphan.html", "<p>Nobody links here</p>\r\n");
+     },
+     {
+         "save.cfg:1: error: missing: at every start the program reports \"Файл ...save.cfg не найден. Переустановте программу\" and uses text size and style 0",
+         "fav.dat:1: error: is 100 bytes, not 54016: at every start the program reports \"Файл fav.dat короче 54016 байт\" and starts an empty list, keeping these bytes as fav.dat.bad at the first change",
+         "started.dat:1: warning: left by a run of the program: it is emptied at every start and does no harm; ship the course without it",
+         "data/bom.html:1: warning: begins with a UTF-8 byte order mark: the program reads Windows-1251 and shows it as 'п»ї' at the top of the page",
+         "data/meta.html:2: warning: names the encoding 'utf-8': the web view reads the page as that, not as Windows-1251, and shows its Russian letters as '�' or other signs",
+         "data/utf8.html:2: warning: is written in UTF-8: the program reads Windows-1251 and shows 'Привет' as 'РџСЂРёРІРµС‚'; save it as Windows-1251",
+         "settings.cfg:4: error: button 2: medium 'data\\media\\bad.avi': no installed decoder plays it (Could not determine type of stream.): the program shows an empty panel in place of the page",
+         "settings.cfg:5: warning: button 3: medium 'data\\media\\silence.wav' lasts no time: the panel shows at most one picture",
+         "data/orphan.html:1: warning: no button, link, include or template leads to this page: the learner finds it through the search only",
+         "3 errors, 6 warnings in 6 pages",
+     }},
+    {"favRecordsAndSaveCfgLines_whatTheProgramDoesWithThem",
+     [](CheckToolTest& c, const fs::path&) {
+       c.Write("save.cfg", "1\r\nlarge\r\n");
+       // Longer than the block; record 0 a page, record 1 free, record 2 a
+       // page that is gone, record 100 taken.
+       std::string fav(60000, '\0');
+       const auto record = [&](std::size_t k, const std::string& page) {
+         fav[183 + 533 * k] = static_cast<char>(page.size());
+         fav.replace(183 + 533 * k + 1, page.size(), page);
+       };
+       record(0, "Lessons\\One.html");
+       record(2, "gone.html");
+       record(100, "index.html");
+       c.Write("fav.dat", fav);
+     },
+     {
+         "save.cfg:2: error: line 2 (text style) is not a whole number: 'large': at every start the program reports "
+         "\"Значение 'large' не является целым числом\" and keeps text style 0",
+         "fav.dat:1: warning: is 60000 bytes: the program reads the first 54016 and drops the rest at the first "
+         "change of the favourites",
+         "fav.dat:1: warning: record 2 ('gone.html') follows a free record: the next deletion moves it up",
+         "fav.dat:1: warning: record 2 ('gone.html'): no such file in data: the favourites page leaves it out",
+         "fav.dat:1: warning: record 100 ('index.html') is past the 100 favourites: the next deletion clears it",
+         "1 error, 4 warnings in 2 pages",
+     }},
     {"pagesPastTheSearchLimit_warningAtTheFirstInWalkOrder",
      [](CheckToolTest& c, const fs::path&) {
        // With index.html and Lessons\One.html before them, these fill the
@@ -379,7 +478,29 @@ const OddCase kOddCases[] = {
      {
          "data/many/p165533.html:1: warning: the search reads the first 65535 pages of its walk only: it passes "
          "over this one and the 2 after it",
-         "0 errors, 1 warning in 65536 pages",
+         "data/many/p100000.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100001.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100002.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100003.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100004.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100005.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100006.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100007.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100008.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100009.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "data/many/p100010.html:1: warning: nothing leads to this page nor to the 65523 after it that the check "
+         "does not list: the learner finds them through the search only",
+         "0 errors, 12 warnings in 65536 pages",
      }},
 };
 
@@ -396,6 +517,44 @@ TEST_P(CheckOddEntriesTest, findingsAsListed) {
 
 INSTANTIATE_TEST_SUITE_P(Course, CheckOddEntriesTest, ::testing::ValuesIn(kOddCases),
                          [](const ::testing::TestParamInfo<OddCase>& param) { return std::string(param.param.name); });
+
+// The same findings as the text, as JSON objects and nothing else.
+TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
+  WriteCleanCourse();
+  fs::remove(Path("save.cfg"));
+  Write("data/orphan.html", "<p>\"quoted\\\"</p>\r\n");
+  Write("data/index.html",
+        "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
+        "<a href=\"Lessons/One.html\">one</a> <a href=\"missing.html\">missing</a>\r\n");
+  const RunResult text = RunTool({"check", Path()});
+  const RunResult json = RunTool({"check", "--format=json", Path()});
+  EXPECT_EQ(json.exit_code, 1);
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(Lines(json.out),
+            (std::vector<std::string>{
+                "[",
+                "{\"file\":\"save.cfg\",\"line\":1,\"severity\":\"error\",\"message\":\"missing: at every start the "
+                "program reports \\\"Файл ...save.cfg не найден. Переустановте программу\\\" and uses text size and "
+                "style 0\"},",
+                "{\"file\":\"data/index.html\",\"line\":2,\"severity\":\"error\",\"message\":\"link 'missing.html' "
+                "leads to 'data\\\\missing.html', which does not exist\"},",
+                "{\"file\":\"data/orphan.html\",\"line\":1,\"severity\":\"warning\",\"message\":\"no button, link, "
+                "include or template leads to this page: the learner finds it through the search only\"}",
+                "]",
+            }))
+      << json.out;
+  EXPECT_EQ(Lines(text.out).size(), 4u) << text.out;
+  EXPECT_EQ(text.exit_code, json.exit_code);
+
+  WriteCleanCourse();
+  fs::remove(Path("data/orphan.html"));
+  Write("data/index.html",
+        "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n<a href=\"Lessons/One.html\">1</a>\r\n");
+  const RunResult clean = RunTool({"check", "--format=json", Path()});
+  EXPECT_EQ(clean.out, "[]\n");
+  EXPECT_EQ(clean.exit_code, 0);
+  EXPECT_EQ(RunTool({"check", "--format=xml", Path()}).exit_code, 2);
+}
 
 TEST_F(CheckToolTest, courseWithoutSettings_isAnErrorAndTheRestStillChecked) {
   WriteCleanCourse();
