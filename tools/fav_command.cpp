@@ -19,8 +19,9 @@ constexpr std::string_view kUsage =
     "        \"style\", a TAB and the number, then one line per occupied record:\n"
     "        its number, page path, added-at text, title and video flag,\n"
     "        TAB-separated, in UTF-8. Control characters in a field show as\n"
-    "        \\xNN, so that one record stays on one line. A file that is not\n"
-    "        exactly 54016 bytes long is refused with exit code 1.\n";
+    "        \\xNN, so that one record stays on one line. As the program\n"
+    "        does, it reads the first 54016 bytes; a shorter file is refused\n"
+    "        with exit code 1.\n";
 
 int Usage(std::string_view reason) {
   std::fprintf(stderr, "tavrel-tool: %.*s\n%.*s", static_cast<int>(reason.size()), reason.data(),
@@ -29,12 +30,8 @@ int Usage(std::string_view reason) {
 }
 
 int List(std::string_view file) {
-  const std::string bytes = ReadInputFile(file);
-  if (bytes.size() != favourites::kFavFileSize) {
-    throw Failure(std::string(file) + ": " + std::to_string(bytes.size()) +
-                  " bytes; a favourites file holds exactly " +
-                  std::to_string(favourites::kFavFileSize));
-  }
+  // As the program loads it: the first 54016 bytes, the rest ignored.
+  const std::string bytes = ReadInputPrefix(file, favourites::kFavFileSize, "a favourites file");
   favourites::TFavFile store;
   std::copy(bytes.begin(), bytes.end(), store.bytes.begin());
   std::string out = "style\t" + std::to_string(store.TextStyle()) + "\n";

@@ -21,6 +21,14 @@ std::string CorePath(std::string_view name) {
   if (name.empty()) throw Failure("an empty file name");
   auto converted = base::FromUtf8(name);
   if (!converted) {
+    // The system's own name of an existing file or folder is taken as its
+    // bytes are, as the program takes its application folder.
+    std::error_code ec;
+    const std::filesystem::path native{std::string(name)};
+    if (std::filesystem::exists(native, ec)) return std::string(name);
+    const std::string folder = native.parent_path().string();
+    auto file = base::FromUtf8(native.filename().string());
+    if (file && !folder.empty() && std::filesystem::is_directory(folder, ec)) return folder + "/" + *file;
     throw Failure(ShownName(name) + ": the file name has characters outside Windows-1251");
   }
   return std::move(*converted);
@@ -351,12 +359,10 @@ std::string CourseFolder(std::string_view course) {
       std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
   if (ec) throw Failure(ShownName(course) + ": " + ec.message());
   if (folder.back() != '/') folder += '/';
-  auto converted = base::FromUtf8(folder);
-  if (!converted) {
-    throw Failure(ShownName(course) + ": the folder name has characters outside Windows-1251");
-  }
-  if (!base::DirectoryExists(*converted)) throw Failure(ShownName(course) + ": no such folder");
-  return std::move(*converted);
+  // The system's own bytes, as the program keeps its application folder: a
+  // course under "用户" opens there too.
+  if (!std::filesystem::is_directory(folder, ec)) throw Failure(ShownName(course) + ": no such folder");
+  return folder;
 }
 
 }  // namespace tavrel::tool

@@ -41,8 +41,8 @@ std::string QuotedInput(std::string_view utf8_value);
 std::string OneLine(std::string_view cp1251);
 
 // The course folder named on the command line as the program has its
-// application folder: absolute and normalised, Windows-1251, ending with "/".
-// A Failure when it is empty, missing or not expressible in Windows-1251.
+// application folder: absolute and normalised, the system's own bytes,
+// ending with "/". A Failure when it is empty or missing.
 std::string CourseFolder(std::string_view course);
 
 // Splits options ("--x") from the other arguments; "--" ends the options.

@@ -66,13 +66,13 @@ TEST_F(FavToolTest, emptyStore_printsTheStyleAlone) {
   EXPECT_EQ(r.out, "style\t0\n");
 }
 
-TEST_F(FavToolTest, wrongSizeOrMissingFile_isAClearErrorWithExitCode1) {
-  for (const std::size_t size : {std::size_t{0}, kFile - 1, kFile + 1}) {
+TEST_F(FavToolTest, shortOrMissingFile_isAClearErrorWithExitCode1) {
+  for (const std::size_t size : {std::size_t{0}, kFile - 1}) {
     SCOPED_TRACE(size);
     const RunResult r = RunTool({"fav", "list", Write(std::string(size, '\0'))});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find(std::to_string(size) + " bytes; a favourites file holds exactly 54016"),
+    EXPECT_NE(r.err.find("is " + std::to_string(size) + " bytes long; a favourites file has at least 54016 bytes"),
               std::string::npos)
         << r.err;
   }
@@ -81,6 +81,20 @@ TEST_F(FavToolTest, wrongSizeOrMissingFile_isAClearErrorWithExitCode1) {
   EXPECT_NE(missing.err.find("none.dat"), std::string::npos) << missing.err;
   EXPECT_EQ(RunTool({"fav", "list"}).exit_code, 2);
   EXPECT_EQ(RunTool({"fav", "show", "x"}).exit_code, 2);
+}
+
+// What the program loads: the first 54016 bytes of a longer file, from a
+// folder whose name Windows-1251 cannot hold.
+TEST_F(FavToolTest, longerFileInAnyFolder_listedAsTheProgramLoadsIt) {
+  std::string file(60000, '\0');
+  Record(file, 0, "a.html", "24.12.2026 14:05:33", "A", 0);
+  file[kFile] = 7;  // past the block: ignored
+  fs::create_directories(dir_ / "用户");
+  const fs::path path = dir_ / "用户" / "fav.dat";
+  std::ofstream(path, std::ios::binary) << file;
+  const RunResult r = RunTool({"fav", "list", path.string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "style\t0\n0\ta.html\t24.12.2026 14:05:33\tA\t0\n");
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ TEST_F(SearchToolTest, hits_printedInResultOrder_andTheResultsPageWritten) {
                 "\\a.html\" class=\"template_search_link\">A</a><br></td></tr></table>\r\n");
 }
 
+// The program opens a course under any folder name; so does the tool, and
+// the results page it writes keeps the course's own bytes.
+TEST_F(SearchToolTest, courseUnderAFolderOutsideWindows1251_searchedAsAnyOther) {
+  const fs::path course = dir_ / "用户 müller";
+  fs::create_directories(course);
+  fs::copy(dir_ / "data", course / "data", fs::copy_options::recursive);
+  const RunResult r = RunTool({"search", course.string(), "ДОМ"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "b.html\tДом B\nУроки\\a.html\tA\n");
+  std::ifstream in(course / "data/vorna_search.tmp", std::ios::binary);
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(page.find("<a href=\"" + kUroki + "\\a.html\""), std::string::npos) << page;
+}
+
 TEST_F(SearchToolTest, noHits_printsNothing_andWritesTheEmptyPiece) {
   for (const char* query : {"nowhere", "   "}) {
     const RunResult r = Search(query);
