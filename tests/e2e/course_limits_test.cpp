@@ -53,26 +53,38 @@ TEST_P(CourseLimitsTest, pageOfAHundredMegabytes_isToldAndTheStartPageStays) {
     const std::string row(1023, 'x');
     for (int i = 0; i < 100 * 1024; ++i) big << "<p>" << row << "</p>\n";
   }
-  // The start page goes on to the big one as soon as it is shown.
+  // The start page goes on to the big one as soon as it is shown, by a call
+  // the preparation leaves as it is written.
   std::ofstream(root_ / "data" / "index.html", std::ios::binary | std::ios::app)
-      << "<p>start-page-marker</p><script>location.href = 'big.html';</script>\r\n";
+      << "<p>start-page-marker</p><script>location.assign('big.html');</script>\r\n";
 
-  program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
-                                     std::vector<std::string>{"XDG_CONFIG_HOME=" + (root_ / "config").string()});
+  // Its boxes' texts go to stderr, kept in a file.
+  const fs::path log = root_ / "stderr.txt";
+  program_ = std::make_unique<Child>(
+      std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", (root_ / "tavrel").string(), log.string()},
+      std::vector<std::string>{"XDG_CONFIG_HOME=" + (root_ / "config").string(),
+                               "QT_LOGGING_RULES=tavrel.messages.info=true"});
   ASSERT_TRUE(WaitUntil([&] { return Page().find("start-page-marker") != std::string::npos; }, 60s))
       << "no start page";
   // The box says so; the main window stays behind it.
+  std::string box;
   ASSERT_TRUE(WaitUntil(
-      [] {
-        const auto windows = VisibleWindows("Tavrel");
-        for (const auto& [id, geometry] : windows) {
-          if (geometry.width < 700 && geometry.height < 300) return true;
+      [&] {
+        for (const auto& [id, geometry] : VisibleWindows("Tavrel")) {
+          if (geometry.width < 700 && geometry.height < 300) box = id;
         }
-        return false;
+        return !box.empty();
       },
       60s))
       << "no message box";
   EXPECT_LT(PeakResidentOfTree(program_->pid()), 1536 * kMiB);
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(log).find("big.html") != std::string::npos; }, 30s)) << ReadAll(log);
+  EXPECT_NE(ReadAll(log).find("tavrel.messages: Страница \"" + (root_ / "data" / "big.html").string() +
+                              "\" слишком велика для показа: больше 32 МБ."),
+            std::string::npos)
+      << ReadAll(log);
+  // Return is for the box: the keyboard goes there first.
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == box; }, 30s)) << "the box never took the keyboard";
   Key("Return");
   const auto alone = [] { return VisibleWindows("Tavrel").size() == 1; };
   ASSERT_TRUE(WaitUntil(alone, 30s)) << "windows left: " << [] {

@@ -408,6 +408,21 @@ TEST_F(BrowserTest, handlerRunsOutsideTheEngineAndItsNavigateTakesEffect) {
   EXPECT_EQ(completed_, 2);
 }
 
+// A page that asks for another one while it loads (a redirect written as a
+// script in the page): the address goes to the program, and the page, which
+// stays, still counts as loaded, once, however the engine reports it (at
+// times only as the refused address's stopped load).
+TEST_F(BrowserTest, pageAskingForAnotherWhileItLoads_stillCompletesOnce) {
+  browser_->on_before_navigate = [&](const std::string& address) { reported_.push_back(address); };
+  Show(PageHtml("Перенаправление", "<script>location.assign('next.html');</script>"));
+  ASSERT_TRUE(WaitUntil([&] { return reported_.size() == 1; }));
+  EXPECT_EQ(reported_.front(), Reported("next.html"));
+  EXPECT_TRUE(browser_->HasDocument());
+  EXPECT_EQ(Text(), QString::fromUtf8("Перенаправление"));
+  Spin(kSettleMs);
+  EXPECT_EQ(completed_, 1);
+}
+
 TEST_F(BrowserTest, linksWithinTheProgramsOwnPageAreFollowedUnreported) {
   Show(PageHtml(
       "Привет, мир",

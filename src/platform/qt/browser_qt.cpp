@@ -418,29 +418,48 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
         Qt::QueuedConnection);
   }
   // Only our own pages count: not the warm-up document.
-  if (own_.isEmpty() || info.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) {
+  if (own_.isEmpty()) return;
+  if (info.url().adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) != own_) {
+    // A page that asks for another while it loads (a script's location.href
+    // in the page, refused and handed on) has its own load reported only as
+    // the refused address's stop. Its document is in and stays: it counts
+    // as loaded, or the start-up window would wait for it for good.
+    if (own_load_open_ && !committing_ && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+      own_load_open_ = false;
+      OwnDocumentLoaded();
+    }
     return;
   }
+  own_load_open_ = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
   if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) Committed();
   // A refused navigation ends as a stopped load, which leaves the document
   // as it was: only finished loads count (loadFinished(false) comes for both).
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-      qCDebug(lcTiming, "page loaded");
-      has_document_ = true;
-      // The engine keeps a zoom per site; every page here is one file, but a
-      // load must not be the one that loses it.
-      if (view_ && !qFuzzyCompare(view_->zoomFactor(), zoom_)) view_->setZoomFactor(zoom_);
-      // The program offers no way back, and every entry would keep its
-      // page's state for good: only the shown page stays.
-      if (page_) page_->history()->clear();
-      break;
+      OwnDocumentLoaded();
+      return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (info.isErrorPage()) has_document_ = false;
       break;
     default:
       return;
   }
+  ReportDocumentComplete();
+}
+
+void QtBrowser::OwnDocumentLoaded() {
+  qCDebug(lcTiming, "page loaded");
+  has_document_ = true;
+  // The engine keeps a zoom per site; every page here is one file, but a
+  // load must not be the one that loses it.
+  if (view_ && !qFuzzyCompare(view_->zoomFactor(), zoom_)) view_->setZoomFactor(zoom_);
+  // The program offers no way back, and every entry would keep its page's
+  // state for good: only the shown page stays.
+  if (page_) page_->history()->clear();
+  ReportDocumentComplete();
+}
+
+void QtBrowser::ReportDocumentComplete() {
   QMetaObject::invokeMethod(
       this,
       [this] {

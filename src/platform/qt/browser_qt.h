@@ -78,6 +78,8 @@ class QtBrowser final : public QObject, public Browser {
   void Refused(const QUrl& url);
   void LoadingChanged(const QWebEngineLoadingInfo& info);
   void Committed();
+  void OwnDocumentLoaded();
+  void ReportDocumentComplete();
   void RunFontWarmUp();
 
   QPointer<QWebEngineView> view_;
@@ -90,6 +92,7 @@ class QtBrowser final : public QObject, public Browser {
   bool has_document_ = false;
   bool text_focus_ = false;
   bool committing_ = false;
+  bool own_load_open_ = false;  // the engine started our page and has not ended it
   bool warmed_up_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
   bool blank_loaded_ = false;  // the warm-up document is in

@@ -17,4 +17,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 // QT_LOGGING_RULES="tavrel.confinement.info=true".
 Q_DECLARE_LOGGING_CATEGORY(lcConfinement)
 
+// The text of every message box, as it is shown: off unless enabled, as
+// with QT_LOGGING_RULES="tavrel.messages.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcMessages)
+
 }  // namespace tavrel::platform::qt

@@ -1,5 +1,7 @@
 #include "platform/qt/message_box_qt.h"
 
+#include "platform/qt/logging_qt.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -115,6 +117,8 @@ Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text)
   const QMessageBox::StandardButtons qt_buttons = buttons == Buttons::Ok         ? QMessageBox::Ok
                                                   : buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                                                  : QMessageBox::Yes | QMessageBox::No;
+  // For tests and support, who cannot read a box off the screen.
+  qCInfo(lcMessages).noquote() << DisplayText(text);
   QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
   // Qt names them in English where no translation is loaded.
   if (buttons == Buttons::YesNo) {
