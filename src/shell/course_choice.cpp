@@ -53,6 +53,14 @@ bool HoldsCourse(const std::string& folder, const EntryKind& kind_of) {
   return kind_of(AsFolder(folder) + "settings.cfg") == base::FileKind::Regular;
 }
 
+// A course shipped with its own copy of the program is that folder's even
+// where a file of it is missing or damaged: the program then says which, as
+// it always did. An installed program's folder holds none of these.
+bool ShipsCourse(const std::string& folder, const EntryKind& kind_of) {
+  return HoldsCourse(folder, kind_of) || kind_of(AsFolder(folder) + "skin.dll") == base::FileKind::Regular ||
+         kind_of(AsFolder(folder) + "data") == base::FileKind::Directory;
+}
+
 CourseChoice Open(std::string folder) { return {CourseChoice::Kind::Open, AsFolder(std::move(folder)), {}}; }
 
 CourseChoice Refuse(std::string name, CourseFault fault) {
@@ -101,7 +109,7 @@ CourseChoice ChooseCourse(const CourseSources& sources, const EntryKind& kind_of
     if (sources.argument->empty()) return Refuse("", CourseFault::Missing);
     return CheckCourse(Normalised(*sources.argument, sources.working_folder), kind_of);
   }
-  if (HoldsCourse(sources.executable_folder, kind_of)) {
+  if (ShipsCourse(sources.executable_folder, kind_of)) {
     return Open(Normalised(sources.executable_folder, "/"));
   }
   // A value that is no absolute name was not written by the program.

@@ -46,9 +46,10 @@ using EntryKind = std::function<base::FileKind(std::string_view path)>;
 
 // In this order: the argument (a course folder or its settings.cfg), which
 // must name a course; the executable's folder where it holds one (a course
-// shipped with its own copy of the program); the last course while it still
-// holds one; else the chooser, in the nearest folder left of the last course
-// or in the home folder.
+// shipped with its own copy of the program: settings.cfg, skin.dll or data
+// beside it); the last course while it still holds settings.cfg; else the
+// chooser, in the nearest folder left of the last course or in the home
+// folder.
 CourseChoice ChooseCourse(const CourseSources& sources, const EntryKind& kind_of);
 
 // The same test for one name: Open or Refuse.
