@@ -1,5 +1,7 @@
 #include "skin/skin_library.h"
 
+#include <algorithm>
+
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/file.h"
@@ -93,10 +95,17 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
 void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,
                      platform::MessageBoxes& boxes, TDovImages& images, std::uint64_t budget) {
   SkinArchive archive;
-  try {
-    archive = ParseSkinArchive(base::ReadFile(app_dir + "skin.dll"), decoder, budget);
-  } catch (const base::IoError&) {
+  // An archive is read whole: one far larger than the pictures it may hold
+  // is refused unread.
+  const std::string file = app_dir + "skin.dll";
+  if (base::RegularFileSize(file) > std::max<std::uint64_t>(2 * budget, kMinSkinFileLimit)) {
     archive.damaged = true;
+  } else {
+    try {
+      archive = ParseSkinArchive(base::ReadFile(file), decoder, budget);
+    } catch (const base::IoError&) {
+      archive.damaged = true;
+    }
   }
   for (auto& entry : archive.entries) images.push_back(std::move(entry));
   if (archive.damaged) {

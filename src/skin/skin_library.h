@@ -46,6 +46,10 @@ struct SkinArchive {
 SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder,
                              std::uint64_t budget = kSkinPictureBudget);
 
+// A skin.dll larger than twice the budget, or than this where the budget is
+// small, is refused before it is read.
+inline constexpr std::uint64_t kMinSkinFileLimit = 64u << 20;
+
 // Reads app_dir + "skin.dll" into images, reporting any failure with the
 // skin message; what was read before the failure is kept.
 void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -304,6 +306,21 @@ TEST(LoadSkinLibrary, failureIsReported_andWhatWasReadIsKept) {
   EXPECT_EQ(images[0].picture->width, 4);
   EXPECT_EQ(images[1].name, "b.bmp");
   EXPECT_EQ(images[1].picture, nullptr);
+}
+
+TEST(LoadSkinLibrary, archiveFarPastTheBudget_isRefusedUnread) {
+  fakes::TempCourse course;
+  fakes::Log log;
+  fakes::FakeMessageBoxes boxes(log);
+  FakeImageDecoder decoder;
+  TDovImages images;
+  course.Write("skin.dll", LeadIn() + Entry("a.bmp", FakeImageDecoder::Bitmap(4, 4)));
+  // Sparse: a gigabyte on the file's length, nothing on the disk.
+  std::filesystem::resize_file(course.root() / "skin.dll", std::uintmax_t{1} << 30);
+  LoadSkinLibrary(course.app_dir(), decoder, boxes, images);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение.");
+  EXPECT_TRUE(images.empty());
 }
 
 TEST(LoadSkinLibrary, missingFile_isReportedWithNoPictures) {
