@@ -3,15 +3,19 @@
 // page header, include names, link rewriting, the dispatch's reading of an
 // address) over every file and reports what the program would stumble on,
 // one finding per line as FILE:LINE: error|warning: text.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <future>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -20,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -160,31 +165,8 @@ std::optional<std::string> Normalise(std::string_view path) {
 class CourseFiles {
  public:
   explicit CourseFiles(const std::string& native_root) {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(native_root, fs::directory_options::skip_permission_denied, ec);
     std::vector<std::pair<std::string, bool>> found;
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      const std::string native = it->path().lexically_relative(native_root).generic_string();
-      auto name = base::FromUtf8(native);
-      if (!name) continue;  // the program cannot name it
-      std::error_code type_ec;
-      // What the name leads to, never opened: a FIFO would block the open.
-      const fs::file_status target = it->status(type_ec);
-      const bool is_dir = fs::is_directory(target);
-      if ((is_dir || fs::is_regular_file(target)) && it->is_symlink(type_ec)) {
-        links_.emplace_back(*name, it->path().string());
-      }
-      if (!is_dir && !fs::is_regular_file(target)) {
-        if (fs::is_fifo(target) || fs::is_socket(target) || fs::is_block_file(target) ||
-            fs::is_character_file(target)) {
-          const char* what = fs::is_fifo(target) ? "a FIFO" : fs::is_socket(target) ? "a socket" : "a device";
-          odd_.emplace_back(*name, what);
-        }
-        continue;
-      }
-      if (!is_dir) native_.emplace(*name, it->path().string());
-      found.emplace_back(std::move(*name), is_dir);
-    }
+    List(native_root, "", found);
     std::sort(links_.begin(), links_.end());
     std::sort(odd_.begin(), odd_.end());
     std::sort(found.begin(), found.end());
@@ -225,6 +207,50 @@ class CourseFiles {
   }
 
  private:
+  // One folder and, below it, every folder that is no link. The listing
+  // tells each entry's type; only links and file systems that leave it out
+  // cost a stat, and what a name leads to is never opened: a FIFO would
+  // block the open.
+  void List(const std::string& folder, const std::string& relative, std::vector<std::pair<std::string, bool>>& found) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;  // as a folder the program cannot read
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view leaf = entry->d_name;
+      if (leaf == "." || leaf == "..") continue;
+      const std::string native = relative + std::string(leaf);
+      auto name = base::FromUtf8(native);
+      if (!name) continue;  // the program cannot name it, nor anything below it
+      const std::string full = folder + std::string(leaf);
+      unsigned char type = entry->d_type;
+      struct stat st {};
+      if (type == DT_UNKNOWN) {
+        if (::lstat(full.c_str(), &st) != 0) continue;
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        if (type == DT_FIFO && !S_ISFIFO(st.st_mode)) type = S_ISSOCK(st.st_mode) ? DT_SOCK : DT_CHR;
+      }
+      const bool is_link = type == DT_LNK;
+      if (is_link) {
+        if (::stat(full.c_str(), &st) != 0) continue;  // a link to nothing
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISFIFO(st.st_mode) ? DT_FIFO
+               : S_ISSOCK(st.st_mode) ? DT_SOCK : (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) ? DT_CHR : DT_UNKNOWN;
+      }
+      const bool is_dir = type == DT_DIR;
+      if (!is_dir && type != DT_REG) {
+        if (type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK) {
+          odd_.emplace_back(*name, type == DT_FIFO ? "a FIFO" : type == DT_SOCK ? "a socket" : "a device");
+        }
+        continue;
+      }
+      if (is_link) links_.emplace_back(*name, full);
+      if (!is_dir) native_.emplace(*name, full);
+      found.emplace_back(std::move(*name), is_dir);
+      // A link to a folder is listed, not entered: names below it are looked
+      // up on disk when asked for.
+      if (is_dir && !is_link) List(full + "/", native + "/", found);
+    }
+    ::closedir(dir);
+  }
+
   static std::optional<std::string> Find(std::string_view relative, const std::unordered_set<std::string>& exact,
                                          const std::unordered_map<std::string, std::string>& lower) {
     const auto normal = Normalise(relative);
@@ -278,6 +304,18 @@ class Findings {
   }
   void Warning(const std::string& file, std::size_t line, const std::string& text) {
     Add(Severity::Warning, file, line, text);
+  }
+  // Another list's findings, after these ones.
+  void Append(const Findings& other) {
+    for (const Finding& f : other.all_) {
+      if (!seen_.insert(f.file + ":" + std::to_string(f.line) + (f.severity == Severity::Error ? "e" : "w") +
+                        f.message)
+               .second) {
+        continue;
+      }
+      (f.severity == Severity::Error ? errors_ : warnings_)++;
+      all_.push_back(f);
+    }
   }
   const std::vector<Finding>& all() const { return all_; }
   std::size_t errors() const { return errors_; }
@@ -334,14 +372,36 @@ Text ReadPageText(const std::string& native) {
   }
   ::close(fd);
   bytes.resize(got);
+  // The lines joined by one blank each, as SplitLines and a join would give
+  // them, in place: every line end (CR LF, LF or CR) becomes one blank.
   Text t;
-  t.text.reserve(bytes.size() + 64);
-  for (const std::string& line : base::SplitLines(bytes)) {
-    t.line_starts.push_back(t.text.size());
-    t.text += line;
-    t.text += ' ';
+  std::size_t w = 0;
+  const std::size_t n = bytes.size();
+  const bool unterminated = n > 0 && bytes[n - 1] != '\r' && bytes[n - 1] != '\n';
+  if (n > 0) t.line_starts.push_back(0);
+  // The next CR and the next LF, each found by memchr and kept until passed.
+  char* const b = bytes.data();
+  const auto find = [&](char c, std::size_t from) {
+    const void* at = from < n ? std::memchr(b + from, c, n - from) : nullptr;
+    return at == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(at) - b);
+  };
+  std::size_t next_cr = find('\r', 0);
+  std::size_t next_lf = find('\n', 0);
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t end = std::min(next_cr, next_lf);
+    if (w != i) std::memmove(b + w, b + i, end - i);
+    w += end - i;
+    if (end == n) break;
+    i = end + ((b[end] == '\r' && end + 1 < n && b[end + 1] == '\n') ? 2 : 1);
+    b[w++] = ' ';
+    if (next_cr < i) next_cr = find('\r', i);
+    if (next_lf < i) next_lf = find('\n', i);
+    if (i < n) t.line_starts.push_back(w);
   }
+  bytes.resize(w);
+  if (unterminated) bytes += ' ';
   if (t.line_starts.empty()) t.line_starts.push_back(0);
+  t.text = std::move(bytes);
   return t;
 }
 
@@ -421,7 +481,17 @@ std::string EngineAddress(std::string_view link) {
 class CourseCheck {
  public:
   CourseCheck(std::string app_dir, const std::string& native_root)
-      : app_dir_(std::move(app_dir)), files_(native_root), course_(app_dir_) {
+      : app_dir_(std::move(app_dir)),
+        search_walk_(std::async(std::launch::async,
+                                [this] {
+                                  PageWork work;
+                                  work_ = &work;
+                                  CheckSearchWalk();
+                                  work_ = nullptr;
+                                  return std::move(work.findings);
+                                })),
+        files_(native_root),
+        course_(app_dir_) {
     std::error_code ec;
     course_root_ = fs::weakly_canonical(fs::path(native_root).parent_path(), ec);
   }
@@ -429,10 +499,11 @@ class CourseCheck {
   void Run() {
     ReadSkin();
     CheckConfiguration();
+    StartMediaProbes();
     CheckLearnerFiles();
     CheckPatterns();
     CheckDataEntries();
-    CheckSearchWalk();
+    findings_.Append(search_walk_.get());
     CheckPages();
     CheckMedia();
     CheckReachable();
@@ -445,14 +516,14 @@ class CourseCheck {
 
   void ReadSkin() {
     if (!files_.FindFile("skin.dll")) {
-      findings_.Error("skin.dll", 1, "missing: the program reports it and shows no pictures");
+      out().Error("skin.dll", 1, "missing: the program reports it and shows no pictures");
       return;
     }
     platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
     const skin::SkinArchive archive = skin::ParseSkinArchive(base::ReadFile(app_dir_ + "skin.dll"), check);
     images_ = archive.entries;
     if (archive.damaged) {
-      findings_.Error("skin.dll", 1,
+      out().Error("skin.dll", 1,
                       "damaged after " + std::to_string(archive.entries.size() - 1) + " entries (" + archive.fault +
                           "): the program reports it; the entries before the fault are kept");
     }
@@ -469,9 +540,9 @@ class CourseCheck {
     const std::size_t at = line == 0 ? 1 : line;
     const Severity severity = required ? Severity::Error : Severity::Warning;
     if (!match) {
-      findings_.Add(severity, where, at, "picture " + Name(name) + " is not in skin.dll");
+      out().Add(severity, where, at, "picture " + Name(name) + " is not in skin.dll");
     } else if (!match->picture) {
-      findings_.Add(severity, where, at,
+      out().Add(severity, where, at,
                     "picture " + Name(name) +
                         " in skin.dll is not shown: its name lacks \"bmp\" in lower case, or its data is not a "
                         "bitmap the program reads");
@@ -483,7 +554,7 @@ class CourseCheck {
   void CheckConfiguration() {
     const std::string cfg = "settings.cfg";
     if (!files_.FindFile(cfg)) {
-      findings_.Error(cfg, 1, "missing: the program reports it and ends");
+      out().Error(cfg, 1, "missing: the program reports it and ends");
       return;
     }
     RecordingBoxes boxes;
@@ -492,11 +563,11 @@ class CourseCheck {
     try {
       lines = skin::ReadConfigLines(app_dir_, boxes);
     } catch (const std::exception& e) {
-      findings_.Error(cfg, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
+      out().Error(cfg, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
     }
     if (lines.empty()) {
-      findings_.Error(cfg, 1, "holds no line: the program ends at start");
+      out().Error(cfg, 1, "holds no line: the program ends at start");
       return;
     }
 
@@ -519,15 +590,15 @@ class CourseCheck {
         skin::ApplyConfiguration({lines[i]}, handlers);
       } catch (const ExitCalled&) {
       } catch (const std::exception& e) {
-        findings_.Error(cfg, n, "the start-up ends at this line: " + std::string(FailureOf(e).what()));
+        out().Error(cfg, n, "the start-up ends at this line: " + std::string(FailureOf(e).what()));
       }
       for (const std::string& text : boxes.texts) {
-        findings_.Error(cfg, n, "the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
+        out().Error(cfg, n, "the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
       }
       const std::string& section = handlers.section;
       if (section.empty()) {
         if (!line.starts_with("URL_")) {
-          findings_.Warning(cfg, n,
+          out().Warning(cfg, n,
                             "belongs to no section (no known prefix at its very start, in upper case): the "
                             "program ignores it");
         }
@@ -547,11 +618,11 @@ class CourseCheck {
 
     const std::size_t count = state.Buttons.size();
     if (start_line && state.StartButton != 0xFFFF && state.StartButton >= count) {
-      findings_.Warning(cfg, start_line_,
+      out().Warning(cfg, start_line_,
                         "START_ names button " + std::to_string(state.StartButton + 1) + " of " +
                             std::to_string(count) + ": no page is shown at start");
     } else if (!start_line && count == 0) {
-      findings_.Warning(cfg, 1, "no button: no page is shown at start");
+      out().Warning(cfg, 1, "no button: no page is shown at start");
     }
     CheckPicture("startup.bmp", 0, false);
     CheckPicture("settings.bmp", 0, false);
@@ -588,34 +659,58 @@ class CourseCheck {
     const std::string shown = Name("data\\" + name);
     const Reach reach = Locate("data/" + name).reach;
     if (reach == Reach::Outside) {
-      findings_.Error("settings.cfg", n,
+      out().Error("settings.cfg", n,
                       label + ": medium " + shown + " leads outside the course folder: the program does not play it");
     } else if (reach != Reach::File) {
-      findings_.Error("settings.cfg", n, label + ": medium " + shown + " not found");
+      out().Error("settings.cfg", n, label + ": medium " + shown + " not found");
     } else {
       media_.push_back({NativeOf(Locate("data/" + name).found), n, label + ": medium " + shown});
     }
   }
 
-  // Each medium a button plays, opened as the player's library opens it.
-  void CheckMedia() {
+  struct MediaProbes {
+    std::string fault;  // why nothing was probed, or ""
+    std::vector<MediaProbe> probes;
+  };
+
+  // Each medium a button plays, opened as the player's library opens it. The
+  // library's start-up and the probes take as long as reading the pages:
+  // they run beside them.
+  void StartMediaProbes() {
     if (media_.empty()) return;
-    MediaProber prober;
-    if (!prober.ready()) {
-      findings_.Warning("settings.cfg", media_.front().line,
-                        "media not checked: " + prober.fault() + "; the program plays them through the same library");
+    std::vector<std::string> natives;
+    for (const Medium& m : media_) natives.push_back(m.native);
+    media_probes_ = std::async(std::launch::async, [natives = std::move(natives)] {
+      MediaProbes result;
+      MediaProber prober;
+      if (!prober.ready()) {
+        result.fault = prober.fault();
+        return result;
+      }
+      for (const std::string& native : natives) result.probes.push_back(prober.Probe(native));
+      return result;
+    });
+  }
+
+  void CheckMedia() {
+    if (!media_probes_.valid()) return;
+    const MediaProbes result = media_probes_.get();
+    if (!result.fault.empty()) {
+      out().Warning("settings.cfg", media_.front().line,
+                    "media not checked: " + result.fault + "; the program plays them through the same library");
       return;
     }
-    for (const Medium& m : media_) {
-      const MediaProbe probe = prober.Probe(m.native);
+    for (std::size_t i = 0; i < media_.size(); ++i) {
+      const Medium& m = media_[i];
+      const MediaProbe& probe = result.probes[i];
       switch (probe.verdict) {
         case MediaProbe::Verdict::Plays: break;
         case MediaProbe::Verdict::NoLength:
-          findings_.Warning("settings.cfg", m.line, m.label + " lasts no time: the panel shows at most one picture");
+          out().Warning("settings.cfg", m.line, m.label + " lasts no time: the panel shows at most one picture");
           break;
         case MediaProbe::Verdict::NoDecoder:
-          findings_.Error("settings.cfg", m.line,
-                          m.label + ": " + probe.detail + ": the program shows an empty panel in place of the page");
+          out().Error("settings.cfg", m.line,
+                      m.label + ": " + probe.detail + ": the program shows an empty panel in place of the page");
           break;
       }
     }
@@ -627,11 +722,11 @@ class CourseCheck {
     CheckSaveCfg();
     CheckFavDat();
     if (const base::FileKind kind = base::KindOf(app_dir_ + "started.dat"); kind == base::FileKind::Regular) {
-      findings_.Warning("started.dat", 1,
+      out().Warning("started.dat", 1,
                         "left by a run of the program: it is emptied at every start and does no harm; ship the "
                         "course without it");
     } else if (kind != base::FileKind::Missing) {
-      findings_.Error("started.dat", 1, "is not a file: the program cannot create its marker and ends at once");
+      out().Error("started.dat", 1, "is not a file: the program cannot create its marker and ends at once");
     }
   }
 
@@ -639,7 +734,7 @@ class CourseCheck {
     const std::string file = "save.cfg";
     const std::string path = app_dir_ + file;
     if (!base::FileExists(path)) {
-      findings_.Error(file, 1,
+      out().Error(file, 1,
                       "missing: at every start the program reports \"Файл ...save.cfg не найден. Переустановте "
                       "программу\" and uses text size and style 0");
       return;
@@ -648,7 +743,7 @@ class CourseCheck {
     try {
       lines = base::ReadLines(path);
     } catch (const std::exception& e) {
-      findings_.Error(file, 1,
+      out().Error(file, 1,
                       "cannot be read (" + std::string(FailureOf(e).what()) +
                           "): at every start the program reports the error and the learner's choices are not read");
       return;
@@ -658,7 +753,7 @@ class CourseCheck {
       try {
         base::StrToInt(line);
       } catch (const base::Error& e) {
-        findings_.Error(file, std::min(i + 1, lines.size() + 1),
+        out().Error(file, std::min(i + 1, lines.size() + 1),
                         std::string(i == 0 ? "line 1 (text size)" : "line 2 (text style)") + " is " +
                             (i < lines.size() ? "not a whole number: " + Name(line) : std::string("missing")) +
                             ": at every start the program reports \"" + base::ToUtf8(e.what()) +
@@ -677,7 +772,7 @@ class CourseCheck {
     try {
       favourites::LoadFavorites(app_dir_, store);
     } catch (const base::Error& e) {
-      findings_.Error(file, 1,
+      out().Error(file, 1,
                       (kind == base::FileKind::Regular
                            ? "is " + std::to_string(base::RegularFileSize(path)) + " bytes, not " +
                                  std::to_string(favourites::kFavFileSize)
@@ -687,7 +782,7 @@ class CourseCheck {
       return;
     }
     if (const std::uint64_t size = base::RegularFileSize(path); size > favourites::kFavFileSize) {
-      findings_.Warning(file, 1,
+      out().Warning(file, 1,
                         "is " + std::to_string(size) + " bytes: the program reads the first " +
                             std::to_string(favourites::kFavFileSize) +
                             " and drops the rest at the first change of the favourites");
@@ -701,15 +796,15 @@ class CourseCheck {
       const std::string page = store.PagePath(k);
       const std::string record = "record " + std::to_string(k) + " (" + Name(page) + ")";
       if (k == favourites::kFavCapacity) {
-        findings_.Warning(file, 1, record + " is past the 100 favourites: the next deletion clears it");
+        out().Warning(file, 1, record + " is past the 100 favourites: the next deletion clears it");
       } else if (free_before) {
-        findings_.Warning(file, 1, record + " follows a free record: the next deletion moves it up");
+        out().Warning(file, 1, record + " follows a free record: the next deletion moves it up");
       }
       const Target target = Locate("data/" + page);
       if (target.reach == Reach::File) {
         roots_.push_back(target.found);
       } else {
-        findings_.Warning(file, 1, record + ": no such file in data: the favourites page leaves it out");
+        out().Warning(file, 1, record + ": no such file in data: the favourites page leaves it out");
       }
     }
   }
@@ -725,24 +820,50 @@ class CourseCheck {
   // From the buttons and the favourites along links, includes and templates;
   // a page none of them leads to is found by the search only.
   void CheckReachable() {
+    // Pages by their number in checked_pages_; other files (includes,
+    // templates, pattern files) by name.
+    std::vector<char> page_seen(checked_pages_.size(), 0);
+    std::vector<std::uint32_t> next_pages;
     std::unordered_set<std::string> seen;
-    std::deque<std::string> next(roots_.begin(), roots_.end());
+    std::deque<std::string> next;
     const auto visit = [&](const std::string& name) {
-      if (seen.insert(name).second) next.push_back(name);
+      if (const auto it = page_index_.find(name); it != page_index_.end()) {
+        if (!page_seen[it->second]) {
+          page_seen[it->second] = 1;
+          next_pages.push_back(it->second);
+        }
+      } else if (seen.insert(name).second) {
+        next.push_back(name);
+      }
     };
-    for (const std::string& root : roots_) seen.insert(root);
-    while (!next.empty()) {
+    const auto follow_link = [&](const std::string& name) {
+      const std::string* link = files_.LinkNative(name);
+      if (link == nullptr) return;
+      // A link inside the course: the page it shows is reached too.
+      std::error_code ec;
+      const fs::path target = fs::weakly_canonical(*link, ec);
+      if (ec) return;
+      const std::string relative = target.lexically_relative(course_root_).generic_string();
+      if (auto converted = base::FromUtf8(relative)) visit(*converted);
+    };
+    for (const std::string& root : roots_) visit(root);
+    while (!next_pages.empty() || !next.empty()) {
+      if (!next_pages.empty()) {
+        const std::uint32_t page = next_pages.back();
+        next_pages.pop_back();
+        if (!files_.links().empty()) follow_link(checked_pages_[page]);
+        for (const std::uint32_t to : page_leads_[page].pages) {
+          if (!page_seen[to]) {
+            page_seen[to] = 1;
+            next_pages.push_back(to);
+          }
+        }
+        for (const std::string& to : page_leads_[page].others) visit(to);
+        continue;
+      }
       const std::string name = std::move(next.front());
       next.pop_front();
-      if (const std::string* link = files_.LinkNative(name)) {
-        // A link inside the course: the page it shows is reached too.
-        std::error_code ec;
-        const fs::path target = fs::weakly_canonical(*link, ec);
-        if (!ec) {
-          const std::string relative = target.lexically_relative(course_root_).generic_string();
-          if (auto converted = base::FromUtf8(relative)) visit(*converted);
-        }
-      }
+      follow_link(name);
       const auto it = edges_.find(name);
       if (it == edges_.end()) continue;
       for (const std::string& to : it->second) visit(to);
@@ -750,24 +871,49 @@ class CourseCheck {
     // Past the first few, one line tells how many more there are.
     constexpr std::size_t kShown = 10;
     std::vector<const std::string*> unreached;
-    for (const std::string& page : checked_pages_) {
-      if (seen.count(page) == 0) unreached.push_back(&page);
+    for (std::size_t i = 0; i < checked_pages_.size(); ++i) {
+      if (!page_seen[i]) unreached.push_back(&checked_pages_[i]);
     }
     for (std::size_t i = 0; i < unreached.size() && i <= kShown; ++i) {
       if (i == kShown) {
-        findings_.Warning(*unreached[i], 1,
+        out().Warning(*unreached[i], 1,
                           "nothing leads to this page nor to the " + std::to_string(unreached.size() - kShown - 1) +
                               " after it that the check does not list: the learner finds them through the search only");
         break;
       }
-      findings_.Warning(*unreached[i], 1,
+      out().Warning(*unreached[i], 1,
                         "no button, link, include or template leads to this page: the learner finds it "
                         "through the search only");
     }
   }
 
   // Where the page being read leads: its links, includes and templates.
-  void Lead(const std::string& to) { edges_[from_].push_back(to); }
+  void Lead(const std::string& to) {
+    if (work_ != nullptr) {
+      if (const auto it = page_index_.find(to); it != page_index_.end()) {
+        work_->leads.pages.push_back(it->second);
+      } else {
+        work_->leads.others.push_back(to);
+      }
+    } else {
+      edges_[from_].push_back(to);
+    }
+  }
+
+  // What a worker finds on one page, merged in page order afterwards.
+  struct Leads {
+    std::vector<std::uint32_t> pages;  // by number
+    std::vector<std::string> others;
+  };
+  struct PageWork {
+    Findings findings;
+    Leads leads;
+    std::vector<std::string> includes;  // in order, each time named
+    std::vector<std::string> templates;
+  };
+  // The page a worker thread checks now; null on the main thread.
+  static inline thread_local PageWork* work_ = nullptr;
+  Findings& out() { return work_ != nullptr ? work_->findings : findings_; }
 
   // The links of a template or pattern file, followed but not reported:
   // their faults are the pages' own.
@@ -781,9 +927,9 @@ class CourseCheck {
     }
     const std::string saved = from_;
     from_ = found;
-    findings_.muted = true;
+    out().muted = true;
     CheckLinks(found, t, 0, base::LowerAscii(t.text));
-    findings_.muted = false;
+    out().muted = false;
     from_ = saved;
   }
 
@@ -794,7 +940,7 @@ class CourseCheck {
   void CheckEncoding(const std::string& file, const Text& t, const std::string& lower) {
     const std::string& text = t.text;
     if (text.starts_with("\xEF\xBB\xBF")) {
-      findings_.Warning(file, 1,
+      out().Warning(file, 1,
                         "begins with a UTF-8 byte order mark: the program reads Windows-1251 and shows it as "
                         "'" + base::ToUtf8("\xEF\xBB\xBF") + "' at the top of the page");
     } else if (const std::size_t first = FirstUtf8Cyrillic(text); first != std::string::npos) {
@@ -804,7 +950,7 @@ class CourseCheck {
         end += 2;
       }
       const std::string word = text.substr(first, end - first);
-      findings_.Warning(file, t.LineOf(first),
+      out().Warning(file, t.LineOf(first),
                         "is written in UTF-8: the program reads Windows-1251 and shows '" + word + "' as " +
                             Name(word) + "; save it as Windows-1251");
     }
@@ -821,7 +967,7 @@ class CourseCheck {
       }
       const std::string name = lower.substr(v, e - v);
       if (name == "windows-1251" || name == "cp1251" || name == "x-cp1251" || name.empty()) continue;
-      findings_.Warning(file, t.LineOf(at),
+      out().Warning(file, t.LineOf(at),
                         "names the encoding " + Name(name) +
                             ": the web view reads the page as that, not as Windows-1251, and shows its Russian "
                             "letters as '\xEF\xBF\xBD' or other signs");
@@ -871,19 +1017,19 @@ class CourseCheck {
       case Fault::None:
         return;
       case Fault::NoProgram:
-        findings_.Error("settings.cfg", n, label + ": no program given");
+        out().Error("settings.cfg", n, label + ": no program given");
         return;
       case Fault::Absolute:
-        findings_.Error("settings.cfg", n,
+        out().Error("settings.cfg", n,
                         label + ": program " + program + " is named by an absolute path; only the course's own "
                                 "programs are started" + not_started);
         return;
       case Fault::OutsideCourse:
-        findings_.Error("settings.cfg", n,
+        out().Error("settings.cfg", n,
                         label + ": program " + program + " leads outside the course folder" + not_started);
         return;
       case Fault::Missing:
-        findings_.Error("settings.cfg", n,
+        out().Error("settings.cfg", n,
                         label + ": program " + program + " not found in the course" + not_started);
         return;
     }
@@ -897,10 +1043,10 @@ class CourseCheck {
     for (const std::string* sheet : {&style.normal_css, &style.large_css}) {
       const char* which = sheet == &style.normal_css ? "normal" : "large";
       if (sheet->empty()) {
-        findings_.Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": no " + which +
+        out().Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": no " + which +
                                                " style sheet");
       } else if (!files_.FindFile("data/" + *sheet)) {
-        findings_.Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": " + which +
+        out().Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": " + which +
                                                " style sheet " + Name("data\\" + *sheet) + " not found");
       }
     }
@@ -917,7 +1063,7 @@ class CourseCheck {
                              File{"data/patterns/search.tpl", pages::SearchPatternKeys()}}) {
       const auto found = files_.FindFile(file.name);
       if (!found) {
-        findings_.Error(file.name, 1, "missing: the program reports it as damaged and ends");
+        out().Error(file.name, 1, "missing: the program reports it as damaged and ends");
         continue;
       }
       // The favourites and results pages are built from it.
@@ -936,7 +1082,7 @@ class CourseCheck {
       }
       for (const std::string& key : file.keys) {
         if (seen.count(key) == 0) {
-          findings_.Warning(*found, 1, "no line sets " + Name(key) + ": that piece stays empty");
+          out().Warning(*found, 1, "no line sets " + Name(key) + ": that piece stays empty");
         }
       }
     }
@@ -1004,7 +1150,7 @@ class CourseCheck {
       }
     }
     std::sort(found.begin(), found.end());
-    for (const auto& [name, text] : found) findings_.Error(name, 1, text);
+    for (const auto& [name, text] : found) out().Error(name, 1, text);
   }
 
   // What the search meets on its walk: entries named like pages that fail
@@ -1021,9 +1167,9 @@ class CourseCheck {
       std::error_code ec;
       const fs::file_status status = fs::status(page.native_path, ec);
       if (fs::is_directory(status)) {
-        findings_.Error(name, 1, "is a folder named like a page: every search fails on it with a read error");
+        out().Error(name, 1, "is a folder named like a page: every search fails on it with a read error");
       } else if (status.type() == fs::file_type::not_found) {
-        findings_.Error(name, 1,
+        out().Error(name, 1,
                         "is a symbolic link to nothing, named like a page: every search fails on it with a read "
                         "error");
       }
@@ -1031,7 +1177,7 @@ class CourseCheck {
     search::WalkPages(app_dir_, take, std::numeric_limits<std::size_t>::max());
     if (count > search::kMaxIndexEntries) {
       const std::size_t more = count - search::kMaxIndexEntries - 1;
-      findings_.Warning(first_passed, 1,
+      out().Warning(first_passed, 1,
                         "the search reads the first " + std::to_string(search::kMaxIndexEntries) +
                             " pages of its walk only: it passes over this one" +
                             (more == 0 ? std::string() : " and the " + std::to_string(more) + " after it"));
@@ -1046,15 +1192,59 @@ class CourseCheck {
     return lower.ends_with(".htm") || lower.ends_with(".html") || lower.ends_with(".edf");
   }
 
+  // The pages are read and checked by a few workers; what each finds is
+  // merged in name order, and the include files and templates they name are
+  // then checked once each, as a single pass would.
   void CheckPages() {
+    std::vector<std::string> pages;
     for (const std::string& file : files_.files()) {
       if (!IsPage(file)) continue;
       // A link out of the course is told above, and not read.
       if (const std::string* link = files_.LinkNative(file); link != nullptr && !course_.HoldsNative(*link)) {
         continue;
       }
-      ++pages_;
-      CheckPage(file);
+      pages.push_back(file);
+    }
+    pages_ = pages.size();
+    checked_pages_ = pages;
+    for (std::uint32_t i = 0; i < checked_pages_.size(); ++i) page_index_.emplace(checked_pages_[i], i);
+    page_leads_.resize(pages.size());
+    std::vector<PageWork> works(pages.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::exception_ptr> failures;
+    const auto run = [&](std::exception_ptr& failure) {
+      try {
+        for (std::size_t i; (i = next++) < pages.size();) {
+          work_ = &works[i];
+          CheckPage(pages[i]);
+        }
+      } catch (...) {
+        failure = std::current_exception();
+        next = pages.size();
+      }
+      work_ = nullptr;
+    };
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 16), 1, pages.size() / 64 + 1);
+    failures.resize(threads);
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(run, std::ref(failures[k]));
+    run(failures[0]);
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      PageWork& w = works[i];
+      findings_.Append(w.findings);
+      std::vector<std::string> includes;
+      for (const std::string& include : w.includes) {
+        if (includes_done_.insert(include).second) includes.push_back(include);
+      }
+      page_leads_[i] = std::move(w.leads);
+      CheckIncludeFiles(includes);
+      for (const std::string& name : w.templates) FollowFile(name);
+      w = PageWork{};
     }
   }
 
@@ -1063,16 +1253,13 @@ class CourseCheck {
     try {
       t = ReadPageText(NativeOf(file));
     } catch (const std::exception& e) {
-      findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
+      out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
       return;
     }
-    from_ = file;
-    checked_pages_.push_back(file);
     const std::string lower = base::LowerAscii(t.text);
     CheckEncoding(file, t, lower);
     const pages::PageHeader header = pages::ReadPageHeader(t.text);
     std::size_t body_from = 0;
-    std::vector<std::string> includes;
     if (header.present) {
       const std::size_t line = t.LineOf(header.open);
       for (const std::string* name : {&header.top, &header.bottom}) {
@@ -1081,21 +1268,18 @@ class CourseCheck {
         const Reach reach = target.reach;
         if (reach == Reach::File) {
           Lead(target.found);
-          templates_.push_back(target.found);
+          work_->templates.push_back(target.found);
           continue;
         }
-        findings_.Error(file, line,
-                        "template " + Name("data\\patterns\\" + *name) +
-                            (reach == Reach::Outside ? " leads outside the course folder" : " not found") +
-                            ": the program reports \"Файл шаблона не найден\" and shows no page");
+        out().Error(file, line,
+                    "template " + Name("data\\patterns\\" + *name) +
+                        (reach == Reach::Outside ? " leads outside the course folder" : " not found") +
+                        ": the program reports \"Файл шаблона не найден\" and shows no page");
       }
       if (header.open == 0) body_from = header.close + 2;
-      includes = CheckIncludes(file, t, body_from);
+      CheckIncludes(file, t, body_from);
     }
     CheckLinks(file, t, body_from, lower);
-    CheckIncludeFiles(includes);
-    for (const std::string& name : templates_) FollowFile(name);
-    templates_.clear();
   }
 
   // The blocks of a page body or an include text, in order; with no header
@@ -1114,13 +1298,17 @@ class CourseCheck {
       if (normal && Generated(base::Lower1251(*normal))) continue;
       const Target target = normal ? LocateNormal(*normal) : Target{Reach::Outside, {}};
       if (target.reach == Reach::Outside) {
-        findings_.Error(file, t.LineOf(open),
+        out().Error(file, t.LineOf(open),
                         "include " + Name(name) + " leads outside the course folder: the program leaves it out");
       } else if (target.reach != Reach::File) {
-        findings_.Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
+        out().Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
       } else {
         Lead(target.found);
-        if (includes_done_.insert(target.found).second) next.push_back(target.found);
+        if (work_ != nullptr) {
+          work_->includes.push_back(target.found);
+        } else if (includes_done_.insert(target.found).second) {
+          next.push_back(target.found);
+        }
       }
     }
     return next;
@@ -1133,7 +1321,7 @@ class CourseCheck {
       try {
         t = ReadPageText(NativeOf(file));
       } catch (const std::exception& e) {
-        findings_.Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
+        out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
         continue;
       }
       from_ = file;
@@ -1153,15 +1341,19 @@ class CourseCheck {
       bool is_src;
     };
     std::vector<Link> links;
-    for (const pages::LinkRule& rule : pages::kLinkRules) {
-      const char quote = rule.sought.back();
-      const bool is_src = rule.sought.front() == 's';
-      for (std::size_t at = lower.find(rule.sought, from); at != std::string::npos;
-           at = lower.find(rule.sought, at + rule.sought.size())) {
-        const std::size_t value_from = at + rule.sought.size();
-        const std::size_t value_end = t.text.find(quote, value_from);
-        if (value_end == std::string::npos) continue;
-        links.push_back({at, t.text.substr(value_from, value_end - value_from), is_src});
+    // Every rule starts with "href" or "src", and none can overlap itself:
+    // one scan for each word finds what a scan for each rule would.
+    for (const std::string_view word : {std::string_view("href"), std::string_view("src")}) {
+      for (std::size_t at = lower.find(word, from); at != std::string::npos; at = lower.find(word, at + word.size())) {
+        for (const pages::LinkRule& rule : pages::kLinkRules) {
+          if (!rule.sought.starts_with(word) || lower.compare(at, rule.sought.size(), rule.sought) != 0) continue;
+          const char quote = rule.sought.back();
+          const std::size_t value_from = at + rule.sought.size();
+          const std::size_t value_end = t.text.find(quote, value_from);
+          if (value_end == std::string::npos) break;
+          links.push_back({at, t.text.substr(value_from, value_end - value_from), word == "src"});
+          break;
+        }
       }
     }
     // In the order of the text, as an editor lists them.
@@ -1175,18 +1367,18 @@ class CourseCheck {
     const std::string lv = base::LowerAscii(v);
     const std::string& shown = value;  // quoted by Name() when reported
     if (lv.empty()) {
-      findings_.Error(file, line, "empty link: the program shows the folder data as a missing page");
+      out().Error(file, line, "empty link: the program shows the folder data as a missing page");
       return;
     }
     if (lv.front() == '#') {
-      findings_.Error(file, line,
+      out().Error(file, line,
                       "link " + Name(shown) + " is a bare fragment: the program makes it the folder data and reports a "
                       "missing page; name the page before the \"#\"");
       return;
     }
     for (const char* scheme : {"http:", "https:", "mailto:", "javascript:"}) {
       if (lv.starts_with(scheme)) {
-        findings_.Error(file, line,
+        out().Error(file, line,
                         "link " + Name(shown) + " is an address the program cannot follow: it is made a file of data");
         return;
       }
@@ -1248,43 +1440,47 @@ class CourseCheck {
   // name, which the preparation opens as it stands.
   void CheckTarget(const std::string& file, std::size_t line, const std::string& shown, const std::string& name,
                    bool dispatched) {
-    const std::string outside =
-        "link " + Name(shown) + " leads outside the course folder: the program takes it for a missing file";
+    // The texts are made for a finding only: most links have none.
+    const auto outside = [&] {
+      return "link " + Name(shown) + " leads outside the course folder: the program takes it for a missing file";
+    };
+    const auto leads = [&] {
+      return "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\"));
+    };
     if (dispatched && base::IsAbsolute(name)) {
-      if (LocatePage(name).reach == Reach::Outside) findings_.Error(file, line, outside);
+      if (LocatePage(name).reach == Reach::Outside) out().Error(file, line, outside());
       return;
     }
     std::string relative = "data/" + name;
     std::replace(relative.begin(), relative.end(), '\\', '/');
     const auto normal = Normalise(relative);
     if (!normal) {
-      findings_.Error(file, line, outside);
+      out().Error(file, line, outside());
       return;
     }
     // (The generated names are short: most names need no lowering here.)
     if (normal->size() <= 21 && Generated(base::Lower1251(*normal))) return;
     const Target target = LocateNormal(*normal);
-    const std::string leads = "link " + Name(shown) + " leads to " + Name(base::ReplaceAll("data\\" + name, "/", "\\"));
     switch (target.reach) {
       case Reach::File:
         Lead(target.found);
         if (target.found != *normal) {
-          findings_.Warning(file, line,
+          out().Warning(file, line,
                             "link " + Name(shown) + " differs in letter case from " + Name(target.found) +
                                 " on disk: the program finds it, other tools do not");
         }
         break;
-      case Reach::Folder: findings_.Error(file, line, "link " + Name(shown) + " names a folder, not a page"); break;
-      case Reach::Outside: findings_.Error(file, line, outside); break;
-      case Reach::NotAFile: findings_.Error(file, line, leads + ", which is not a file"); break;
-      case Reach::Missing: findings_.Error(file, line, leads + ", which does not exist"); break;
+      case Reach::Folder: out().Error(file, line, "link " + Name(shown) + " names a folder, not a page"); break;
+      case Reach::Outside: out().Error(file, line, outside()); break;
+      case Reach::NotAFile: out().Error(file, line, leads() + ", which is not a file"); break;
+      case Reach::Missing: out().Error(file, line, leads() + ", which does not exist"); break;
     }
   }
 
   void CheckGame(const std::string& file, std::size_t line, const std::string& shown, const std::string& game) {
     const std::string program = "games/" + game + "/" + game + ".exe";
     if (!files_.FindFile(program)) {
-      findings_.Error(file, line, "link " + Name(shown) + " starts the game " + game + ", but " + Name(program) +
+      out().Error(file, line, "link " + Name(shown) + " starts the game " + game + ", but " + Name(program) +
                                       " does not exist");
     }
   }
@@ -1295,7 +1491,7 @@ class CourseCheck {
       const std::string game(*target.game);
       const std::string program = "games/" + game + "/" + game + ".exe";
       if (!files_.FindFile(program)) {
-        findings_.Error(file, line, label + ": the game " + game + " needs " + Name(program) + ", which does not exist");
+        out().Error(file, line, label + ": the game " + game + " needs " + Name(program) + ", which does not exist");
       }
       return;
     }
@@ -1308,14 +1504,17 @@ class CourseCheck {
     }
     const std::string shown = Name(base::IsAbsolute(page) ? page : "data\\" + page);
     if (reach == Reach::Outside) {
-      findings_.Error(file, line,
+      out().Error(file, line,
                       label + ": page " + shown + " lies outside the course folder: the program reports it as not found");
     } else {
-      findings_.Error(file, line, label + ": page " + shown + " not found");
+      out().Error(file, line, label + ": page " + shown + " not found");
     }
   }
 
   std::string app_dir_;
+  // The search's own walk lists the folders again: it runs beside the
+  // listing below and everything after it.
+  std::future<Findings> search_walk_;
   CourseFiles files_;
   base::FolderBounds course_;
   Findings findings_;
@@ -1327,13 +1526,15 @@ class CourseCheck {
     std::string label;
   };
   std::vector<Medium> media_;
+  std::future<MediaProbes> media_probes_;
   // Found names (as on disk) where the learner starts, and where each file
   // leads.
   std::vector<std::string> roots_;
-  std::unordered_map<std::string, std::vector<std::string>> edges_;
+  std::unordered_map<std::string, std::vector<std::string>> edges_;  // of files other than pages
+  std::unordered_map<std::string_view, std::uint32_t> page_index_;   // into checked_pages_
+  std::vector<Leads> page_leads_;
   std::string from_;
   std::unordered_set<std::string> followed_;
-  std::vector<std::string> templates_;
   std::vector<std::string> checked_pages_;
   fs::path course_root_;
   std::size_t pages_ = 0;

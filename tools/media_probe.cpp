@@ -74,6 +74,9 @@ MediaProber::MediaProber() : impl_(std::make_unique<Impl>()) {
     if (error) g_error_free(error);
     return;
   }
+  // GStreamer keeps what it found of each local file in the user's cache
+  // until the file changes: a second check of a course loads no decoder.
+  g_object_set(impl_->discoverer, "use-cache", TRUE, nullptr);
   ready_ = true;
 }
 
