@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tavrel::platform {
 
@@ -154,6 +155,13 @@ void Control::SetItemIndex(int index) {
   Changed();
 }
 
+void Control::SetAccessible(std::string name, bool push_button) {
+  if (accessible_name_ == name && push_button_ == push_button) return;
+  accessible_name_ = std::move(name);
+  push_button_ = push_button;
+  Changed();
+}
+
 void Control::Changed() { form_.ControlChanged(*this); }
 
 Form::Form(std::string name) : name_(std::move(name)) {}
@@ -268,6 +276,11 @@ void Form::Minimize() {
 
 void Form::Focus(Control& control) {
   if (view_) view_->FocusControl(*this, control);
+}
+
+void Form::SetTabOrder(std::vector<Control*> order) {
+  tab_order_ = std::move(order);
+  if (view_) view_->TabOrderChanged(*this);
 }
 
 void Form::StartSystemMove() {

@@ -107,6 +107,13 @@ class Control final {
   Cursor cursor() const { return cursor_; }
   void SetCursor(Cursor cursor);
 
+  // What assistive technology is told of the control: its name (Windows-1251)
+  // and whether it is a push button. A push button takes the keyboard focus;
+  // Enter and Space press it as the left mouse button does.
+  const std::string& accessible_name() const { return accessible_name_; }
+  bool push_button() const { return push_button_; }
+  void SetAccessible(std::string name, bool push_button);
+
   // Edit and combo box text (Windows-1251).
   const std::string& text() const { return text_; }
   void SetText(std::string text);
@@ -158,6 +165,8 @@ class Control final {
   bool auto_size_ = false;
   bool visible_ = true;
   Cursor cursor_ = Cursor::Arrow;
+  std::string accessible_name_;
+  bool push_button_ = false;
   std::string text_;
   int max_length_ = 0;
   std::optional<std::uint32_t> color_;
@@ -189,6 +198,8 @@ class FormView {
     (void)form;
     (void)control;
   }
+  /// The order of the keyboard through the form's controls has changed.
+  virtual void TabOrderChanged(Form& form) { (void)form; }
   /// The form is being destroyed: the view must not touch it any more.
   virtual void FormDestroyed(Form& form) { (void)form; }
 };
@@ -265,6 +276,12 @@ class Form final {
   // Gives a control of the form the keyboard focus.
   void Focus(Control& control);
 
+  // The controls Tab moves the keyboard through, in order, wrapping around;
+  // F6 moves it between the first of them and the rest. Empty: the view's own
+  // order.
+  const std::vector<Control*>& tab_order() const { return tab_order_; }
+  void SetTabOrder(std::vector<Control*> order);
+
   std::function<void()> on_show;
   std::function<void()> on_close;
   // A key pressed in any control of the form, before the control sees it;
@@ -294,6 +311,7 @@ class Form final {
   bool in_show_handler_ = false;
   bool closed_ = false;
   std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<Control*> tab_order_;
 };
 
 }  // namespace tavrel::platform

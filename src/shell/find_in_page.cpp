@@ -21,6 +21,8 @@ void FindInPage::Attach() {
   count_ = &d_.main_form.Add("find_count", platform::ControlKind::Label);
   for (platform::Control* c : {bar_, text_, count_}) c->SetVisible(false);
   text_->SetMaxLength(100);
+  bar_->SetAccessible(base::W("Поиск на странице"), false);
+  text_->SetAccessible(base::W("Найти на странице"), false);
   // Finds as the learner types.
   text_->on_change = [this] { Find(false); };
 }

@@ -55,6 +55,7 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
     return taken;
   };
   if (platform::Control* searcher = form_.Find("searcher")) {
+    searcher->SetAccessible(base::W("Поиск"), false);
     searcher->on_key_press = [this](char& key) {
       RunReported(report_, [this, &key] { navigation_.searcherKeyPress(key); });
     };
@@ -130,6 +131,7 @@ void TForm1::FormShow() {
       buttons_.testbuttonClick(*skin.ButtonImages[skin.StartButton]);
     }
     services_.favourites.RenderFavorites();
+    form_.SetTabOrder(WindowFrame::TabOrder(form_, skin.ButtonImages));
   } else {
     // The program ends once the event loop runs again; save.cfg is still read.
     form_.Close();

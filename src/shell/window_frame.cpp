@@ -1,6 +1,8 @@
 #include "shell/window_frame.h"
 
+#include "base/cp1251.h"
 #include "shell/handler_policy.h"
+#include "skin/button_names.h"
 
 namespace tavrel::shell {
 
@@ -20,6 +22,11 @@ void WindowFrame::Attach() {
   if (platform::Control* c = f.Find("ico_max")) c->on_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
   if (platform::Control* c = f.Find("ico_min")) c->on_click = [this, &r] { RunReported(r, [this] { ico_minClick(); }); };
   if (platform::Control* c = f.Find("ico_clo")) c->on_click = [this, &r] { RunReported(r, [this] { ico_cloClick(); }); };
+  // The header reads as the window's title; its icons are buttons.
+  if (platform::Control* c = f.Find("header")) c->SetAccessible(f.title(), false);
+  if (platform::Control* c = f.Find("ico_min")) c->SetAccessible(base::W("Свернуть"), true);
+  if (platform::Control* c = f.Find("ico_clo")) c->SetAccessible(base::W("Закрыть"), true);
+  NameMaximizeIcon();
   if (platform::Control* c = f.Find("_resizer")) {
     c->on_mouse_down = [this, &r](platform::MouseButton, int x, int y) {
       RunReported(r, [this, x, y] { _resizerMouseDown(x, y); });
@@ -27,6 +34,19 @@ void WindowFrame::Attach() {
     c->on_mouse_move = [this, &r](int x, int y) { RunReported(r, [this, x, y] { _resizerMouseMove(x, y); }); };
     c->on_mouse_up = [this, &r](platform::MouseButton, int, int) { RunReported(r, [this] { _resizerMouseUp(); }); };
   }
+}
+
+std::vector<platform::Control*> WindowFrame::TabOrder(platform::Form& main_form,
+                                                     const std::vector<platform::Control*>& buttons) {
+  std::vector<platform::Control*> order;
+  if (platform::Control* page = main_form.Find("datacenter")) order.push_back(page);
+  for (platform::Control* button : buttons) {
+    if (button) order.push_back(button);
+  }
+  for (const char* name : {"searcher", "ico_min", "ico_max", "ico_clo"}) {
+    if (platform::Control* c = main_form.Find(name)) order.push_back(c);
+  }
+  return order;
 }
 
 void WindowFrame::headerMouseDown() { d_.main_form.StartSystemMove(); }
@@ -52,6 +72,13 @@ void WindowFrame::ico_maxClick() {
     const int top = d_.restore_bounds[1] <= 1000 ? d_.restore_bounds[1] : 0;
     f.SetPosition(left, top);
     d_.window_normal = 1;
+  }
+  NameMaximizeIcon();
+}
+
+void WindowFrame::NameMaximizeIcon() {
+  if (platform::Control* c = d_.main_form.Find("ico_max")) {
+    c->SetAccessible(skin::MaximizeIconName(d_.window_normal == 0), true);
   }
 }
 

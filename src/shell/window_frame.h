@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/timer.h"
@@ -24,6 +25,11 @@ class WindowFrame final {
   };
   explicit WindowFrame(Deps deps) : d_(deps) {}
 
+  // The keyboard's way through the main window: the page, the skin buttons
+  // in the order of their lines, the search box, then the header's icons.
+  static std::vector<platform::Control*> TabOrder(platform::Form& main_form,
+                                                  const std::vector<platform::Control*>& buttons);
+
   // Attaches the handlers to header, ico_logo, ico_name, ico_min, ico_max,
   // ico_clo and _resizer.
   void Attach();
@@ -38,6 +44,8 @@ class WindowFrame final {
   void Timer1Timer();
 
  private:
+  void NameMaximizeIcon();
+
   Deps d_;
   // Where the grip was grasped: taken off the height of every step so that
   // the grip's corner follows the pointer.

@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "base/text.h"
+#include "skin/button_names.h"
 #include "skin/configuration.h"
 #include "skin/skin_library.h"
 
@@ -167,6 +168,7 @@ void ApplyButtonLine(const std::string& line, ButtonTarget target) {
   }
   // The box closed without OK: the button is made with what its record has.
   platform::Control& control = CreateButtonImage(target.form, target.state.Buttons[index], index);
+  control.SetAccessible(ButtonAccessibleName(target.state.Buttons[index], target.app_dir), true);
   if (target.attach) target.attach(control);
   target.state.ButtonImages.resize(target.state.Buttons.size());
   target.state.ButtonImages[index] = &control;
