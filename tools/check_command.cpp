@@ -512,6 +512,14 @@ class CourseCheck {
   std::size_t pages() const { return pages_; }
 
  private:
+  // A medium to open, and where it is named.
+  struct Medium {
+    std::string native;
+    std::size_t line;
+    std::string label;
+    std::string file = "settings.cfg";
+  };
+
   // --- skin.dll ---
 
   void ReadSkin() {
@@ -692,27 +700,64 @@ class CourseCheck {
     });
   }
 
+  // A sound or film a page embeds: the web view plays it with the same
+  // system's decoders.
+  void NoteMedium(const std::string& file, std::size_t line, const std::string& shown, const std::string& name) {
+    static constexpr std::string_view kMedia[] = {".avi", ".mpg", ".mpeg", ".wmv", ".asf", ".wav", ".mp3", ".mp4",
+                                                  ".ogg", ".ogv", ".oga", ".webm", ".mkv", ".flac", ".mov"};
+    const std::string lower = base::LowerAscii(name);
+    const std::size_t dot = lower.rfind('.');
+    if (dot == std::string::npos) return;
+    const std::string_view extension = std::string_view(lower).substr(dot);
+    if (std::find(std::begin(kMedia), std::end(kMedia), extension) == std::end(kMedia)) return;
+    const Target target = Locate("data/" + name);
+    if (target.reach != Reach::File) return;  // told as a link
+    Medium m{NativeOf(target.found), line, "medium " + Name(shown), file};
+    if (work_ != nullptr) {
+      work_->media.push_back(std::move(m));
+    } else {
+      page_media_.push_back(std::move(m));
+    }
+  }
+
   void CheckMedia() {
-    if (!media_probes_.valid()) return;
-    const MediaProbes result = media_probes_.get();
-    if (!result.fault.empty()) {
-      out().Warning("settings.cfg", media_.front().line,
-                    "media not checked: " + result.fault + "; the program plays them through the same library");
+    std::string fault;
+    if (media_probes_.valid()) {
+      const MediaProbes result = media_probes_.get();
+      fault = result.fault;
+      if (!fault.empty()) {
+        out().Warning("settings.cfg", media_.front().line,
+                      "media not checked: " + fault + "; the program plays them through the same library");
+      } else {
+        for (std::size_t i = 0; i < media_.size(); ++i) {
+          ReportMedium(media_[i], result.probes[i], "the program shows an empty panel in place of the page");
+        }
+      }
+    }
+    if (page_media_.empty() || !fault.empty()) return;
+    MediaProber prober;
+    if (!prober.ready()) {
+      out().Warning(page_media_.front().file, page_media_.front().line,
+                    "media not checked: " + prober.fault() + "; the program plays them through the same library");
       return;
     }
-    for (std::size_t i = 0; i < media_.size(); ++i) {
-      const Medium& m = media_[i];
-      const MediaProbe& probe = result.probes[i];
-      switch (probe.verdict) {
-        case MediaProbe::Verdict::Plays: break;
-        case MediaProbe::Verdict::NoLength:
-          out().Warning("settings.cfg", m.line, m.label + " lasts no time: the panel shows at most one picture");
-          break;
-        case MediaProbe::Verdict::NoDecoder:
-          out().Error("settings.cfg", m.line,
-                      m.label + ": " + probe.detail + ": the program shows an empty panel in place of the page");
-          break;
-      }
+    std::unordered_map<std::string, MediaProbe> probed;
+    for (const Medium& m : page_media_) {
+      auto it = probed.find(m.native);
+      if (it == probed.end()) it = probed.emplace(m.native, prober.Probe(m.native)).first;
+      ReportMedium(m, it->second, "the page shows nothing in its place");
+    }
+  }
+
+  void ReportMedium(const Medium& m, const MediaProbe& probe, const std::string& then) {
+    switch (probe.verdict) {
+      case MediaProbe::Verdict::Plays: break;
+      case MediaProbe::Verdict::NoLength:
+        out().Warning(m.file, m.line, m.label + " lasts no time: at most one picture of it shows");
+        break;
+      case MediaProbe::Verdict::NoDecoder:
+        out().Error(m.file, m.line, m.label + ": " + probe.detail + ": " + then);
+        break;
     }
   }
 
@@ -908,6 +953,7 @@ class CourseCheck {
   struct PageWork {
     Findings findings;
     Leads leads;
+    std::vector<Medium> media;
     std::vector<std::string> includes;  // in order, each time named
     std::vector<std::string> templates;
   };
@@ -1242,6 +1288,7 @@ class CourseCheck {
         if (includes_done_.insert(include).second) includes.push_back(include);
       }
       page_leads_[i] = std::move(w.leads);
+      for (Medium& m : w.media) page_media_.push_back(std::move(m));
       CheckIncludeFiles(includes);
       for (const std::string& name : w.templates) FollowFile(name);
       w = PageWork{};
@@ -1400,6 +1447,7 @@ class CourseCheck {
         }
       }
       CheckTarget(file, line, shown, name, false);
+      if (is_src) NoteMedium(file, line, shown, name);
       return;
     }
 
@@ -1407,7 +1455,9 @@ class CourseCheck {
       // The browser loads it itself, below data\: a file, whatever follows
       // "?" or "#".
       const std::string address = EngineAddress(v);
-      CheckTarget(file, line, shown, address.substr(0, address.find_first_of("?#")), false);
+      const std::string name = address.substr(0, address.find_first_of("?#"));
+      CheckTarget(file, line, shown, name, false);
+      NoteMedium(file, line, shown, name);
       return;
     }
 
@@ -1520,13 +1570,9 @@ class CourseCheck {
   Findings findings_;
   skin::TDovImages images_;
   std::unordered_set<std::string> includes_done_;
-  struct Medium {
-    std::string native;
-    std::size_t line;
-    std::string label;
-  };
   std::vector<Medium> media_;
   std::future<MediaProbes> media_probes_;
+  std::vector<Medium> page_media_;
   // Found names (as on disk) where the learner starts, and where each file
   // leads.
   std::vector<std::string> roots_;

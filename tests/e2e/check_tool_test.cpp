@@ -421,7 +421,7 @@ const OddCase kOddCases[] = {
        c.Write("data/index.html",
                "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
                "<a href=\"Lessons/One.html\">one</a> <a href=\"utf8.html\">a</a> <a href=\"bom.html\">b</a>\r\n"
-               "<a href=\"meta.html\">c</a>\r\n");
+               "<a href=\"meta.html\">c</a> <embed src=\"media/bad.avi\">\r\n");
        c.Write("data/utf8.html", "<p>Lesson</p>\r\n<p>Привет, мир</p>\r\n");
        c.Write("data/bom.html", "\xEF\xBB\xBF<p>Lesson</p>\r\n");
        c.Write("data/meta.html",
@@ -436,9 +436,10 @@ const OddCase kOddCases[] = {
          "data/meta.html:2: warning: names the encoding 'utf-8': the web view reads the page as that, not as Windows-1251, and shows its Russian letters as '�' or other signs",
          "data/utf8.html:2: warning: is written in UTF-8: the program reads Windows-1251 and shows 'Привет' as 'РџСЂРёРІРµС‚'; save it as Windows-1251",
          "settings.cfg:4: error: button 2: medium 'data\\media\\bad.avi': no installed decoder plays it (Could not determine type of stream.): the program shows an empty panel in place of the page",
-         "settings.cfg:5: warning: button 3: medium 'data\\media\\silence.wav' lasts no time: the panel shows at most one picture",
+         "settings.cfg:5: warning: button 3: medium 'data\\media\\silence.wav' lasts no time: at most one picture of it shows",
+         "data/index.html:3: error: medium 'media/bad.avi': no installed decoder plays it (Could not determine type of stream.): the page shows nothing in its place",
          "data/orphan.html:1: warning: no button, link, include or template leads to this page: the learner finds it through the search only",
-         "3 errors, 6 warnings in 6 pages",
+         "4 errors, 6 warnings in 6 pages",
      }},
     {"favRecordsAndSaveCfgLines_whatTheProgramDoesWithThem",
      [](CheckToolTest& c, const fs::path&) {
@@ -554,6 +555,48 @@ TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
   EXPECT_EQ(clean.out, "[]\n");
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(RunTool({"check", "--format=xml", Path()}).exit_code, 2);
+}
+
+// Where GStreamer finds no plugins, that is told once, not for each medium.
+TEST_F(CheckToolTest, noGStreamerPlugins_toldOnceAndNoMediumFaulted) {
+  WriteCleanCourse();
+  WriteSettings(
+      "MAINFORM_width=1000\n"
+      "HEADER_bg=header.bmp\n"
+      "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+      "BUTTON2=data,avi,a.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+      "BUTTON3=data,avi,b.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+      "SKIN=Classic,classic.css,classic_big.css\n"
+      "START_button=1\n");
+  Write("data/a.wav", Wav(8000));
+  Write("data/b.avi", Noise(1024));
+  fs::create_directories(Path("no-plugins"));
+  ::setenv("GST_PLUGIN_SYSTEM_PATH_1_0", Path("no-plugins").c_str(), 1);
+  ::setenv("GST_PLUGIN_PATH_1_0", Path("no-plugins").c_str(), 1);
+  ::setenv("GST_REGISTRY_1_0", Path("no-plugins/registry.bin").c_str(), 1);
+  const RunResult r = RunTool({"check", Path()});
+  for (const char* name : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_1_0"}) ::unsetenv(name);
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{
+                "settings.cfg:4: warning: media not checked: GStreamer's base plugins (gstreamer1.0-plugins-base) are "
+                "not installed; the program plays them through the same library",
+                "0 errors, 1 warning in 2 pages",
+            }))
+      << r.out << r.err;
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+// CI annotations: one workflow command a finding, with its escapes.
+TEST_F(CheckToolTest, githubFormat_oneAnnotationAFinding) {
+  WriteCleanCourse();
+  Write("data/index.html",
+        "<? template_top=top.html; template_bot=bottom.html; title=Home; ?>\r\n"
+        "<a href=\"Lessons/One.html\">one</a> <a href=\"100%.html\">missing</a>\r\n");
+  const RunResult r = RunTool({"check", "--format=github", Path()});
+  EXPECT_EQ(r.out,
+            "::error file=data/index.html,line=2::link '100%25.html' leads to 'data\\100%25.html', which does not "
+            "exist\n");
+  EXPECT_EQ(r.exit_code, 1);
 }
 
 TEST_F(CheckToolTest, courseWithoutSettings_isAnErrorAndTheRestStillChecked) {
