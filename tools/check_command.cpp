@@ -170,6 +170,9 @@ class CourseFiles {
     std::sort(links_.begin(), links_.end());
     std::sort(odd_.begin(), odd_.end());
     std::sort(found.begin(), found.end());
+    files_.reserve(found.size());
+    files_lower_.reserve(found.size());
+    all_files_.reserve(found.size());
     for (auto& [name, is_dir] : found) {
       (is_dir ? folders_ : files_).insert(name);
       auto& by_lower = is_dir ? folders_lower_ : files_lower_;
@@ -490,6 +493,7 @@ class CourseCheck {
                                   work_ = nullptr;
                                   return std::move(work.findings);
                                 })),
+        skin_(std::async(std::launch::async, [this] { return ParseSkin(); })),
         files_(native_root),
         course_(app_dir_) {
     std::error_code ec;
@@ -522,13 +526,21 @@ class CourseCheck {
 
   // --- skin.dll ---
 
+  // Read beside the listing of the course: nothing before it needs the
+  // listing.
+  std::optional<skin::SkinArchive> ParseSkin() const {
+    if (base::KindOf(app_dir_ + "skin.dll") != base::FileKind::Regular) return std::nullopt;
+    platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
+    return skin::ParseSkinArchive(base::ReadFile(app_dir_ + "skin.dll"), check);
+  }
+
   void ReadSkin() {
-    if (!files_.FindFile("skin.dll")) {
+    const std::optional<skin::SkinArchive> parsed = skin_.get();
+    if (!parsed) {
       out().Error("skin.dll", 1, "missing: the program reports it and shows no pictures");
       return;
     }
-    platform::BmpCheck check(platform::BmpCheck::Pixels::Skip);
-    const skin::SkinArchive archive = skin::ParseSkinArchive(base::ReadFile(app_dir_ + "skin.dll"), check);
+    const skin::SkinArchive& archive = *parsed;
     images_ = archive.entries;
     if (archive.damaged) {
       out().Error("skin.dll", 1,
@@ -1565,6 +1577,7 @@ class CourseCheck {
   // The search's own walk lists the folders again: it runs beside the
   // listing below and everything after it.
   std::future<Findings> search_walk_;
+  std::future<std::optional<skin::SkinArchive>> skin_;
   CourseFiles files_;
   base::FolderBounds course_;
   Findings findings_;
