@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -123,35 +125,51 @@ bool Execed(int report_read) {
   return n == 0;
 }
 
-// bwrap as a child of ours, so that its --die-with-parent ends the program
-// with the shell. The parent-death signal belongs to the thread that forks:
-// this runs on the shell's main thread, which lives to the end.
-bool SpawnChild(std::vector<std::string> words) {
+// A child of ours that execs the words, with /dev/null for input (and
+// output where quiet); in it, `before_exec` takes the steps before (only
+// async-signal-safe ones), given the report pipe for a failure. The child
+// and the read end of its exec report, or nothing when no child was made.
+struct Forked {
+  pid_t pid;
+  int report_read;
+};
+template <typename BeforeExec>
+std::optional<Forked> ForkExec(std::vector<std::string>& words, bool quiet, BeforeExec before_exec) {
   std::vector<char*> argv = Argv(words);
   const int max_fd = MaxFd();
   const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     if (null_fd >= 0) ::close(null_fd);
-    return false;
+    return std::nullopt;
   }
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
-    Exec(argv.data(), null_fd, false, max_fd, report[1]);
+    before_exec(report[1]);
+    Exec(argv.data(), null_fd, quiet, max_fd, report[1]);
   }
   ::close(report[1]);
   if (null_fd >= 0) ::close(null_fd);
   if (child < 0) {
     ::close(report[0]);
-    return false;
+    return std::nullopt;
   }
-  if (!Execed(report[0])) {
-    WaitIgnoringSignals(child);
+  return Forked{child, report[0]};
+}
+
+// bwrap as a child of ours, so that its --die-with-parent ends the program
+// with the shell. The parent-death signal belongs to the thread that forks:
+// this runs on the shell's main thread, which lives to the end.
+bool SpawnChild(std::vector<std::string> words) {
+  const std::optional<Forked> child = ForkExec(words, false, [](int) {});
+  if (!child) return false;
+  if (!Execed(child->report_read)) {
+    WaitIgnoringSignals(child->pid);
     return false;
   }
   try {
-    std::thread([child] { WaitIgnoringSignals(child); }).detach();
+    std::thread([pid = child->pid] { WaitIgnoringSignals(pid); }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the ended sandbox stays a zombie until the shell
     // ends, which is all it costs.
@@ -162,66 +180,33 @@ bool SpawnChild(std::vector<std::string> words) {
 // A program no child of ours: handed to init when its parent ends here, so
 // it leaves no zombie and outlives the shell.
 bool SpawnDetached(std::vector<std::string> words, const std::string& working_dir) {
-  std::vector<char*> argv = Argv(words);
-  const int max_fd = MaxFd();
-  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    if (null_fd >= 0) ::close(null_fd);
-    return false;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    if (::setsid() < 0) ReportAndExit(report[1]);
+  const std::optional<Forked> child = ForkExec(words, false, [&working_dir](int report) {
+    if (::setsid() < 0) ReportAndExit(report);
     const pid_t grandchild = ::fork();
-    if (grandchild < 0) ReportAndExit(report[1]);
+    if (grandchild < 0) ReportAndExit(report);
     if (grandchild > 0) ::_exit(0);
-    if (::chdir(working_dir.c_str()) != 0) ReportAndExit(report[1]);
-    Exec(argv.data(), null_fd, false, max_fd, report[1]);
-  }
-  ::close(report[1]);
-  if (null_fd >= 0) ::close(null_fd);
-  if (child < 0) {
-    ::close(report[0]);
-    return false;
-  }
-  WaitIgnoringSignals(child);
-  return Execed(report[0]);
+    if (::chdir(working_dir.c_str()) != 0) ReportAndExit(report);
+  });
+  if (!child) return false;
+  WaitIgnoringSignals(child->pid);
+  return Execed(child->report_read);
 }
 
 // Runs the words to their end, quietly; false when they fail or outlast the
 // deadline (and are then killed).
 bool RunsToSuccess(std::vector<std::string> words) {
-  std::vector<char*> argv = Argv(words);
-  const int max_fd = MaxFd();
-  const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    if (null_fd >= 0) ::close(null_fd);
-    return false;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(report[0]);
-    Exec(argv.data(), null_fd, true, max_fd, report[1]);
-  }
-  ::close(report[1]);
-  if (null_fd >= 0) ::close(null_fd);
-  if (child < 0) {
-    ::close(report[0]);
-    return false;
-  }
-  ::close(report[0]);
+  const std::optional<Forked> child = ForkExec(words, true, [](int) {});
+  if (!child) return false;
+  ::close(child->report_read);
   const auto deadline = std::chrono::steady_clock::now() + kProbeTimeout;
   int status = 0;
   for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
+    const pid_t done = ::waitpid(child->pid, &status, WNOHANG);
+    if (done == child->pid) break;
     if (done < 0 && errno != EINTR) return false;
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      WaitIgnoringSignals(child);
+      ::kill(child->pid, SIGKILL);
+      WaitIgnoringSignals(child->pid);
       return false;
     }
     const timespec pause{0, 2'000'000};
