@@ -125,18 +125,9 @@ class BrowserTest : public ::testing::Test {
   }
 
   QVariant Js(const QString& script) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    view_->page()->runJavaScript(script, [&](const QVariant& value) {
-      result = value;
-      done = true;
-      loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    if (!done) loop.exec();
-    EXPECT_TRUE(done) << "no answer to " << script.toStdString();
-    return result;
+    const std::optional<QVariant> result = qt_tests::RunScript(*view_->page(), script, kWaitMs);
+    EXPECT_TRUE(result.has_value()) << "no answer to " << script.toStdString();
+    return result.value_or(QVariant());
   }
 
   QString Text() { return Js("document.getElementById('t').textContent").toString(); }

@@ -164,14 +164,9 @@ class ConfinementTest : public ::testing::Test {
   void TearDown() override { QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr); }
 
   QVariant Js(const QString& script) {
-    QVariant result;
-    bool answered = false;
-    view_->page()->runJavaScript(script, [&](const QVariant& value) {
-      result = value;
-      answered = true;
-    });
-    EXPECT_TRUE(qt_tests::WaitUntil([&] { return answered; }, kWaitMs)) << script.toStdString();
-    return result;
+    const std::optional<QVariant> result = qt_tests::RunScript(*view_->page(), script, kWaitMs);
+    EXPECT_TRUE(result.has_value()) << script.toStdString();
+    return result.value_or(QVariant());
   }
 
   // Shows the probe page the way the core does and waits until every probe

@@ -134,14 +134,7 @@ class ProgramFlowTest : public ::testing::Test {
 
   // Runs JavaScript in the main browser and waits for its result.
   QVariant Script(const QString& script) {
-    QVariant result;
-    bool done = false;
-    view()->page()->runJavaScript(script, [&](const QVariant& v) {
-      result = v;
-      done = true;
-    });
-    WaitUntil([&] { return done; });
-    return result;
+    return qt_tests::RunScript(*view()->page(), script, 30000).value_or(QVariant());
   }
   QWebEngineView* view() { return windows_.WebViewFor(*app_->main_window().form().Find("datacenter")); }
   std::string Prepared() { return Read(root_ / "data/tmp.html"); }

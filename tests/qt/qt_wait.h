@@ -2,9 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tavrel::qt_tests {
 
@@ -21,6 +26,16 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 20000)
     loop.exec();
   }
   return true;
+}
+
+// Runs a script in the page's main world and waits for its result; nothing
+// when none came in time. The answer may still come later, into a holder of
+// its own.
+inline std::optional<QVariant> RunScript(QWebEnginePage& page, const QString& script, int timeout_ms = 20000) {
+  const auto answer = std::make_shared<std::optional<QVariant>>();
+  page.runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+  WaitUntil([&] { return answer->has_value(); }, timeout_ms);
+  return *answer;
 }
 
 }  // namespace tavrel::qt_tests
