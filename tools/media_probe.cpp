@@ -122,3 +122,11 @@ MediaProbe MediaProber::Probe(const std::string& native) {
 }
 
 }  // namespace tavrel::tool
+
+#if defined(__SANITIZE_ADDRESS__)
+// GLib allocates a block in its library constructor that the leak checker
+// at times takes for lost; with the quick unwinding the checker uses, only
+// GLib's own frame tells it apart, so blocks GLib allocated are left out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
