@@ -712,8 +712,9 @@ class CourseCheck {
     });
   }
 
-  // A sound or film a page embeds: the web view plays it with the same
-  // system's decoders.
+  // A sound or film a page embeds, opened as the buttons' media are. (The
+  // web view decodes with its own library; what GStreamer cannot open is
+  // taken as lost all the same.)
   void NoteMedium(const std::string& file, std::size_t line, const std::string& shown, const std::string& name) {
     static constexpr std::string_view kMedia[] = {".avi", ".mpg", ".mpeg", ".wmv", ".asf", ".wav", ".mp3", ".mp4",
                                                   ".ogg", ".ogv", ".oga", ".webm", ".mkv", ".flac", ".mov"};
