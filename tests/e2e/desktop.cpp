@@ -47,7 +47,10 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   }
 }
 
-Child::~Child() { Kill(); }
+Child::~Child() {
+  Kill();
+  if (after_end_) after_end_();
+}
 
 std::optional<int> Child::Wait(std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -97,11 +100,24 @@ std::filesystem::path CopyCourse(const std::filesystem::path& course, const std:
   return pattern;
 }
 
+namespace {
+bool WindowManagerAlive();
+}  // namespace
+
 std::unique_ptr<Child> StartOpenbox() {
   if (Capture({"sh", "-c", "command -v openbox"}).empty()) return nullptr;
   auto wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+  // Its lists on the root window outlive it on a display other tests keep
+  // open, and Qt would take them for a window manager still there: a window
+  // of the next test would wait for the focus for good.
+  wm->AfterEnd([] {
+    for (const char* property : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST",
+                                 "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_WORKAREA"}) {
+      RunQuietly({"xprop", "-root", "-remove", property});
+    }
+  });
   // Until it has taken the display over.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  WaitUntil([] { return WindowManagerAlive(); }, std::chrono::seconds(10));
   return wm;
 }
 
@@ -212,11 +228,7 @@ class WindowManagerEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!UnderWindowManager() || !std::getenv("DISPLAY")) return;
-    wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
-    // The window manager is in charge once it names itself on the root window.
-    WaitUntil([] { return Capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("0x") !=
-                          std::string::npos; },
-              10s);
+    wm_ = StartOpenbox();
   }
   void TearDown() override { wm_.reset(); }
 
@@ -234,10 +246,31 @@ bool UnderWindowManager() {
   return wm && std::string(wm) == "openbox";
 }
 
+namespace {
+
+// Whether a window manager runs on the display now: its check window is
+// there. The root's lists of one that has ended stay behind on a display
+// that other tests keep open.
+bool WindowManagerAlive() {
+  const std::string check = Capture({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+  const std::size_t hash = check.find('#');
+  if (hash == std::string::npos) return false;
+  const std::vector<std::string> ids = HexIds(check.substr(hash));
+  // The check window names itself; a window of another client that took
+  // over the ended one's id does not.
+  if (ids.size() != 1) return false;
+  const std::string own = Capture({"xprop", "-id", ids[0], "_NET_SUPPORTING_WM_CHECK"});
+  const std::size_t own_hash = own.find('#');
+  return own_hash != std::string::npos && HexIds(own.substr(own_hash)) == ids;
+}
+
+}  // namespace
+
 std::vector<std::string> StackingOrder(const std::string& name) {
   // A window manager's list where the display has one (a test may start a
   // display of its own, without one).
-  const std::string managed = Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+  const std::string managed =
+      WindowManagerAlive() ? Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}) : std::string();
   std::vector<std::string> all;
   if (managed.find("0x") != std::string::npos) {
     all = HexIds(managed.substr(managed.find('#')));

@@ -31,8 +31,11 @@ class Child final {
   bool Running();
   void Kill(int signal = 9);
   pid_t pid() const { return pid_; }
+  // Runs once the process has been ended, when the Child goes.
+  void AfterEnd(std::function<void()> cleanup) { after_end_ = std::move(cleanup); }
 
  private:
+  std::function<void()> after_end_;
   pid_t pid_ = -1;
   std::optional<int> code_;
 };
