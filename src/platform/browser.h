@@ -16,6 +16,11 @@ class Browser {
   /// navigation: it is let through and reported to nobody.
   virtual void Navigate(const std::string& address) = 0;
 
+  /// Loads the search's results page as Navigate loads a page. Its list can
+  /// run to tens of thousands of rows: the view shows the first screen of it
+  /// before it has taken in the rest.
+  virtual void NavigateToResults(const std::string& address) { Navigate(address); }
+
   /// Whether a top-level document with a body is loaded.
   virtual bool HasDocument() const = 0;
 

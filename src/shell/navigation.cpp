@@ -4,11 +4,18 @@
 #include "base/text.h"
 #include "pages/page_name.h"
 #include "pages/prepare_page.h"
+#include "search/results_page.h"
 
 namespace tavrel::shell {
 namespace {
 
 constexpr char kEnter = 13;
+
+// The search's results page, by the name ShowPage cuts its path down to.
+bool IsResultsPage(const std::string& name) {
+  static const std::string results = base::LowerAscii(pages::SplitPageName(search::ResultsPagePath("\\")).name);
+  return base::LowerAscii(name) == results;
+}
 
 std::string Escape(unsigned code) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -80,7 +87,12 @@ void Navigation::ShowPage(const std::string& name) {
   // fragment alone would come back here as a page name of its own and report
   // again, without end.
   if (!prepared.empty() && browser_) {
-    browser_->Navigate("file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment);
+    const std::string address = "file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment;
+    if (IsResultsPage(page.name)) {
+      browser_->NavigateToResults(address);
+    } else {
+      browser_->Navigate(address);
+    }
   }
   if (!prepared.empty() && history_) history_->Shown(page.name + page.fragment);
   d_.cur_doc.doc_path = std::move(page.name);

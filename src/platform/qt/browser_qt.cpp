@@ -164,6 +164,22 @@ constexpr char kTextFocusScript[] = R"((function () {
   document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
 })();)";
 
+// The query that marks the results page, followed by the turn's digit.
+constexpr char kResultsQuery[] = "results";
+
+// The results page holds every hit in one list, often one table of tens of
+// thousands of rows. Chromium (102) takes a local file's body in pieces of
+// 64 KB, a task each, and left alone drew the first frame of such a page only
+// once all of it had been parsed and laid out: a second for 10,000 rows. With
+// a timer of the page's own due again and again while the document loads, it
+// draws the first screen after the first pieces and goes on with the rest
+// (measured by bench/results_page_bench.py: 33 of 34 loads). The page itself
+// is left as it is.
+constexpr char kResultsFirstScreenScript[] = R"((function () {
+  if (!/^\?results[12]$/.test(location.search)) return;
+  (function wait() { if (document.readyState === 'loading') setTimeout(wait, 0); })();
+})();)";
+
 class QtBrowser::Page final : public QWebEnginePage {
  public:
   // A window a page opens (target="_blank", window.open) has no view of its
@@ -228,6 +244,12 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   text_focus.setInjectionPoint(QWebEngineScript::DocumentReady);
   text_focus.setWorldId(QWebEngineScript::ApplicationWorld);
   page->scripts().insert(text_focus);
+  QWebEngineScript first_screen;
+  first_screen.setName(QStringLiteral("results-first-screen"));
+  first_screen.setSourceCode(QString::fromLatin1(kResultsFirstScreenScript));
+  first_screen.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  first_screen.setWorldId(QWebEngineScript::ApplicationWorld);
+  page->scripts().insert(first_screen);
   connect(page, &QWebEnginePage::loadingChanged, this, &QtBrowser::LoadingChanged);
   connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
     if (!own_.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == own_) Committed();
@@ -250,7 +272,11 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
 
 QtBrowser::~QtBrowser() = default;
 
-void QtBrowser::Navigate(const std::string& address) {
+void QtBrowser::Navigate(const std::string& address) { Load(address, false); }
+
+void QtBrowser::NavigateToResults(const std::string& address) { Load(address, true); }
+
+void QtBrowser::Load(const std::string& address, bool results) {
   if (!page_) return;
   QUrl url = ToFileUrl(address);
   if (url.isEmpty()) return;
@@ -261,11 +287,14 @@ void QtBrowser::Navigate(const std::string& address) {
   own_ = url.adjusted(QUrl::RemoveFragment);
   // Two queries in turn are enough for that (the one the page does not show
   // now), and keep the engine from holding on to a document per click under
-  // an address of its own.
-  own_query_ = page_->url().query() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
+  // an address of its own. The results page's carry the mark its script
+  // looks for.
+  const QString turn = page_->url().query().endsWith(u'1') ? QStringLiteral("2") : QStringLiteral("1");
+  own_query_ = results ? QLatin1String(kResultsQuery) + turn : turn;
   url.setQuery(own_query_);
   text_focus_ = false;
   committing_ = true;
+  qCDebug(lcTiming, "navigate");
   page_->load(url);
 }
 

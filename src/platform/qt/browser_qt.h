@@ -42,6 +42,7 @@ class QtBrowser final : public QObject, public Browser {
   QtBrowser& operator=(const QtBrowser&) = delete;
 
   void Navigate(const std::string& address) override;
+  void NavigateToResults(const std::string& address) override;
   bool HasDocument() const override;
   void SetBodyBorderNone() override;
   void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
@@ -73,6 +74,7 @@ class QtBrowser final : public QObject, public Browser {
  private:
   class Page;
 
+  void Load(const std::string& address, bool results);
   bool IsWarmUp(const QUrl& url, bool main_frame);
   bool IsOwn(const QUrl& url, bool main_frame) const;
   void Refused(const QUrl& url);
@@ -86,7 +88,7 @@ class QtBrowser final : public QObject, public Browser {
   QPointer<Page> page_;
   ErrorSink on_error_;
   QUrl own_;           // the last Navigate's URL without its fragment
-  QString own_query_;  // ours, see Navigate
+  QString own_query_;  // ours, see Load
   double zoom_ = 1.0;
   std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;

@@ -125,6 +125,11 @@ void FakeBrowser::Navigate(const std::string& address) {
   log_.push_back("navigate " + base::ToUtf8(address));
 }
 
+void FakeBrowser::NavigateToResults(const std::string& address) {
+  results_navigations.push_back(address);
+  Navigate(address);
+}
+
 void FakeBrowser::Find(const std::string& text, bool backwards, std::function<void(int, int)> done) {
   findings.push_back({text, backwards});
   if (done) done(text.empty() ? 0 : find_active, text.empty() ? 0 : find_count);

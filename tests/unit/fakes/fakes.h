@@ -138,6 +138,8 @@ class FakeBrowser final : public platform::Browser {
  public:
   explicit FakeBrowser(Log& log) : log_(log) {}
   void Navigate(const std::string& address) override;
+  // Logged as Navigate logs; the address is also kept in results_navigations.
+  void NavigateToResults(const std::string& address) override;
   bool HasDocument() const override { return has_document; }
   void SetBodyBorderNone() override { log_.push_back("body border none"); }
   // Answers at once with the scripted result.
@@ -148,6 +150,7 @@ class FakeBrowser final : public platform::Browser {
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
   std::vector<std::string> navigations;
+  std::vector<std::string> results_navigations;
   bool has_document = true;
   struct Finding {
     std::string text;

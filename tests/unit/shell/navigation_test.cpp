@@ -207,6 +207,34 @@ class DispatchTest : public ::testing::Test {
   fakes::FakeBrowser* browser_ = nullptr;
 };
 
+// The view is told which page is the search's results, however its name
+// comes to ShowPage; a page of the same name elsewhere is a page.
+TEST_F(DispatchTest, resultsPage_isLoadedAsResults_everyOtherPageAsAPage) {
+  ASSERT_NE(browser_, nullptr);
+  course_.Write("data/vorna_search.tmp", "<p>results</p>\r\n");
+  course_.Write("data/unit1/vorna_search.tmp", "<p>not the results</p>\r\n");
+  struct Case {
+    std::string name;
+    bool results;
+  };
+  const Case cases[] = {
+      {course_.app_dir() + "data\\vorna_search.tmp", true},  // as the search names it
+      {"vorna_search.tmp", true},                             // the current page again
+      {"VORNA_SEARCH.TMP#top", true},
+      {"C:/Course/data/old/data/vorna_search.tmp", true},
+      {"unit1\\vorna_search.tmp", false},
+      {"index.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browser_->navigations.clear();
+    browser_->results_navigations.clear();
+    main().ShowPage(c.name);
+    ASSERT_EQ(browser_->navigations.size(), 1u);
+    EXPECT_EQ(browser_->results_navigations, c.results ? browser_->navigations : std::vector<std::string>{});
+  }
+}
+
 TEST_F(DispatchTest, addressesGiveTheirCallsInOrder) {
   ASSERT_NE(browser_, nullptr);
   struct Case {

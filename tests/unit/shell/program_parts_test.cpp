@@ -119,10 +119,15 @@ TEST_F(ProgramPartsTest, keywordLinkEnterAndSearchButton_showTheResultsPage) {
         "<ul><li><a href=\"lessons\\cat.html\" class=\"template_search_link\">Кошка</a>\r\n");
   platform::Control& searcher = *main().form().Find("searcher");
 
+  fakes::FakeBrowser& browser = *platform_.windows.browser("datacenter");
+  browser.navigations.clear();
   Navigate("file:///c:/course/data/index.html?keyword=%ea%ee%f8%ea%e0&submit=%cd%e0%e9%f2%e8");
   EXPECT_EQ(searcher.text(), W("кошка"));
   EXPECT_EQ(course_.Read("data/vorna_search.tmp"), results);
   EXPECT_EQ(main().CurDoc.doc_path, "vorna_search.tmp");
+  // Shown as results, the first time and when shown again as the current page.
+  EXPECT_EQ(browser.navigations.size(), 2u);
+  EXPECT_EQ(browser.results_navigations, browser.navigations);
 
   course_.Remove("data/vorna_search.tmp");
   char enter = 13;
