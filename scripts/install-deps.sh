@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libgl1-mesa-dri
   openbox wmctrl x11-utils
+  # the accessibility tree read over AT-SPI on a session bus of the test's own
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
   # reads back the text of a printed PDF
   poppler-utils
   # sound and video: the decoders of course media, a sound server for the

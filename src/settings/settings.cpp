@@ -120,6 +120,11 @@ Tsett::Tsett(Deps deps, base::WriteCalls& calls)
   form_.SetClientSize(400, 300);
   form_.SetCenterOnShow(true);
   fontsize_.SetItems({base::W("обычный размер"), base::W("увеличенный размер")});
+  // The labels are drawn in the skin's picture; a screen reader gets them here.
+  fontsize_.SetAccessible(base::W("Размер текста"), false);
+  textstyle_.SetAccessible(base::W("Стиль текста"), false);
+  form_.Find("Image1")->SetAccessible(base::W("Применить"), false);
+  form_.Find("Image3")->SetAccessible(base::W("Закрыть"), false);
 
   form_.Find("Image1")->on_click = [this] { Image1Click(); };
   form_.Find("Image3")->on_click = [this] { Image3Click(); };

@@ -115,6 +115,7 @@ void TForm1::FormShow() {
   // Only the copy that holds the marker clears what a killed run left.
   base::RemoveLeftoverTempFiles(platform_.app_dir);
   WindowNormal = 1;
+  frame_.NameMaximizeIcon();
   AppDir = platform_.app_dir;
 
   bool started = false;

@@ -93,6 +93,8 @@ void Navigation::ShowPage(const std::string& name) {
     } else {
       browser_->Navigate(address);
     }
+    // A screen reader reads the document that has the keyboard.
+    if (platform::Control* view = Find("datacenter")) d_.main_form.Focus(*view);
   }
   if (!prepared.empty() && history_) history_->Shown(page.name + page.fragment);
   d_.cur_doc.doc_path = std::move(page.name);

@@ -43,9 +43,10 @@ class WindowFrame final {
   void _resizerMouseUp();
   void Timer1Timer();
 
- private:
+  // The maximise icon's name follows WindowNormal.
   void NameMaximizeIcon();
 
+ private:
   Deps d_;
   // Where the grip was grasped: taken off the height of every step so that
   // the grip's corner follows the pointer.

@@ -131,3 +131,15 @@ if(TARGET tavrel)
   add_test(NAME e2e_skin_memory COMMAND skin_memory_test)
   set_tests_properties(e2e_skin_memory PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
+
+# Read over AT-SPI: the test runs on a session bus of its own.
+if(TARGET tavrel)
+  add_executable(accessibility_test accessibility_test.cpp)
+  target_link_libraries(accessibility_test PRIVATE tavrel_desktop GTest::gtest GTest::gtest_main)
+  target_compile_definitions(accessibility_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_ATSPI_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/atspi_tree.py")
+  add_dependencies(accessibility_test demo-course)
+  add_test(NAME e2e_accessibility COMMAND dbus-run-session -- $<TARGET_FILE:accessibility_test>)
+  set_tests_properties(e2e_accessibility PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE)
+endif()

@@ -159,6 +159,7 @@ QtFormView::QtFormView(Form& form, PixmapCache& pixmaps, ErrorSink on_error, QWi
   // Attached first: showing a centred form changes its position from here.
   form_.AttachView(this);
   for (const auto& control : form_.controls()) CreateWidget(*control);
+  TabOrderChanged(form_);
   SyncForm();
 }
 
@@ -232,9 +233,15 @@ void QtFormView::CreateWidget(Control& control) {
   if (widgets_.count(&control)) return;
   QWidget* widget = nullptr;
   switch (control.kind()) {
-    case ControlKind::Image:
-      widget = new ImageWidget(window_.get());
+    case ControlKind::Image: {
+      auto* image = new ImageWidget(window_.get());
+      image->on_press = [this, &control] {
+        PressButton(control);
+        ReleaseButton(control, true);
+      };
+      widget = image;
       break;
+    }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(window_.get());
       connect(edit, &QLineEdit::textEdited, this,
@@ -329,6 +336,10 @@ void QtFormView::SyncControl(Control& control) {
     }
     case ControlKind::WebView:
       break;
+  }
+  if (control.kind() != ControlKind::Image) {
+    const QString name = ToQString(control.accessible_name());
+    if (widget->accessibleName() != name) widget->setAccessibleName(name);
   }
   widget->setVisible(control.visible());
 }
@@ -475,9 +486,16 @@ bool QtFormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       return MouseEvent(control, widget, *static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress:
-      if (control.kind() == ControlKind::Edit || control.kind() == ControlKind::ComboBox) {
+    case QEvent::KeyRelease:
+      if (control.push_button()) return ButtonKey(control, *static_cast<QKeyEvent*>(event));
+      if (event->type() == QEvent::KeyPress &&
+          (control.kind() == ControlKind::Edit || control.kind() == ControlKind::ComboBox)) {
         return KeyPress(control, widget, *static_cast<QKeyEvent*>(event));
       }
+      return false;
+    case QEvent::FocusOut:
+      // Space held while the focus goes elsewhere: released without a click.
+      if (key_held_ == &control) ReleaseButton(control, false);
       return false;
     default:
       return false;
@@ -515,9 +533,16 @@ const Control* QtFormView::FocusControl() const {
 }
 
 bool QtFormView::WindowKeyEvent(QObject* receiver, QEvent& event) {
-  if (dying_ || !form_.on_key_down || !receiver->isWidgetType()) return false;
+  if (dying_ || !receiver->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(receiver);
   if (widget->window() != window_.get()) return false;
+  if (event.type() == QEvent::KeyPress) {
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.key() == Qt::Key_F6 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && JumpGroup()) {
+      return true;
+    }
+  }
+  if (!form_.on_key_down) return false;
   KeyStroke stroke;
   Qt::KeyboardModifiers modifiers;
   switch (event.type()) {
@@ -642,6 +667,84 @@ bool QtFormView::KeyPress(Control& control, QWidget& widget, QKeyEvent& event) {
     QCoreApplication::sendEvent(&widget, &replacement);
     replaying_key_ = false;
   }
+  return true;
+}
+
+bool QtFormView::ButtonKey(Control& control, QKeyEvent& event) {
+  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  const bool press = event.type() == QEvent::KeyPress;
+  switch (event.key()) {
+    case Qt::Key_Space:
+      // A held key repeats as pairs of release and press: only the first
+      // press and the last release count, so a volume button repeats its
+      // step as while the mouse is held.
+      if (event.isAutoRepeat()) return true;
+      if (press) {
+        if (key_held_ != &control) PressButton(control);
+      } else {
+        ReleaseButton(control, true);
+      }
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (press && !event.isAutoRepeat() && key_held_ != &control) {
+        PressButton(control);
+        ReleaseButton(control, true);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void QtFormView::PressButton(Control& control) {
+  if (key_held_) ReleaseButton(*key_held_, false);
+  key_held_ = &control;
+  if (auto handler = control.on_mouse_down) {
+    Run([&] { handler(MouseButton::Left, control.width() / 2, control.height() / 2); });
+  }
+}
+
+void QtFormView::ReleaseButton(Control& control, bool click) {
+  if (key_held_ != &control) return;
+  key_held_ = nullptr;
+  // As the mouse's: the click before the release.
+  if (auto handler = control.on_click; handler && click) Run(handler);
+  if (auto handler = control.on_mouse_up) {
+    Run([&] { handler(MouseButton::Left, control.width() / 2, control.height() / 2); });
+  }
+}
+
+void QtFormView::TabOrderChanged(Form&) {
+  // Qt's chain is circular over the whole window: putting the order's
+  // controls one after another is enough, as nothing else takes the
+  // keyboard by Tab.
+  QWidget* previous = nullptr;
+  for (Control* control : form_.tab_order()) {
+    QWidget* widget = control ? WidgetFor(*control) : nullptr;
+    if (!widget) continue;
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
+bool QtFormView::JumpGroup() {
+  const std::vector<Control*>& order = form_.tab_order();
+  if (order.size() < 2) return false;
+  const auto reachable = [this](const Control* control) {
+    const QWidget* widget = control ? WidgetFor(*control) : nullptr;
+    return widget && widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+  };
+  const Control* focus = FocusControl();
+  const Control* target = nullptr;
+  if (focus == order.front()) {
+    const auto it = std::find_if(order.begin() + 1, order.end(), reachable);
+    if (it != order.end()) target = *it;
+  } else if (reachable(order.front())) {
+    target = order.front();
+  }
+  if (!target) return false;
+  WidgetFor(*target)->setFocus(Qt::TabFocusReason);
   return true;
 }
 

@@ -49,6 +49,7 @@ class QtFormView final : public QObject, public FormView {
   void StartSystemMove(Form& form) override;
   void Closed(Form& form) override;
   void FocusControl(Form& form, Control& control) override;
+  void TabOrderChanged(Form& form) override;
   void FormDestroyed(Form& form) override;
 
  protected:
@@ -68,6 +69,11 @@ class QtFormView final : public QObject, public FormView {
   bool WindowEvent(QEvent& event);
   bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);
   bool KeyPress(Control& control, QWidget& widget, QKeyEvent& event);
+  // Enter and Space on a push button, as the left mouse button on it.
+  bool ButtonKey(Control& control, QKeyEvent& event);
+  void PressButton(Control& control);
+  void ReleaseButton(Control& control, bool click);
+  bool JumpGroup();
   // Keys, the mouse's back and forward buttons and Ctrl+wheel anywhere in
   // the window, seen before the widget they go to.
   bool WindowKeyEvent(QObject* receiver, QEvent& event);
@@ -100,6 +106,7 @@ class QtFormView final : public QObject, public FormView {
   QRect last_seen_;  // the window's geometry as last pushed or reported
 
   const Control* pressed_ = nullptr;  // left button down on it, a click may follow
+  Control* key_held_ = nullptr;       // Space held down on this push button
   Qt::MouseButtons held_ = Qt::NoButton;
   QPoint last_press_global_;
   bool moving_ = false;  // following the pointer ourselves, see StartSystemMove

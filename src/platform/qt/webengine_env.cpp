@@ -22,6 +22,12 @@ void PrepareWebEngineEnvironment() {
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
+  // On Linux the engine starts its renderers with accessibility switched off
+  // unless this is set, and a screen reader then finds every page empty. Set,
+  // the tree is still built only while an assistive technology listens.
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY")) {
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+  }
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const auto add = [&flags](const char* flag) {
     if (flags.split(' ').contains(flag)) return;

@@ -1,0 +1,203 @@
+// The built program on the demo course read the way a screen reader reads
+// it, over AT-SPI on a session bus of the test's own, and driven by keyboard
+// alone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+// One object of the tree as the script prints it.
+struct Node {
+  int depth = 0;
+  std::string role;
+  std::string name;
+  std::string states;
+  std::string actions;
+  Geometry place;
+  bool focused() const { return states.find("focused") != std::string::npos; }
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+class AccessibilityTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (dbus-run-session)";
+    ASSERT_EQ(Capture({TAVREL_ATSPI_SCRIPT, "check"}), "ok\n")
+        << "needs python3-gi and gir1.2-atspi-2.0";
+    // The accessibility bus is started by the session bus on first request,
+    // before the program looks for it.
+    ASSERT_NE(Capture({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                       "org.a11y.Bus.GetAddress"})
+                  .find("unix:"),
+              std::string::npos)
+        << "no accessibility bus (at-spi2-core)";
+    std::string pattern = (fs::temp_directory_path() / "tavrel-a11y-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
+                                       std::vector<std::string>{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+    ASSERT_TRUE(WaitUntil([] { return MainWindow().has_value(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s)) << "no start page";
+  }
+  void TearDown() override {
+    program_.reset();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  std::string Page() const { return ReadAll(root_ / "data" / "tmp.html"); }
+  bool ShowsNoun() const {
+    const std::string page = Page();
+    return page.find("noun") != std::string::npos || page.find("Noun") != std::string::npos;
+  }
+
+  std::vector<Node> Tree() const {
+    std::vector<Node> nodes;
+    std::istringstream lines(
+        Capture({TAVREL_ATSPI_SCRIPT, "dump", std::to_string(program_->pid())}));
+    for (std::string line; std::getline(lines, line);) {
+      const std::vector<std::string> f = Fields(line);
+      if (f.size() < 6) continue;
+      Node n{std::stoi(f[0]), f[1], f[2], f[3], f[4], {}};
+      std::istringstream place(f[5]);
+      char comma = 0;
+      place >> n.place.x >> comma >> n.place.y >> comma >> n.place.width >> comma >> n.place.height;
+      nodes.push_back(n);
+    }
+    return nodes;
+  }
+  static std::optional<Node> Find(const std::vector<Node>& tree, const std::string& role, const std::string& name) {
+    for (const Node& n : tree) {
+      if (n.role == role && n.name == name) return n;
+    }
+    return std::nullopt;
+  }
+  // The focused push button's name; "" for none.
+  std::string FocusedButton() const {
+    for (const Node& n : Tree()) {
+      if (n.role == "push button" && n.focused()) return n.name;
+    }
+    return "";
+  }
+  std::string Listing() const {
+    std::string text;
+    for (const Node& n : Tree()) text += n.role + " '" + n.name + "' " + n.states + "\n";
+    return text;
+  }
+
+  fs::path root_;
+  std::unique_ptr<Child> program_;
+};
+
+TEST_F(AccessibilityTest, treeHoldsTheNamedControls_andThePagesHeadingsAndLinks) {
+  const std::vector<std::pair<std::string, std::string>> wanted = {
+      {"push button", "Части речи: введение"},  // the start page's TITLE
+      {"push button", "Имя существительное"},
+      {"push button", "Добавить в избранное"},
+      {"push button", "Настройки"},
+      {"push button", "Выход"},
+      {"push button", "Искать по курсу"},
+      {"push button", "Видео: video"},
+      {"push button", "Звук: sound"},
+      {"push button", "Громче"},
+      {"push button", "Тише"},
+      {"push button", "Без звука"},
+      {"push button", "Свернуть"},
+      {"push button", "Развернуть"},
+      {"push button", "Закрыть"},
+      {"text", "Поиск"},
+      {"heading", "Части речи"},
+      {"link", "Существительное"},
+  };
+  std::vector<Node> tree;
+  const bool all = WaitUntil(
+      [&] {
+        tree = Tree();
+        for (const auto& [role, name] : wanted) {
+          if (!Find(tree, role, name)) return false;
+        }
+        return true;
+      },
+      30s);
+  for (const auto& [role, name] : wanted) EXPECT_TRUE(Find(tree, role, name)) << role << " " << name;
+  if (!all) ADD_FAILURE() << Listing();
+  const std::optional<Node> page = Find(tree, "document web", "");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->focused()) << "the shown page has the keyboard";
+}
+
+TEST_F(AccessibilityTest, keyboardReachesTheButtons_inTheirOrder_withAFrame_andEnterDoesTheClick) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "heading", "Части речи").has_value(); }, 30s)) << Listing();
+  const std::optional<Node> before = Find(Tree(), "push button", "Имя существительное");
+  ASSERT_TRUE(before);
+  const Geometry b = before->place;
+  const std::uint32_t edge_before = ScreenPixel(b.x, b.y + b.height / 2);
+
+  // The X server gives the window the keyboard once it is clicked: a click
+  // on the page's blank part. From the page, F6 goes to the bar's first
+  // button, Tab to the next.
+  const std::optional<Geometry> main = MainWindow();
+  ASSERT_TRUE(main);
+  Click(main->x + 985, main->y + 700);
+  Key("F6");
+  ASSERT_TRUE(WaitUntil([&] { return FocusedButton() == "Части речи: введение"; }, 20s)) << Listing();
+  Key("Tab");
+  ASSERT_TRUE(WaitUntil([&] { return FocusedButton() == "Имя существительное"; }, 20s)) << Listing();
+
+  // Black outside, white inside, over whatever the picture is.
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(b.x, b.y + b.height / 2) == 0x000000u; }, 10s))
+      << "was " << std::hex << edge_before;
+  EXPECT_EQ(ScreenPixel(b.x + 2, b.y + b.height / 2), 0xFFFFFFu);
+  EXPECT_EQ(ScreenPixel(b.x + b.width - 1, b.y + b.height / 2), 0x000000u);
+
+  Key("shift+Tab");
+  ASSERT_TRUE(WaitUntil([&] { return FocusedButton() == "Части речи: введение"; }, 20s)) << Listing();
+  Key("Tab");
+  ASSERT_TRUE(WaitUntil([&] { return FocusedButton() == "Имя существительное"; }, 20s)) << Listing();
+
+  // The page shown takes the keyboard, for a screen reader to read it; F6
+  // leads back to the bar.
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s));
+  EXPECT_TRUE(WaitUntil([&] { return FocusedButton().empty(); }, 20s)) << Listing();
+  Key("F6");
+  EXPECT_TRUE(WaitUntil([&] { return FocusedButton() == "Части речи: введение"; }, 20s)) << Listing();
+}
+
+TEST_F(AccessibilityTest, pressActionOverTheBus_doesTheButtonsClick) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "push button", "Имя существительное").has_value(); }, 30s))
+      << Listing();
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Имя существительное"});
+  EXPECT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s));
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Настройки"});
+  EXPECT_TRUE(WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 20s)) << "no settings dialog";
+}
+
+}  // namespace
