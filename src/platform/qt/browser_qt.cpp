@@ -168,17 +168,72 @@ constexpr char kTextFocusScript[] = R"((function () {
 constexpr char kResultsQuery[] = "results";
 
 // The results page holds every hit in one list, often one table of tens of
-// thousands of rows. Chromium (102) takes a local file's body in pieces of
-// 64 KB, a task each, and left alone drew the first frame of such a page only
-// once all of it had been parsed and laid out: a second for 10,000 rows. With
-// a timer of the page's own due again and again while the document loads, it
-// draws the first screen after the first pieces and goes on with the rest
-// (measured by bench/results_page_bench.py: 33 of 34 loads). The page itself
-// is left as it is.
+// thousands of rows. Chromium (102) parses a page in pieces of a few hundred
+// tokens while its body is still coming in, and the whole rest in one task
+// once it is in; a local file is in within a few milliseconds, less than a
+// frame apart, and the first frame came only after the whole table had been
+// parsed and laid out: a second for 10,000 rows. The script below changes
+// nothing of the page itself:
+// - While the page loads, each of its first pieces is held back by
+//   kResultsHoldMs (kResultsHoldBudgetMs in all): a frame then comes in
+//   between them and shows the first screen before the rest has been read.
+// - The rows past the first kResultsFirstRows are left out of the frames
+//   until the page has been parsed and one frame drawn: where a frame comes
+//   only after the rest after all, it shows the first screen after the
+//   parsing alone, and they join it right after. Rows are the elements
+//   under the common parent of the first two links.
+// Measured by bench/results_page_bench.py.
+constexpr int kResultsHoldMs = 2;
+constexpr int kResultsHoldBudgetMs = 30;
+constexpr int kResultsFirstRows = 200;
 constexpr char kResultsFirstScreenScript[] = R"((function () {
   if (!/^\?results[12]$/.test(location.search)) return;
-  (function wait() { if (document.readyState === 'loading') setTimeout(wait, 0); })();
+  var held = 0, rowsFound = false, later = null;
+  function leaveOutLaterRows() {
+    var links = document.getElementsByClassName('template_search_link');
+    if (links.length < 2) return;
+    rowsFound = true;
+    var row = links[0];
+    while (row.parentElement && !row.parentElement.contains(links[1])) row = row.parentElement;
+    if (!row.parentElement || row === links[0]) return;
+    var path = [];
+    for (var e = row.parentElement; e && e !== document.documentElement; e = e.parentElement) {
+      var n = 1;
+      for (var s = e.previousElementSibling; s; s = s.previousElementSibling) ++n;
+      path.unshift(':nth-child(' + n + ')');
+    }
+    later = new CSSStyleSheet();
+    later.replaceSync(':root > ' + path.concat(':nth-child(n+%3)').join(' > ') + ' { display: none !important; }');
+    document.adoptedStyleSheets = document.adoptedStyleSheets.concat([later]);
+  }
+  function showAll() {
+    if (!later) return;
+    var sheet = later;
+    later = null;
+    document.adoptedStyleSheets = document.adoptedStyleSheets.filter(function (s) { return s !== sheet; });
+  }
+  window.tavrelShowAllRows = showAll;
+  var pieces = new MutationObserver(function () {
+    if (document.readyState !== 'loading') return;
+    if (!rowsFound) leaveOutLaterRows();
+    if (held >= %2) return;
+    var from = performance.now();
+    while (performance.now() - from < %1) {}
+    held += %1;
+  });
+  pieces.observe(document, { childList: true, subtree: true });
+  // Parsed: the rest after the next frame, or in a second where no frame
+  // comes (a page out of view).
+  document.addEventListener('DOMContentLoaded', function () {
+    pieces.disconnect();
+    requestAnimationFrame(function () { setTimeout(showAll, 0); });
+    setTimeout(showAll, 1000);
+  });
 })();)";
+
+// Finding and printing take in every row: the ones left out of the first
+// frame are let in first.
+constexpr char kResultsShowAllScript[] = "window.tavrelShowAllRows && window.tavrelShowAllRows()";
 
 class QtBrowser::Page final : public QWebEnginePage {
  public:
@@ -246,7 +301,10 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   page->scripts().insert(text_focus);
   QWebEngineScript first_screen;
   first_screen.setName(QStringLiteral("results-first-screen"));
-  first_screen.setSourceCode(QString::fromLatin1(kResultsFirstScreenScript));
+  first_screen.setSourceCode(QString::fromLatin1(kResultsFirstScreenScript)
+                                 .arg(kResultsHoldMs)
+                                 .arg(kResultsHoldBudgetMs)
+                                 .arg(kResultsFirstRows + 1));
   first_screen.setInjectionPoint(QWebEngineScript::DocumentCreation);
   first_screen.setWorldId(QWebEngineScript::ApplicationWorld);
   page->scripts().insert(first_screen);
@@ -335,10 +393,22 @@ void QtBrowser::Find(const std::string& text, bool backwards, std::function<void
   // Without FindCaseSensitively the engine folds case, Cyrillic included.
   const QWebEnginePage::FindFlags flags = backwards ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
   QPointer<QtBrowser> self(this);
-  page_->findText(ToQString(text), flags, [self, done = std::move(done)](const QWebEngineFindTextResult& result) {
-    if (!self || !done) return;
-    RunGuarded(self->on_error_, [&] { done(result.activeMatch(), result.numberOfMatches()); });
+  AfterAllRows([self, text = ToQString(text), flags, done = std::move(done)]() mutable {
+    if (!self || !self->page_) return;
+    self->page_->findText(text, flags, [self, done = std::move(done)](const QWebEngineFindTextResult& result) {
+      if (!self || !done) return;
+      RunGuarded(self->on_error_, [&] { done(result.activeMatch(), result.numberOfMatches()); });
+    });
   });
+}
+
+void QtBrowser::AfterAllRows(std::function<void()> then) {
+  if (!page_ || !own_query_.startsWith(QLatin1String(kResultsQuery))) {
+    then();
+    return;
+  }
+  page_->runJavaScript(QString::fromLatin1(kResultsShowAllScript), QWebEngineScript::ApplicationWorld,
+                       [then = std::move(then)](const QVariant&) { then(); });
 }
 
 void QtBrowser::SetZoom(int percent) {
@@ -365,7 +435,10 @@ void QtBrowser::Print() {
     return;
   }
   printer_ = std::move(printer);
-  view_->print(printer_.get());
+  QPointer<QtBrowser> self(this);
+  AfterAllRows([self] {
+    if (self && self->view_ && self->printer_) self->view_->print(self->printer_.get());
+  });
 }
 
 void QtBrowser::PrintToPdf(const QString& path, const QPageLayout& layout) {
@@ -376,19 +449,22 @@ void QtBrowser::PrintToPdf(const QString& path, const QPageLayout& layout) {
   const std::string target = std::string(folder.constData(), static_cast<std::size_t>(folder.size())) + "/" +
                              FromQString(file.fileName());
   QPointer<QtBrowser> self(this);
-  page_->printToPdf(
-      [self, target](const QByteArray& pdf) {
-        if (!self) return;
-        RunGuarded(self->on_error_, [&] {
-          // An empty answer is the engine's failure; there is nothing to write.
-          if (pdf.isEmpty()) {
-            qCWarning(lcPrint) << "the web engine made no PDF";
-            return;
-          }
-          base::WriteFileAtomic(target, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-        });
-      },
-      layout);
+  AfterAllRows([self, target, layout] {
+    if (!self || !self->page_) return;
+    self->page_->printToPdf(
+        [self, target](const QByteArray& pdf) {
+          if (!self) return;
+          RunGuarded(self->on_error_, [&] {
+            // An empty answer is the engine's failure; there is nothing to write.
+            if (pdf.isEmpty()) {
+              qCWarning(lcPrint) << "the web engine made no PDF";
+              return;
+            }
+            base::WriteFileAtomic(target, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+          });
+        },
+        layout);
+  });
 }
 
 void QtBrowser::SetPageVisible(bool visible) {

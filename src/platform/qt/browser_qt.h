@@ -75,6 +75,9 @@ class QtBrowser final : public QObject, public Browser {
   class Page;
 
   void Load(const std::string& address, bool results);
+  // Runs `then` once the results page has every row in its layout again; at
+  // once for any other page.
+  void AfterAllRows(std::function<void()> then);
   bool IsWarmUp(const QUrl& url, bool main_frame);
   bool IsOwn(const QUrl& url, bool main_frame) const;
   void Refused(const QUrl& url);
