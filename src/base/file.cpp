@@ -203,7 +203,28 @@ int WriteCalls::Exchange(const char* from, const char* to) {
 
 std::string ReadFile(std::string_view path) {
   Fd fd(OpenRegular(path));
-  return ReadUpTo(fd.get(), path, std::string::npos);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) throw IoError(IoStep::Read, std::string(path), errno);
+  // Straight into a string of the file's size, with room for one byte more
+  // (a page's last line gets a blank), instead of growing it as it comes; a
+  // file that grows meanwhile is read on to its end.
+  std::string out;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  out.reserve(size + 1);
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(IoStep::Read, std::string(path), errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  if (done == size) out += ReadUpTo(fd.get(), path, std::string::npos);
+  return out;
 }
 
 std::string ReadFilePrefix(std::string_view path, std::size_t size, Access access) {

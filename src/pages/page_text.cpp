@@ -1,14 +1,8 @@
 #include "pages/page_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/file.h"
-#include "base/path.h"
 
 namespace tavrel::pages {
 namespace {
@@ -44,64 +38,19 @@ void RewriteLineEnds(std::string& bytes, bool blank) {
   if (blank && open_last_line) bytes.push_back(' ');
 }
 
-// The whole file in one read into a string of its size and one byte more,
-// for a last line's blank, where base::ReadFile grows its string as it goes.
-// Any failure is left to base::ReadFile, which reads the file again and
-// reports it as everywhere.
-std::string ReadWhole(std::string_view path) {
-  const std::string native = base::NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return base::ReadFile(path);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return base::ReadFile(path);
-  }
-  std::string bytes;
-  const auto size = static_cast<std::size_t>(st.st_size);
-  bytes.reserve(size + 1);
-  bytes.resize(size);
-  std::size_t done = 0;
-  for (;;) {
-    char* into = bytes.data() + done;
-    std::size_t want = bytes.size() - done;
-    char probe;
-    // At the expected end, one byte more tells whether the file grew.
-    if (want == 0) {
-      into = &probe;
-      want = 1;
-    }
-    const ssize_t n = ::read(fd, into, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return base::ReadFile(path);
-    }
-    if (n == 0) break;
-    if (into == &probe) {
-      bytes.resize(done + done / 2 + 4096);
-      bytes[done] = probe;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
-  return bytes;
-}
-
 }  // namespace
 
 void LineEndsToBlanks(std::string& bytes) { RewriteLineEnds(bytes, true); }
 void DropLineEnds(std::string& bytes) { RewriteLineEnds(bytes, false); }
 
 std::string ReadPageText(std::string_view path) {
-  std::string text = ReadWhole(path);
+  std::string text = base::ReadFile(path);
   LineEndsToBlanks(text);
   return text;
 }
 
 std::string ReadTemplateText(std::string_view path) {
-  std::string text = ReadWhole(path);
+  std::string text = base::ReadFile(path);
   DropLineEnds(text);
   return text;
 }

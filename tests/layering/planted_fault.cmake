@@ -19,7 +19,18 @@ set(plants
   "src/platform/form.cpp|#include \"pages/parse.h\""
   "src/platform/qt/text_qt.cpp|#include \"shell/main.h\""
   "tools/main.cpp|#include \"shell/navigation.h\""
-  "src/shell/navigation.cpp|#include <QString>")
+  "src/shell/navigation.cpp|#include <QString>"
+  # Spellings that reach the same headers another way.
+  "src/pages/page_text.cpp|#include \"../shell/main_window.h\""
+  "src/base/text.cpp|#include <shell/navigation.h>"
+  "src/search/search_mod.cpp|#include <qstring.h>"
+  "src/search/search_mod.cpp|#include <QtCore/QString>"
+  # Within the core's order, but not linked by the layer's target.
+  "src/skin/configuration.cpp|#include \"search/search_mod.h\""
+  "src/shell/navigation.cpp|#include \"platform/posix/launcher_posix.h\""
+  # The system reached past base and platform.
+  "src/pages/page_text.cpp|#include <unistd.h>"
+  "src/favourites/fav_store.cpp|#include <sys/stat.h>")
 foreach(plant IN LISTS plants)
   string(REPLACE "|" ";" parts "${plant}")
   list(GET parts 0 file)

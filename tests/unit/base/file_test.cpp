@@ -1,9 +1,11 @@
 #include "base/file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,12 +197,34 @@ TEST_F(FileWrite, failedRename_keepsOldStateAndRemovesTempFile) {
   EXPECT_EQ(ReadFile(dir.Course("style.css\\keep")), "kept");
 }
 
+// Runs the action in a child that meets file permissions as a learner
+// does: root's overrides are dropped there, so the tests run as root too.
+// The child's exit code: 0 when the action threw an IoError, 1 when it did
+// not, 2 and up when the overrides could not be dropped.
+template <typename F>
+int ExitOfChildWithoutOverrides(F&& action) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, caps) != 0) ::_exit(2);
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+      caps[cap / 32].effective &= ~(1u << (cap % 32));
+    }
+    if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(3);
+    ::_exit(IoErrorOf(action).empty() ? 1 : 0);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST_F(FileWrite, readOnlyFolder_keepsOldContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   dir.MakeDir("ro");
   dir.Write("ro/fav.dat", "old");
   ASSERT_EQ(::chmod(dir.Native("ro").c_str(), 0555), 0);
-  EXPECT_NE(IoErrorOf([&] { WriteFileAtomic(dir.Course("ro\\fav.dat"), "new"); }), "");
+  EXPECT_EQ(ExitOfChildWithoutOverrides([&] { WriteFileAtomic(dir.Course("ro\\fav.dat"), "new"); }),
+            0);
   ::chmod(dir.Native("ro").c_str(), 0755);
   EXPECT_EQ(ReadFile(dir.Course("ro\\fav.dat")), "old");
   EXPECT_EQ(ListDirectory(dir.Course("ro")).size(), 1u);
