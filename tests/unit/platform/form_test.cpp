@@ -160,6 +160,7 @@ struct PlacementCase {
   int screen_width, screen_height;  // device pixels
   int width, height;                // the window, logical pixels
   Point expected;
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CentredPlacementTest : public ::testing::TestWithParam<PlacementCase> {};

@@ -306,6 +306,7 @@ struct StartCase {
   const char* name;
   std::function<void(const fakes::TempCourse&, std::vector<skin::TDovSkin>&)> arrange;
   std::string style_css;  // "" when missing afterwards
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A file beside the course folder, outside it.

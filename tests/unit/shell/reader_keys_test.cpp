@@ -19,6 +19,7 @@ struct KeyCase {
   Focus focus;
   bool find_open;
   ReaderCommand expected;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandForKeyTest : public ::testing::TestWithParam<KeyCase> {
