@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "own_display.h"
+
 namespace tavrel::e2e {
 
 using namespace std::chrono_literals;
@@ -223,6 +225,19 @@ std::vector<std::string> HexIds(const std::string& text) {
   }
   return ids;
 }
+
+// Each test binary on an X server of its own, first of all, so that ctest
+// runs them side by side.
+class DisplayEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string why = test_display::StartOwnDisplay();
+    if (!why.empty()) std::fprintf(stderr, "no display of the test's own: %s\n", why.c_str());
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const own_display =
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
 class WindowManagerEnvironment final : public ::testing::Environment {
  public:
