@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace tavrel::test_display {
@@ -15,5 +17,22 @@ namespace tavrel::test_display {
 // environment is left as it was, and a test that needs a display skips as
 // before. Only the first call does anything.
 std::string StartOwnDisplay();
+
+// One more Xvfb, with a screen of another size ("1024x700x24"), for a test
+// that needs one; DISPLAY is left as it is.
+class OtherDisplay final {
+ public:
+  explicit OtherDisplay(const std::string& screen);
+  ~OtherDisplay();
+  OtherDisplay(const OtherDisplay&) = delete;
+  OtherDisplay& operator=(const OtherDisplay&) = delete;
+
+  // ":N", or "" when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
 
 }  // namespace tavrel::test_display

@@ -41,63 +41,6 @@ namespace {
 
 constexpr std::uint64_t kMostBytes = 700'000'000;
 
-// Xvfb on a display it picks itself (-displayfd), made this process's
-// DISPLAY, so the program and the xdotool helpers all use it.
-class XServer final {
- public:
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-      pollfd ready{fds[0], POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      char c;
-      if (::read(fds[0], &c, 1) != 1) break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return;
-    number.pop_back();
-    if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    display_ = ":" + number;
-  }
-  ~XServer() {
-    if (!display_.empty()) {
-      if (outer_) {
-        ::setenv("DISPLAY", outer_->c_str(), 1);
-      } else {
-        ::unsetenv("DISPLAY");
-      }
-    }
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  // "" when it did not start.
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::optional<std::string> outer_;
-};
-
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
   std::error_code error;
@@ -235,10 +178,7 @@ int BitmapWidth(const fs::path& file) {
 class SkinMemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Capture({"sh", "-c", "command -v Xvfb"}).empty()) GTEST_SKIP() << "needs Xvfb";
-    if (Capture({"sh", "-c", "command -v xdotool"}).empty()) GTEST_SKIP() << "needs xdotool";
-    x_ = std::make_unique<XServer>();
-    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    if (const std::string missing = MissingDesktop(); !missing.empty()) GTEST_SKIP() << missing;
     root_ = CopyCourse(TAVREL_DEMO_COURSE, "skin-memory");
     fs::create_directories(root_ / "home");
     skin_ = root_ / "skin";
@@ -249,7 +189,6 @@ class SkinMemoryTest : public ::testing::Test {
   void TearDown() override {
     memory_.reset();
     program_.reset();
-    x_.reset();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
   }
@@ -297,7 +236,6 @@ class SkinMemoryTest : public ::testing::Test {
     std::cout << "peak resident size of the program and its processes: " << peak / 1'000'000 << " MB\n";
   }
 
-  std::unique_ptr<XServer> x_;
   fs::path root_;
   fs::path skin_;
   std::unique_ptr<Child> program_;

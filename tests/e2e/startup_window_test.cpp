@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "own_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -332,33 +333,10 @@ TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_startsAtItsTopLeft_pictur
 // Its own X server with a screen smaller than the window.
 class SmallScreen {
  public:
-  SmallScreen() {
-    for (int n = 140; n < 200 && display_.empty(); ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists(socket)) continue;
-      const std::string display = ":" + std::to_string(n);
-      pid_ = ::fork();
-      if (pid_ == 0) {
-        ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x700x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      if (WaitUntil([&] { return fs::exists(socket); }, 10s)) display_ = display;
-    }
-  }
-  ~SmallScreen() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  SmallScreen(const SmallScreen&) = delete;
-  SmallScreen& operator=(const SmallScreen&) = delete;
-  const std::string& display() const { return display_; }
+  const std::string& display() const { return server_.display(); }
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
+  tavrel::test_display::OtherDisplay server_{"1024x700x24"};
 };
 
 TEST_F(PlacementTest, screenSmallerThanTheWindow_startsAtItsTopLeftWithTheDefinedSize) {
