@@ -4,7 +4,7 @@
 // killed somewhere in that. Every file must then be the old content or the
 // new, whole, and what the kill left behind is gone after the next start.
 // Rounds: TAVREL_KILL_ROUNDS (default 8; each start costs the 3 s start-up
-// window).
+// window); TAVREL_KILL_SEED gives the moments of a run again.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,6 +52,11 @@ int Rounds() {
   return n > 0 ? n : 8;
 }
 
+unsigned Seed() {
+  if (const char* text = std::getenv("TAVREL_KILL_SEED")) return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+  return std::random_device{}();
+}
+
 class ProgramKillTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,7 +95,10 @@ class ProgramKillTest : public ::testing::Test {
 };
 
 TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTheNextStart) {
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = Seed();
+  // Every failure below names the seed, so that its run can be had again.
+  SCOPED_TRACE("TAVREL_KILL_SEED=" + std::to_string(seed));
+  std::cout << "seed " << seed << "\n";
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> kill_after_ms(0, 2500);
   const int rounds = Rounds();
@@ -101,26 +109,17 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   // On a loaded machine the kills may all come before an apply got through:
   // rounds go on, up to three times as many, until one has been seen.
   int round = 0;
+  const fs::path log = root_ / "program.log";
   for (; round < rounds || (states.size() < 2 && round < 3 * rounds); ++round) {
-    std::unique_ptr<Child> program;
+    auto program = std::make_unique<Child>(std::vector<std::string>{
+        "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", (root_ / "tavrel").string(), log.string()});
     Geometry main;
-    bool shown = false;
-    // A start that ends before its window shows is tried once more: it was
-    // seen once, when the X server refused the program's connection on a
-    // loaded machine, and this test is about the saves, not the start.
-    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
-      program = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
-      WaitUntil([&] { return FindMain(main) || !program->Running(); }, 60s);
-      shown = FindMain(main);
-      if (!shown && !program->Running()) {
-        std::cout << "round " << round << ": the program ended with "
-                  << program->Wait(0ms).value_or(-1) << " before its window showed\n";
-      }
-    }
-    if (!shown) {
+    WaitUntil([&] { return FindMain(main) || !program->Running(); }, 60s);
+    if (!FindMain(main)) {
       const auto code = program->Wait(0ms);
       FAIL() << "round " << round << ": no main window; the program "
-             << (code ? "ended with " + std::to_string(*code) : std::string("still runs"));
+             << (code ? "ended with " + std::to_string(*code) : std::string("still runs"))
+             << "; its errors:\n" << ReadAll(log);
     }
     ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
         << "the start-up window stays";
@@ -161,11 +160,9 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   }
   std::cout << round << " kills, " << applies << " applies tried, " << temps_seen
             << " temporary files left by a kill, " << states.size()
-            << " different settings states after the kills; seed " << seed << "\n";
+            << " different settings states after the kills\n";
   // The applies really wrote: a kill found another choice than the first.
-  if (rounds >= 4) {
-    EXPECT_GE(states.size(), 2u);
-  }
+  EXPECT_GE(states.size(), 2u);
 }
 
 }  // namespace

@@ -113,17 +113,14 @@ class StartupWindowTest : public ::testing::Test {
   void SetUp() override {
     if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
   }
-  // A start that ends before any window of the program shows is tried once
-  // more: the X server refuses a connection made while it resets after its
-  // last client has left, as it may between two tests. Every case here shows
-  // the start-up window first.
+  // Every case here shows the start-up window first: a start that ends
+  // before any window of the program shows is a fault of its own.
   void Start(const std::vector<std::string>& env = {}) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      program_ = std::make_unique<Child>(std::vector<std::string>{(course_.root() / "tavrel").string()}, env);
-      WaitUntil([&] { return !StackingOrder("Tavrel").empty() || !program_->Running(); }, 30s);
-      if (!StackingOrder("Tavrel").empty() || program_->Running()) return;
-      std::cout << "the program ended with " << program_->Wait(0ms).value_or(-1)
-                << " before any of its windows showed\n";
+    program_ = std::make_unique<Child>(std::vector<std::string>{(course_.root() / "tavrel").string()}, env);
+    WaitUntil([&] { return !StackingOrder("Tavrel").empty() || !program_->Running(); }, 30s);
+    if (StackingOrder("Tavrel").empty() && !program_->Running()) {
+      ADD_FAILURE() << "the program ended with " << program_->Wait(0ms).value_or(-1)
+                    << " before any of its windows showed";
     }
   }
 
@@ -140,8 +137,12 @@ class StartupWindowTest : public ::testing::Test {
                (answered >= at_least && WindowOfType("NORMAL") && !WindowOfType("DIALOG"));
       }, 30s);
       if (!box) break;
-      // Settled: the window manager has stacked and focused it.
-      std::this_thread::sleep_for(500ms);
+      // A window manager stacks and focuses a new window a moment after it
+      // maps: wait for that state, then look at all of it.
+      WaitUntil([&] {
+        const std::vector<std::string> now = StackingOrder("Tavrel");
+        return !now.empty() && now.back() == *box && FocusedWindow() == *box;
+      }, 10s);
       const std::vector<std::string> order = StackingOrder("Tavrel");
       ASSERT_FALSE(order.empty());
       EXPECT_EQ(order.back(), *box) << "the message is not on top";
@@ -228,8 +229,11 @@ TEST_P(WayOutTest, halfStartedWindow_keyEndsTheProgramWithCode0) {
   // pointer: a corner of the main window, away from the splash in its middle.
   const Geometry g = WindowGeometry(main);
   MoveTo(g.x + 30, g.y + g.height - 30);
-  if (UnderWindowManager()) Capture({"xdotool", "windowactivate", "--sync", main});
-  std::this_thread::sleep_for(500ms);
+  // Under a window manager the keys go to the window it has activated.
+  if (UnderWindowManager()) {
+    Capture({"xdotool", "windowactivate", "--sync", main});
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == main; }, 10s)) << "the main window has not got the keyboard";
+  }
   Key(w.keys);
   const auto code = program_->Wait(20s);
   ASSERT_TRUE(code.has_value()) << "still running after " << w.keys;
