@@ -81,7 +81,10 @@ PulseEnvironment* const g_pulse =
 class AlsaVolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!g_pulse->skip_reason.empty()) GTEST_SKIP() << g_pulse->skip_reason;
+    if (!g_pulse->skip_reason.empty()) {
+      if (g_pulse->server.Failed()) FAIL() << g_pulse->skip_reason;
+      GTEST_SKIP() << g_pulse->skip_reason;
+    }
   }
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -77,11 +78,21 @@ std::string PulseServer::Start() {
     pid_ = 0;
     return "pulseaudio did not start";
   }
-  for (int i = 0; i < 200; ++i) {
+  // A deadline by the clock: on a loaded machine each pactl is slow too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (fs::exists(socket) && std::system("pactl info >/dev/null 2>&1") == 0) return "";
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = 0;
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return "pulseaudio did not answer; see " + log;
+  failed_ = true;
+  std::ifstream in(log);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::string(pid_ ? "pulseaudio did not answer within 30 s" : "pulseaudio ended") + "; it said:\n" + said;
 }
 
 void PulseServer::Stop() {

@@ -22,8 +22,11 @@ class PulseServer final {
   PulseServer(const PulseServer&) = delete;
   PulseServer& operator=(const PulseServer&) = delete;
 
-  // Empty when the server answers; else why the tests that need it skip.
+  // Empty when the server answers; else why not. The tests that need it
+  // skip where pulseaudio is not installed, and fail where it is but did
+  // not come up (Failed).
   std::string Start();
+  bool Failed() const { return failed_; }
   void Stop();
 
   // The sink's raw volume per channel (0..65536 is 0..100 %), read by pactl;
@@ -37,6 +40,7 @@ class PulseServer final {
  private:
   std::filesystem::path dir_;
   pid_t pid_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace tavrel::test_pulse

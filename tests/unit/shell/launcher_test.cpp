@@ -284,7 +284,10 @@ TEST_F(ContainedTest, endsWhenTheShellEnds) {
 
 TEST_F(ContainedTest, playsThroughTheLearnersSoundServer) {
   test_pulse::PulseServer pulse;
-  if (const std::string why = pulse.Start(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = pulse.Start(); !why.empty()) {
+    if (pulse.Failed()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
   course_.Write("sound.sh", "#!/bin/sh\npactl info > '" + Path("out.tmp") + "' 2>&1; mv '" + Path("out.tmp") +
                                 "' '" + Path("out") + "'\n");
   fs::permissions(Path("sound.sh"), fs::perms::owner_all);
