@@ -102,8 +102,8 @@ class Server {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
       ::unsetenv(name);
     }
-    // A session bus or sound server of the run's own is not this test's.
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The run's sound server is not this test's; a session bus is, as the
+    // test's command starts one of its own (dbus-run-session).
     ::unsetenv("PULSE_SERVER");
     ::unsetenv("XAUTHORITY");
     return "";
