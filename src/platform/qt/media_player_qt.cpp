@@ -11,6 +11,11 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
+
+#include "platform/qt/control_colour_qt.h"
+#include "platform/qt/text_qt.h"
+
 namespace tavrel::platform::qt {
 
 // Failures the program ignores on purpose: shown with
@@ -50,13 +55,68 @@ void VideoSurface::paintEvent(QPaintEvent*) {
   painter.drawImage(rect(), frame_);
 }
 
+PositionLine::PositionLine(QWidget& panel) : QWidget(&panel) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void PositionLine::Show(const MediaLine& line) {
+  line_ = line;
+  played_ = 0;
+  // The whole panel for a sound, whose name stands in its middle; the line
+  // alone over a picture.
+  if (line.caption.empty()) {
+    setGeometry(line.line.left, line.line.top, line.line.width, line.line.height);
+  } else {
+    setGeometry(parentWidget()->rect());
+  }
+  setAccessibleName(ToQString(line.name));
+  setAccessibleDescription(ToQString(line.caption));
+  raise();
+  show();
+  update();
+}
+
+void PositionLine::Clear() {
+  line_ = MediaLine();
+  played_ = 0;
+  hide();
+}
+
+void PositionLine::SetPlayed(double fraction) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  if (fraction == played_) return;
+  played_ = fraction;
+  update();
+}
+
+void PositionLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect bar = line_.caption.empty()
+                        ? rect()
+                        : QRect(line_.line.left, line_.line.top, line_.line.width, line_.line.height);
+  const QColor played = ToQColor(line_.played);
+  if (!line_.caption.empty()) {
+    painter.setPen(played);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(12, height() / 20));
+    painter.setFont(font);
+    painter.drawText(rect().adjusted(8, 0, -8, -bar.height()), Qt::AlignCenter | Qt::TextWordWrap,
+                     ToQString(line_.caption));
+  }
+  painter.fillRect(bar, ToQColor(line_.back));
+  const int done = static_cast<int>(bar.width() * played_);
+  painter.fillRect(QRect(bar.left(), bar.top(), done, bar.height()), played);
+}
+
 QtMediaPlayer::QtMediaPlayer(QWidget& panel)
-    : surface_(new VideoSurface(panel)) {}
+    : surface_(new VideoSurface(panel)), line_(new PositionLine(panel)) {}
 
 QtMediaPlayer::~QtMediaPlayer() {
   Close();
   // The panel may be gone already; if not, the picture goes with the player.
   delete surface_.data();
+  delete line_.data();
 }
 
 bool QtMediaPlayer::Open(const std::string& path) {
@@ -81,6 +141,12 @@ bool QtMediaPlayer::Open(const std::string& path) {
   // connection queued.
   connect(sink, &QVideoSink::videoFrameChanged, this, [this, serial](const QVideoFrame& frame) {
     if (serial == serial_) FrameArrived(frame);
+  });
+  connect(player_, &QMediaPlayer::positionChanged, this, [this, serial] {
+    if (serial == serial_) PositionChanged();
+  });
+  connect(player_, &QMediaPlayer::durationChanged, this, [this, serial] {
+    if (serial == serial_) PositionChanged();
   });
   connect(player_, &QMediaPlayer::errorOccurred, this,
           [this, serial](QMediaPlayer::Error error, const QString& text) {
@@ -138,6 +204,8 @@ void QtMediaPlayer::Close() {
     player_ = nullptr;
   }
   if (surface_) surface_->Clear();
+  if (line_) line_->Clear();
+  paused_ = false;
   source_.clear();
 }
 
@@ -146,7 +214,45 @@ void QtMediaPlayer::SetDisplayRect(const Rect& rect) {
 }
 
 void QtMediaPlayer::Play() {
+  paused_ = false;
   if (player_) player_->play();
+}
+
+bool QtMediaPlayer::HasPicture() const { return player_ && player_->hasVideo(); }
+
+void QtMediaPlayer::SetPaused(bool paused) {
+  paused_ = paused;
+  if (!player_) return;
+  if (paused) {
+    player_->pause();
+  } else if (player_->mediaStatus() != QMediaPlayer::EndOfMedia) {
+    player_->play();
+  }
+}
+
+std::int64_t QtMediaPlayer::Position() const { return player_ ? player_->position() : 0; }
+
+std::int64_t QtMediaPlayer::Duration() const { return player_ ? player_->duration() : 0; }
+
+void QtMediaPlayer::Seek(std::int64_t position_ms) {
+  if (!player_) return;
+  // An ended medium is stopped: it plays again from the place chosen.
+  const bool ended = player_->playbackState() == QMediaPlayer::StoppedState;
+  player_->setPosition(position_ms);
+  if (ended && !paused_) player_->play();
+  PositionChanged();
+}
+
+void QtMediaPlayer::ShowLine(const MediaLine& line) {
+  if (!line_ || !player_) return;
+  line_->Show(line);
+  PositionChanged();
+}
+
+void QtMediaPlayer::PositionChanged() {
+  if (!line_ || !player_) return;
+  const qint64 duration = player_->duration();
+  line_->SetPlayed(duration > 0 ? static_cast<double>(player_->position()) / static_cast<double>(duration) : 0.0);
 }
 
 void QtMediaPlayer::FrameArrived(const QVideoFrame& frame) {
