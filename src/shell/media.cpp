@@ -108,6 +108,16 @@ std::uint32_t PlayedColour(std::uint32_t panel) {
   return (299 * r + 587 * g + 114 * b) / 1000 >= 128 ? 0 : kWhite;
 }
 
+std::uint32_t UnplayedColour(std::uint32_t panel) {
+  const std::uint32_t played = PlayedColour(panel);
+  std::uint32_t mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t a = (panel >> shift) & 0xFF, b = (played >> shift) & 0xFF;
+    mixed |= ((3 * a + b) / 4) << shift;
+  }
+  return mixed;
+}
+
 std::string MediaTitle(std::string_view name) {
   const std::size_t slash = name.find_last_of("\\/");
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
@@ -147,7 +157,7 @@ void Media::PlayMedia(const std::string& name) {
   player->Play();
   paused_ = false;
   const std::uint32_t panel = video->color().value_or(kWhite);
-  player->ShowLine({PositionLineRect(video->width(), video->height()), panel, PlayedColour(panel),
+  player->ShowLine({PositionLineRect(video->width(), video->height()), UnplayedColour(panel), PlayedColour(panel),
                     player->HasPicture() ? std::string() : MediaTitle(name), base::W("Позиция воспроизведения")});
   w_->cur_doc.doc_path = name;
   w_->cur_doc.is_video = 1;

@@ -49,8 +49,10 @@ std::optional<std::int64_t> PositionAtClick(int x, int y, int panel_width, int p
                                             std::int64_t duration);
 
 // The played part, on the panel's colour: black on a light panel, white on
-// a dark one.
+// a dark one. The part still to play: a quarter of the way from the panel's
+// colour to that, so that the line's whole length shows on an empty panel.
 std::uint32_t PlayedColour(std::uint32_t panel);
+std::uint32_t UnplayedColour(std::uint32_t panel);
 
 // What a sound is called in the panel: its file's name, without folders.
 std::string MediaTitle(std::string_view name);
