@@ -1,5 +1,7 @@
 #include "platform/qt/media_player_qt.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +29,30 @@ namespace {
 // Long enough for a slow disc; a file that still loads after it plays once
 // it has loaded.
 constexpr int kLoadTimeoutMs = 10000;
+
+// A progress bar for assistive technology, read as how far the medium has
+// played; the keys and the click do the moving.
+class PositionLineAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit PositionLineAccessible(PositionLine* line) : QAccessibleWidget(line, QAccessible::ProgressBar) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override {
+    return static_cast<int>(static_cast<const PositionLine*>(widget())->played() * 100 + 0.5);
+  }
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* PositionLineAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1StringView(PositionLine::staticMetaObject.className())) return nullptr;
+  return new PositionLineAccessible(static_cast<PositionLine*>(object));
+}
 
 }  // namespace
 
@@ -56,6 +82,11 @@ void VideoSurface::paintEvent(QPaintEvent*) {
 }
 
 PositionLine::PositionLine(QWidget& panel) : QWidget(&panel) {
+  static const bool installed = [] {
+    QAccessible::installFactory(PositionLineAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
   setAttribute(Qt::WA_TransparentForMouseEvents);
   hide();
 }
@@ -86,8 +117,13 @@ void PositionLine::Clear() {
 void PositionLine::SetPlayed(double fraction) {
   fraction = std::clamp(fraction, 0.0, 1.0);
   if (fraction == played_) return;
+  const bool whole_percent = static_cast<int>(fraction * 100) != static_cast<int>(played_ * 100);
   played_ = fraction;
   update();
+  if (whole_percent && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, static_cast<int>(fraction * 100 + 0.5));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void PositionLine::paintEvent(QPaintEvent*) {
