@@ -38,7 +38,9 @@ struct Font {
 // The keys the program's windows answer themselves, whatever control has the
 // keyboard. The mouse's back and forward buttons come as Back and Forward,
 // and a turn of the wheel with Ctrl held as Ctrl+Plus or Ctrl+Minus.
-enum class Key { Other, Backspace, Enter, Escape, Left, Right, Plus, Minus, Digit0, F, P, Q, F1, F3, Back, Forward };
+enum class Key {
+  Other, Backspace, Enter, Escape, Left, Right, Plus, Minus, Digit0, F, P, Q, F1, F3, Back, Forward, Space, Home, End
+};
 
 class Control;
 

@@ -12,6 +12,7 @@
 #include "pages/font_hints.h"
 #include "settings/settings.h"
 #include "shell/handler_policy.h"
+#include "shell/media.h"
 #include "shell/reader_keys.h"
 #include "skin/button_definitions.h"
 #include "skin/main_form_design.h"
@@ -179,6 +180,18 @@ void TForm1::ReadSaveCfg() {
 }
 
 bool TForm1::KeyDown(const platform::KeyStroke& key) {
+  if (services_.media.MediumShown()) {
+    const MediaCommand media = MediaCommandForKey(key);
+    // Under a medium, going back shows the page it was played from.
+    if (media == MediaCommand::Stop) {
+      history_.Back();
+      return true;
+    }
+    if (media != MediaCommand::None) {
+      services_.media.MediaKey(media);
+      return true;
+    }
+  }
   switch (CommandForKey(key, {find_.open(), find_.InBar(key.focus)})) {
     case ReaderCommand::None:
       return false;

@@ -15,6 +15,10 @@ constexpr int kPictureHeight = 675;
 constexpr int kOutOfView = 2000;
 constexpr std::uint32_t kFull = 65535;
 
+constexpr int kLineHeight = 4;
+constexpr int kLineClickBand = 16;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
 std::uint32_t Channels(std::uint32_t left, std::uint32_t right) { return left | (right << 16); }
 
 }  // namespace
@@ -55,6 +59,77 @@ std::optional<std::string> MediaFile(std::string_view app_dir, std::string_view 
   return file;
 }
 
+MediaCommand MediaCommandForKey(const platform::KeyStroke& k) {
+  if (k.ctrl || k.alt || k.shift) return MediaCommand::None;
+  if (k.focus && (k.focus->kind() == platform::ControlKind::Edit ||
+                  k.focus->kind() == platform::ControlKind::ComboBox)) {
+    return MediaCommand::None;
+  }
+  switch (k.key) {
+    case platform::Key::Space: return MediaCommand::PauseResume;
+    case platform::Key::Left: return MediaCommand::Back;
+    case platform::Key::Right: return MediaCommand::Forward;
+    case platform::Key::Home: return MediaCommand::ToStart;
+    case platform::Key::End: return MediaCommand::ToEnd;
+    case platform::Key::Escape: return MediaCommand::Stop;
+    default: return MediaCommand::None;
+  }
+}
+
+std::int64_t PositionAfter(MediaCommand command, std::int64_t position, std::int64_t duration) {
+  std::int64_t to = position;
+  switch (command) {
+    case MediaCommand::Back: to = position - kMediaStepMs; break;
+    case MediaCommand::Forward: to = position + kMediaStepMs; break;
+    case MediaCommand::ToStart: to = 0; break;
+    case MediaCommand::ToEnd: to = duration > 0 ? duration : position; break;
+    default: break;
+  }
+  if (duration > 0) to = std::min(to, duration);
+  return std::max<std::int64_t>(to, 0);
+}
+
+platform::Rect PositionLineRect(int panel_width, int panel_height) {
+  return {0, panel_height - kLineHeight, panel_width, kLineHeight};
+}
+
+std::optional<std::int64_t> PositionAtClick(int x, int y, int panel_width, int panel_height,
+                                            std::int64_t duration) {
+  if (duration <= 0 || panel_width <= 0 || y < panel_height - kLineClickBand || y >= panel_height) {
+    return std::nullopt;
+  }
+  const std::int64_t at = std::clamp(x, 0, panel_width);
+  return at * duration / panel_width;
+}
+
+std::uint32_t PlayedColour(std::uint32_t panel) {
+  const std::uint32_t r = panel & 0xFF, g = (panel >> 8) & 0xFF, b = (panel >> 16) & 0xFF;
+  // Rec. 601 luma, in thousandths.
+  return (299 * r + 587 * g + 114 * b) / 1000 >= 128 ? 0 : kWhite;
+}
+
+std::uint32_t UnplayedColour(std::uint32_t panel) {
+  const std::uint32_t played = PlayedColour(panel);
+  std::uint32_t mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t a = (panel >> shift) & 0xFF, b = (played >> shift) & 0xFF;
+    mixed |= ((3 * a + b) / 4) << shift;
+  }
+  return mixed;
+}
+
+std::string MediaTitle(std::string_view name) {
+  const std::size_t slash = name.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+void Media::SetWindow(Window window) {
+  w_.emplace(window);
+  if (platform::Control* video = w_->main_form.Find("videocenter")) {
+    video->on_mouse_down = [this](platform::MouseButton button, int x, int y) { videocenterMouseDown(button, x, y); };
+  }
+}
+
 platform::MediaPlayer* Media::Player() {
   platform::Control* video = w_->main_form.Find("videocenter");
   return video ? d_.windows.MediaPlayerFor(*video) : nullptr;
@@ -80,6 +155,10 @@ void Media::PlayMedia(const std::string& name) {
   }
   player->SetDisplayRect(picture);
   player->Play();
+  paused_ = false;
+  const std::uint32_t panel = video->color().value_or(kWhite);
+  player->ShowLine({PositionLineRect(video->width(), video->height()), UnplayedColour(panel), PlayedColour(panel),
+                    player->HasPicture() ? std::string() : MediaTitle(name), base::W("Позиция воспроизведения")});
   w_->cur_doc.doc_path = name;
   w_->cur_doc.is_video = 1;
 }
@@ -87,6 +166,34 @@ void Media::PlayMedia(const std::string& name) {
 void Media::StopMedia() {
   if (!w_) return;
   if (platform::MediaPlayer* player = Player()) player->Close();
+}
+
+bool Media::MediumShown() const {
+  if (!w_) return false;
+  const platform::Control* video = w_->main_form.Find("videocenter");
+  return video && video->visible();
+}
+
+void Media::MediaKey(MediaCommand command) {
+  if (!w_ || !MediumShown()) return;
+  platform::MediaPlayer* player = Player();
+  if (!player) return;
+  if (command == MediaCommand::PauseResume) {
+    paused_ = !paused_;
+    player->SetPaused(paused_);
+  } else if (command != MediaCommand::None && command != MediaCommand::Stop) {
+    player->Seek(PositionAfter(command, player->Position(), player->Duration()));
+  }
+}
+
+void Media::videocenterMouseDown(platform::MouseButton button, int x, int y) {
+  if (button != platform::MouseButton::Left || !w_) return;
+  platform::Control* video = w_->main_form.Find("videocenter");
+  platform::MediaPlayer* player = video ? d_.windows.MediaPlayerFor(*video) : nullptr;
+  if (!player) return;
+  if (const auto to = PositionAtClick(x, y, video->width(), video->height(), player->Duration())) {
+    player->Seek(*to);
+  }
 }
 
 // Failures of the device are ignored: no device, no change, no word.

@@ -43,6 +43,9 @@ ReaderCommand CommandForKey(const platform::KeyStroke& k, KeyState state) {
       return ctrl_only && !k.shift ? ReaderCommand::Print : ReaderCommand::None;
     case Key::F1:
       return plain && !k.shift ? ReaderCommand::Help : ReaderCommand::None;
+    case Key::Space:
+    case Key::Home:
+    case Key::End:
     case Key::Other:
       break;
   }

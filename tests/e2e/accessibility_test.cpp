@@ -200,4 +200,14 @@ TEST_F(AccessibilityTest, pressActionOverTheBus_doesTheButtonsClick) {
   EXPECT_TRUE(WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 20s)) << "no settings dialog";
 }
 
+// The sound played by its button over the bus: the panel's position line is
+// a progress bar with a name to speak.
+TEST_F(AccessibilityTest, soundPlaying_showsANamedPositionLine) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "push button", "Звук: sound").has_value(); }, 30s)) << Listing();
+  EXPECT_FALSE(Find(Tree(), "progress bar", "Позиция воспроизведения")) << "a line before any medium";
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Звук: sound"});
+  EXPECT_TRUE(WaitUntil([&] { return Find(Tree(), "progress bar", "Позиция воспроизведения").has_value(); }, 20s))
+      << Listing();
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The built program on the demo course under a real X server: the video
-// button shows moving pictures in the window's panel in place of the page, a
-// page button brings the page back, and the volume buttons change the
-// volume of a real sound server's sink.
+// button shows moving pictures in the window's panel in place of the page,
+// never standing still while it plays, held and let go by Space, stepped by
+// the keys and by a click on the position line; a page button or Esc brings
+// the page back, and the volume buttons change the volume of a real sound
+// server's sink.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "panel_watch.h"
 #include "pulse_server.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +120,17 @@ class MediaTest : public ::testing::TestWithParam<bool> {
     }
     return dark;  // of 192
   }
+  // The picture part of the panel, above the band of the position line.
+  std::chrono::milliseconds PictureStill(const PanelWatch& watch, std::chrono::milliseconds during) const {
+    return watch.LongestStill(PanelX(0), PanelY(0), 640, 480 - 16, during);
+  }
+  // How much of the position line (the panel's bottom row) is played: the
+  // dark part from its left end, as a fraction.
+  double Played(const Shot& shot) const {
+    int dark = 0;
+    while (dark < 640 && Shot::Dark(shot.At(PanelX(dark), PanelY(478)))) ++dark;
+    return dark / 640.0;
+  }
   std::vector<std::uint32_t> PanelGrid(const Shot& shot) const {
     std::vector<std::uint32_t> grid;
     for (int dy = 4; dy < 480; dy += 12) {
@@ -173,6 +187,74 @@ TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
            << page_beside << "), " << std::dec << dark << " dark points in the panel";
 }
 
+// Looked at every 50 ms: a picture that stands still for 300 ms while the
+// 15 frames a second play is a frame lost, or several.
+TEST_P(MediaTest, video_neverStandsStillWhilePlaying_spaceHoldsIt_andASecondSpaceLetsItGoOn) {
+  const PanelWatch watch;
+  ASSERT_TRUE(watch.valid());
+  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi: 5 s
+  ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
+  EXPECT_LT(PictureStill(watch, 1500ms).count(), 300) << "the picture stood still while playing";
+
+  Key("space");
+  // Held: after the frame that may already be on its way, nothing changes.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GE(PictureStill(watch, 1000ms).count(), 950) << "the picture moves after Space";
+
+  Key("space");
+  EXPECT_LT(PictureStill(watch, 1500ms).count(), 300) << "the picture did not go on after a second Space";
+}
+
+// A 20 s video in place of the demo's, so that 5 s steps have room.
+TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBack) {
+  const fs::path video = root_ / "data" / "media" / "video.avi";
+  fs::remove(video);
+  const std::string make =
+      "gst-launch-1.0 -q -e videotestsrc pattern=ball num-buffers=300 "
+      "! video/x-raw,width=208,height=156,framerate=15/1 ! videobox left=-60 right=-60 top=-34 bottom=-34 "
+      "! videoconvert ! jpegenc ! avimux ! filesink location='" + video.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const int beside_x = g_.x + 900, beside_y = g_.y + 400;
+
+  ClickBottomButton(400, 80);
+  ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
+  Key("space");
+  double at = 0;
+  // Paused after a moment: the line stands at a few per cent.
+  ASSERT_TRUE(WaitUntil([&] {
+    const double before = Played(Shot());
+    std::this_thread::sleep_for(300ms);
+    at = Played(Shot());
+    return at == before;
+  }, 10s));
+  EXPECT_LT(at, 0.25);
+  const auto near = [&](double expected) {
+    double played = -1;
+    const bool there = WaitUntil([&] {
+      played = Played(Shot());
+      return played > expected - 0.03 && played < expected + 0.03;
+    }, 10s);
+    return there ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the line stands at " << played;
+  };
+  Key("Right");
+  EXPECT_TRUE(near(at + 0.25)) << "Right goes 5 s of 20 forward";
+  Key("Left");
+  EXPECT_TRUE(near(at)) << "Left goes 5 s back";
+  Click(PanelX(480), PanelY(474));
+  EXPECT_TRUE(near(0.75)) << "a click three quarters along the line";
+  Key("Home");
+  EXPECT_TRUE(near(0.0));
+  Key("End");
+  EXPECT_TRUE(near(1.0));
+
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] {
+    const Shot s;
+    return s.At(beside_x, beside_y) != kWindowColour && DarkInPanel(s) < 100;
+  }, 20s)) << "Esc does not bring the page back";
+  EXPECT_TRUE(program_->Running());
+}
+
 TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
   ClickBottomButton(400, 80);  // BUTTON9, media\\video.avi
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
@@ -198,12 +280,26 @@ TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
   }, 10s)) << "the picture is not in the panel of the maximised window";
 }
 
-TEST_P(MediaTest, soundButton_playsWithTheEmptyPanelInPlaceOfThePage) {
+// The panel names the sound in its middle, and the line along its bottom
+// fills while the 2 s of it play.
+TEST_P(MediaTest, soundButton_showsItsNameAndThePositionLineInPlaceOfThePage) {
   ClickBottomButton(322, 72);  // BUTTON10, media\sound.wav
+  const auto name_shown = [&](const Shot& s) {
+    int dark = 0;
+    for (int dy = 200; dy < 280; dy += 2) {
+      for (int dx = 200; dx < 440; dx += 2) dark += Shot::Dark(s.At(PanelX(dx), PanelY(dy)));
+    }
+    return dark > 20;
+  };
+  Shot s;
   EXPECT_TRUE(WaitUntil([&] {
-    const Shot s;
-    return s.At(g_.x + 900, g_.y + 400) == kWindowColour && s.At(PanelX(320), PanelY(240)) == kWindowColour;
-  }, 20s));
+    s = Shot();
+    return s.At(g_.x + 900, g_.y + 400) == kWindowColour && name_shown(s);
+  }, 20s)) << "no name in the panel";
+  // The rest of the line a shade darker than the panel, the played part dark.
+  EXPECT_NE(s.At(PanelX(636), PanelY(478)), kWindowColour);
+  EXPECT_EQ(s.At(PanelX(636), PanelY(470)), kWindowColour);
+  EXPECT_TRUE(WaitUntil([&] { return Played(Shot()) > 0.99; }, 10s)) << "the line does not fill";
   EXPECT_TRUE(program_->Running());
 }
 

@@ -61,8 +61,9 @@ if(TARGET tavrel)
 endif()
 
 if(TARGET tavrel)
-  add_executable(media_test media_test.cpp)
-  target_link_libraries(media_test PRIVATE tavrel_desktop tavrel_test_pulse GTest::gtest GTest::gtest_main)
+  add_executable(media_test media_test.cpp panel_watch.cpp)
+  find_package(X11 REQUIRED)
+  target_link_libraries(media_test PRIVATE tavrel_desktop tavrel_test_pulse X11::X11 GTest::gtest GTest::gtest_main)
   target_compile_definitions(media_test PRIVATE
     TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
     TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")

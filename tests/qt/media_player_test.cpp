@@ -296,5 +296,60 @@ TEST_F(MediaPlayerTest, endOfMedium_leavesTheLastPicture) {
   EXPECT_NE(QColor(w.Screen().pixel(w.panel->geometry().center())), QColor(Qt::green));
 }
 
+// The line is drawn on the screen in the colours given, its played part
+// growing with the medium; pausing holds the place, seeking moves it, also
+// while paused, and an ended medium plays on from where it is sent.
+TEST_F(MediaPlayerTest, positionLine_followsTheMedium_pauseHolds_seekMoves) {
+  const fs::path video = root_ / "ball.avi";
+  const fs::path sound = root_ / "tone.wav";
+  ASSERT_TRUE(Make("videotestsrc pattern=ball num-buffers=60 ! "
+                   "video/x-raw,width=160,height=120,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
+                   video));
+  ASSERT_TRUE(Make(kTone + "wavenc ! ", sound));
+  PanelWindow w;
+  QtMediaPlayer player(*w.panel);
+  ASSERT_TRUE(player.Open(sound.string()));
+  EXPECT_FALSE(player.HasPicture());
+  ASSERT_TRUE(player.Open(video.string()));
+  EXPECT_TRUE(player.HasPicture());
+  player.SetDisplayRect({0, 0, 640, 480});
+  player.Play();
+  // Blue played, yellow still to play (0x00BBGGRR).
+  player.ShowLine({{0, 476, 640, 4}, 0x00FFFF, 0xFF0000, "", "line"});
+  ASSERT_TRUE(qt_tests::WaitUntil([&] { return player.Duration() > 3000; }, 10000)) << player.Duration();
+  const QPoint origin = w.panel->geometry().topLeft();
+  const auto played = [&] {
+    const QImage shot = w.Screen();
+    int blue = 0;
+    while (blue < 640 && QColor(shot.pixel(origin + QPoint(blue, 478))) == QColor(Qt::blue)) ++blue;
+    return blue;
+  };
+  ASSERT_TRUE(qt_tests::WaitUntil([&] { return played() > 64; }, 10000)) << "the line does not grow";
+  EXPECT_EQ(QColor(w.Screen().pixel(origin + QPoint(639, 478))), QColor(Qt::yellow));
+  EXPECT_NE(QColor(w.Screen().pixel(origin + QPoint(639, 470))), QColor(Qt::yellow)) << "the line is 4 high";
+
+  player.SetPaused(true);
+  qt_tests::WaitUntil([] { return false; }, 200);
+  const std::int64_t held = player.Position();
+  qt_tests::WaitUntil([] { return false; }, 500);
+  EXPECT_EQ(player.Position(), held) << "the medium goes on while paused";
+
+  player.Seek(3000);
+  EXPECT_TRUE(qt_tests::WaitUntil([&] { return std::abs(player.Position() - 3000) < 100; }, 5000))
+      << player.Position();
+  EXPECT_TRUE(qt_tests::WaitUntil([&] { return std::abs(played() - 480) <= 8; }, 5000)) << played();
+  player.SetPaused(false);
+  ASSERT_TRUE(qt_tests::WaitUntil(
+      [&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
+  EXPECT_TRUE(qt_tests::WaitUntil([&] { return played() == 640; }, 5000)) << played();
+
+  player.Seek(1000);
+  EXPECT_TRUE(qt_tests::WaitUntil([&] { return player.Position() > 1300; }, 5000))
+      << "an ended medium does not play on: " << player.Position();
+
+  player.Close();
+  EXPECT_FALSE(player.line()->isVisible());
+}
+
 }  // namespace
 }  // namespace tavrel::platform::qt

@@ -14,9 +14,14 @@ else
 fi
 
 # Five seconds at 15 frames a second; the sound track is a quiet tone.
+# The player stretches a picture to 985 x 675 and the 640 x 480 panel shows
+# its middle only: the ball moves inside that middle (208 x 156 of 328 x 224)
+# and the black border around it is what the panel cuts off, or the picture
+# would stand still for seconds while the ball is out of sight.
 gst-launch-1.0 -q -e \
   videotestsrc pattern=ball num-buffers=75 \
-  ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! "${encoder[@]}" ! queue ! mux. \
+  ! video/x-raw,width=208,height=156,framerate=15/1 \
+  ! videobox left=-60 right=-60 top=-34 bottom=-34 fill=black ! videoconvert ! "${encoder[@]}" ! queue ! mux. \
   audiotestsrc wave=sine freq=440 volume=0.2 num-buffers=50 samplesperbuffer=2205 \
   ! audio/x-raw,rate=22050,channels=1,format=S16LE ! queue ! mux. \
   avimux name=mux ! filesink location="$out/video.avi.part"

@@ -126,6 +126,12 @@ std::optional<Key> ToKey(int key) {
       return Key::F1;
     case Qt::Key_F3:
       return Key::F3;
+    case Qt::Key_Space:
+      return Key::Space;
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_End:
+      return Key::End;
     case Qt::Key_Back:
       return Key::Back;
     case Qt::Key_Forward:

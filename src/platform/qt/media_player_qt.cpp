@@ -1,5 +1,7 @@
 #include "platform/qt/media_player_qt.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -10,6 +12,11 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <algorithm>
+
+#include "platform/qt/control_colour_qt.h"
+#include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
 
@@ -22,6 +29,30 @@ namespace {
 // Long enough for a slow disc; a file that still loads after it plays once
 // it has loaded.
 constexpr int kLoadTimeoutMs = 10000;
+
+// A progress bar for assistive technology, read as how far the medium has
+// played; the keys and the click do the moving.
+class PositionLineAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit PositionLineAccessible(PositionLine* line) : QAccessibleWidget(line, QAccessible::ProgressBar) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override {
+    return static_cast<int>(static_cast<const PositionLine*>(widget())->played() * 100 + 0.5);
+  }
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
+  QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* PositionLineAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1StringView(PositionLine::staticMetaObject.className())) return nullptr;
+  return new PositionLineAccessible(static_cast<PositionLine*>(object));
+}
 
 }  // namespace
 
@@ -50,13 +81,78 @@ void VideoSurface::paintEvent(QPaintEvent*) {
   painter.drawImage(rect(), frame_);
 }
 
+PositionLine::PositionLine(QWidget& panel) : QWidget(&panel) {
+  static const bool installed = [] {
+    QAccessible::installFactory(PositionLineAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void PositionLine::Show(const MediaLine& line) {
+  line_ = line;
+  played_ = 0;
+  // The whole panel for a sound, whose name stands in its middle; the line
+  // alone over a picture.
+  if (line.caption.empty()) {
+    setGeometry(line.line.left, line.line.top, line.line.width, line.line.height);
+  } else {
+    setGeometry(parentWidget()->rect());
+  }
+  setAccessibleName(ToQString(line.name));
+  setAccessibleDescription(ToQString(line.caption));
+  raise();
+  show();
+  update();
+}
+
+void PositionLine::Clear() {
+  line_ = MediaLine();
+  played_ = 0;
+  hide();
+}
+
+void PositionLine::SetPlayed(double fraction) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  if (fraction == played_) return;
+  const bool whole_percent = static_cast<int>(fraction * 100) != static_cast<int>(played_ * 100);
+  played_ = fraction;
+  update();
+  if (whole_percent && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, static_cast<int>(fraction * 100 + 0.5));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void PositionLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect bar = line_.caption.empty()
+                        ? rect()
+                        : QRect(line_.line.left, line_.line.top, line_.line.width, line_.line.height);
+  const QColor played = ToQColor(line_.played);
+  if (!line_.caption.empty()) {
+    painter.setPen(played);
+    QFont font = painter.font();
+    font.setPixelSize(std::max(12, height() / 20));
+    painter.setFont(font);
+    painter.drawText(rect().adjusted(8, 0, -8, -bar.height()), Qt::AlignCenter | Qt::TextWordWrap,
+                     ToQString(line_.caption));
+  }
+  painter.fillRect(bar, ToQColor(line_.back));
+  const int done = static_cast<int>(bar.width() * played_);
+  painter.fillRect(QRect(bar.left(), bar.top(), done, bar.height()), played);
+}
+
 QtMediaPlayer::QtMediaPlayer(QWidget& panel)
-    : surface_(new VideoSurface(panel)) {}
+    : surface_(new VideoSurface(panel)), line_(new PositionLine(panel)) {}
 
 QtMediaPlayer::~QtMediaPlayer() {
   Close();
   // The panel may be gone already; if not, the picture goes with the player.
   delete surface_.data();
+  delete line_.data();
 }
 
 bool QtMediaPlayer::Open(const std::string& path) {
@@ -81,6 +177,12 @@ bool QtMediaPlayer::Open(const std::string& path) {
   // connection queued.
   connect(sink, &QVideoSink::videoFrameChanged, this, [this, serial](const QVideoFrame& frame) {
     if (serial == serial_) FrameArrived(frame);
+  });
+  connect(player_, &QMediaPlayer::positionChanged, this, [this, serial] {
+    if (serial == serial_) PositionChanged();
+  });
+  connect(player_, &QMediaPlayer::durationChanged, this, [this, serial] {
+    if (serial == serial_) PositionChanged();
   });
   connect(player_, &QMediaPlayer::errorOccurred, this,
           [this, serial](QMediaPlayer::Error error, const QString& text) {
@@ -138,6 +240,8 @@ void QtMediaPlayer::Close() {
     player_ = nullptr;
   }
   if (surface_) surface_->Clear();
+  if (line_) line_->Clear();
+  paused_ = false;
   source_.clear();
 }
 
@@ -146,7 +250,45 @@ void QtMediaPlayer::SetDisplayRect(const Rect& rect) {
 }
 
 void QtMediaPlayer::Play() {
+  paused_ = false;
   if (player_) player_->play();
+}
+
+bool QtMediaPlayer::HasPicture() const { return player_ && player_->hasVideo(); }
+
+void QtMediaPlayer::SetPaused(bool paused) {
+  paused_ = paused;
+  if (!player_) return;
+  if (paused) {
+    player_->pause();
+  } else if (player_->mediaStatus() != QMediaPlayer::EndOfMedia) {
+    player_->play();
+  }
+}
+
+std::int64_t QtMediaPlayer::Position() const { return player_ ? player_->position() : 0; }
+
+std::int64_t QtMediaPlayer::Duration() const { return player_ ? player_->duration() : 0; }
+
+void QtMediaPlayer::Seek(std::int64_t position_ms) {
+  if (!player_) return;
+  // An ended medium is stopped: it plays again from the place chosen.
+  const bool ended = player_->playbackState() == QMediaPlayer::StoppedState;
+  player_->setPosition(position_ms);
+  if (ended && !paused_) player_->play();
+  PositionChanged();
+}
+
+void QtMediaPlayer::ShowLine(const MediaLine& line) {
+  if (!line_ || !player_) return;
+  line_->Show(line);
+  PositionChanged();
+}
+
+void QtMediaPlayer::PositionChanged() {
+  if (!line_ || !player_) return;
+  const qint64 duration = player_->duration();
+  line_->SetPlayed(duration > 0 ? static_cast<double>(player_->position()) / static_cast<double>(duration) : 0.0);
 }
 
 void QtMediaPlayer::FrameArrived(const QVideoFrame& frame) {

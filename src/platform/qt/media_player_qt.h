@@ -35,6 +35,28 @@ class VideoSurface final : public QWidget {
   QImage frame_;
 };
 
+// The position line over the bottom of the panel, and a sound's name above
+// it. It only draws: a click goes through to the panel, whose handler jumps.
+class PositionLine final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PositionLine(QWidget& panel);
+
+  void Show(const MediaLine& line);
+  void Clear();
+  // A fraction of 0..1 of the line played.
+  void SetPlayed(double fraction);
+  double played() const { return played_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  MediaLine line_;
+  double played_ = 0;
+};
+
 // The media player of one panel, on Qt Multimedia (GStreamer on Linux).
 class QtMediaPlayer final : public QObject, public MediaPlayer {
   Q_OBJECT
@@ -49,18 +71,28 @@ class QtMediaPlayer final : public QObject, public MediaPlayer {
   void Close() override;
   void SetDisplayRect(const Rect& rect) override;
   void Play() override;
+  bool HasPicture() const override;
+  void SetPaused(bool paused) override;
+  std::int64_t Position() const override;
+  std::int64_t Duration() const override;
+  void Seek(std::int64_t position_ms) override;
+  void ShowLine(const MediaLine& line) override;
 
   // For tests: the player of the open file (nullptr when none is open) and
   // the widget the frames are painted into.
   QMediaPlayer* player() const { return player_; }
   VideoSurface* surface() const { return surface_; }
+  PositionLine* line() const { return line_; }
 
  private:
   void FrameArrived(const QVideoFrame& frame);
   void ErrorOccurred(QMediaPlayer::Error error, const QString& text);
+  void PositionChanged();
   bool WaitUntilLoaded();
 
   QPointer<VideoSurface> surface_;
+  QPointer<PositionLine> line_;
+  bool paused_ = false;
   QAudioOutput* audio_ = nullptr;
   // A player and a sink for each file, and a serial number on what they
   // report: a frame or an error of the last file that is still queued when

@@ -179,11 +179,23 @@ bool FakeMediaPlayer::Open(const std::string& path) {
   return found;
 }
 
+void FakeMediaPlayer::SetPaused(bool pause) {
+  paused = pause;
+  log_.push_back(pause ? "pause" : "resume");
+}
+
+void FakeMediaPlayer::Seek(std::int64_t position_ms) {
+  position = position_ms;
+  log_.push_back("seek " + std::to_string(position_ms));
+}
+
 void FakeMediaPlayer::Close() {
   if (open.empty()) return;
   log_.push_back("close " + base::ToUtf8(open));
   open.clear();
   playing = false;
+  paused = false;
+  line.reset();
 }
 
 void FakeMediaPlayer::SetDisplayRect(const platform::Rect& rect) {

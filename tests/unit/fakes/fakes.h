@@ -172,11 +172,21 @@ class FakeMediaPlayer final : public platform::MediaPlayer {
   void Close() override;
   void SetDisplayRect(const platform::Rect& rect) override;
   void Play() override;
+  bool HasPicture() const override { return !open.empty() && picture; }
+  void SetPaused(bool paused) override;
+  std::int64_t Position() const override { return open.empty() ? 0 : position; }
+  std::int64_t Duration() const override { return open.empty() ? 0 : duration; }
+  void Seek(std::int64_t position_ms) override;
+  void ShowLine(const platform::MediaLine& shown) override { line = shown; }
 
   // Files that open; any other fails as a missing file would.
   std::vector<std::string> openable;
   std::string open;  // the open file's path, "" when closed
   bool playing = false;
+  bool paused = false;
+  bool picture = true;  // what is opened is a video
+  std::int64_t position = 0, duration = 0;
+  std::optional<platform::MediaLine> line;
   platform::Rect display;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "fakes.h"
 #include "recording_services.h"
 #include "shell/application.h"
@@ -80,6 +82,100 @@ TEST(MediaFile, linksOutOfTheCourse_areNoMedia) {
   EXPECT_EQ(MediaFile(f, "away\\private.avi"), std::nullopt);
   EXPECT_EQ(MediaFile(f, "in.avi"), f + "data\\in.avi");
   EXPECT_EQ(MediaFile(f, "CLIP.avi"), f + "data\\CLIP.avi");
+}
+
+struct MediaKeyCase {
+  const char* name;
+  platform::Key key;
+  bool ctrl, shift, alt;
+  platform::ControlKind focus;  // Image: no control has the keyboard
+  MediaCommand expected;
+};
+
+TEST(MediaCommandForKey, plainKeysActOnTheMedium_editsAndListsKeepTheirs) {
+  using platform::ControlKind;
+  using platform::Key;
+  using C = MediaCommand;
+  const MediaKeyCase cases[] = {
+      {"space", Key::Space, false, false, false, ControlKind::Image, C::PauseResume},
+      {"left", Key::Left, false, false, false, ControlKind::Image, C::Back},
+      {"right", Key::Right, false, false, false, ControlKind::Image, C::Forward},
+      {"home", Key::Home, false, false, false, ControlKind::Image, C::ToStart},
+      {"end", Key::End, false, false, false, ControlKind::Image, C::ToEnd},
+      {"escape", Key::Escape, false, false, false, ControlKind::Image, C::Stop},
+      // The page out of view may still have the keyboard.
+      {"spaceInTheWebView", Key::Space, false, false, false, ControlKind::WebView, C::PauseResume},
+      {"spaceInTheSearchBox", Key::Space, false, false, false, ControlKind::Edit, C::None},
+      {"leftInTheSearchBox", Key::Left, false, false, false, ControlKind::Edit, C::None},
+      {"escapeInAList", Key::Escape, false, false, false, ControlKind::ComboBox, C::None},
+      {"altLeft_isTheReadersBack", Key::Left, false, false, true, ControlKind::Image, C::None},
+      {"ctrlRight", Key::Right, true, false, false, ControlKind::Image, C::None},
+      {"shiftSpace", Key::Space, false, true, false, ControlKind::Image, C::None},
+      {"f3", Key::F3, false, false, false, ControlKind::Image, C::None},
+  };
+  platform::Form form("Form1");
+  for (const MediaKeyCase& c : cases) {
+    platform::Control& focus = form.Add(c.name, c.focus);
+    platform::KeyStroke stroke{c.key, c.ctrl, c.shift, c.alt, c.focus == platform::ControlKind::Image ? nullptr : &focus};
+    EXPECT_EQ(MediaCommandForKey(stroke), c.expected) << c.name;
+  }
+}
+
+TEST(PositionAfter, stepsAndJumpsStayWithinTheMedium) {
+  struct Case {
+    MediaCommand command;
+    std::int64_t position, duration, expected;
+  };
+  const Case cases[] = {
+      {MediaCommand::Back, 12000, 20000, 7000},
+      {MediaCommand::Back, 3000, 20000, 0},
+      {MediaCommand::Forward, 3000, 20000, 8000},
+      {MediaCommand::Forward, 17000, 20000, 20000},
+      {MediaCommand::Forward, 3000, 0, 8000},  // a length not known yet
+      {MediaCommand::Back, 3000, 0, 0},
+      {MediaCommand::ToStart, 9000, 20000, 0},
+      {MediaCommand::ToEnd, 9000, 20000, 20000},
+      {MediaCommand::ToEnd, 9000, 0, 9000},
+      {MediaCommand::PauseResume, 9000, 20000, 9000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PositionAfter(c.command, c.position, c.duration), c.expected)
+        << static_cast<int>(c.command) << " from " << c.position << " of " << c.duration;
+  }
+}
+
+TEST(PositionAtClick, theBottomBandJumpsToItsFraction_elsewhereNothing) {
+  struct Case {
+    int x, y;
+    std::optional<std::int64_t> expected;
+  };
+  // A 640 x 480 panel and a medium of 20 s.
+  const Case cases[] = {
+      {320, 478, 10000}, {0, 479, 0},          {640, 470, 20000}, {160, 464, 5000},
+      {160, 463, std::nullopt},  // just above the band
+      {320, 240, std::nullopt},  {320, 480, std::nullopt},       {-5, 470, 0},
+      {700, 470, 20000},  // a press held and dragged past the edge
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PositionAtClick(c.x, c.y, 640, 480, 20000), c.expected) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(PositionAtClick(320, 478, 640, 480, 0), std::nullopt) << "a length not known yet";
+  EXPECT_EQ(PositionLineRect(640, 480), (platform::Rect{0, 476, 640, 4}));
+}
+
+TEST(PositionLineColours, contrastWithThePanel) {
+  EXPECT_EQ(PlayedColour(0xE3EFF4), 0u);  // the demo's light colour
+  EXPECT_EQ(PlayedColour(0x000000), 0xFFFFFFu);
+  EXPECT_EQ(PlayedColour(0xFF0000), 0xFFFFFFu);  // dark blue (BGR)
+  EXPECT_EQ(PlayedColour(0x00FFFF), 0u);         // yellow
+  EXPECT_EQ(UnplayedColour(0xFFFFFF), 0xBFBFBFu);
+  EXPECT_EQ(UnplayedColour(0x000000), 0x3F3F3Fu);
+}
+
+TEST(MediaTitle, isTheFileNameWithoutFolders) {
+  EXPECT_EQ(MediaTitle("media\\sound.wav"), "sound.wav");
+  EXPECT_EQ(MediaTitle("a/b\\Урок 1.wav"), "Урок 1.wav");
+  EXPECT_EQ(MediaTitle("chime.wav"), "chime.wav");
 }
 
 // --- The volume, against a fake device ---
@@ -276,6 +372,83 @@ TEST_F(MediaWindowTest, mediumThatDoesNotOpen_leavesTheEmptyPanelWithoutAWord) {
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), home);
   EXPECT_FALSE(Control("videocenter").visible());
+}
+
+platform::KeyStroke Stroke(platform::Key key, const platform::Control* focus = nullptr) {
+  platform::KeyStroke stroke;
+  stroke.key = key;
+  stroke.focus = focus;
+  return stroke;
+}
+
+TEST_F(MediaWindowTest, keysWhileAMediumShows_pauseStepAndStop_otherwiseTheyAreNotTaken) {
+  course_.Write("data/clip.avi", "RIFF");
+  Start();
+  platform::Form& form = main().form();
+  // Before any medium the keys are the page's.
+  for (platform::Key key : {platform::Key::Space, platform::Key::Left, platform::Key::Home}) {
+    EXPECT_FALSE(form.on_key_down(Stroke(key)));
+  }
+  Player().openable = {Native("data/clip.avi")};
+  media_.PlayMedia("clip.avi");
+  Player().duration = 20000;
+  Player().position = 3000;
+  platform_.log.clear();
+
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Space)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Space)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Right)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Right)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Left)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::End)));
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Home)));
+  EXPECT_EQ(platform_.log,
+            (fakes::Log{"pause", "resume", "seek 8000", "seek 13000", "seek 8000", "seek 20000", "seek 0"}));
+  // The search box keeps its keys.
+  platform_.log.clear();
+  EXPECT_FALSE(form.on_key_down(Stroke(platform::Key::Space, &Control("searcher"))));
+  EXPECT_TRUE(platform_.log.empty());
+
+  // Esc: as a page button, the page comes back and the medium stops.
+  const int home = Control("datacenter").left() - 2000;
+  EXPECT_TRUE(form.on_key_down(Stroke(platform::Key::Escape)));
+  EXPECT_TRUE(Player().open.empty());
+  EXPECT_FALSE(Control("videocenter").visible());
+  EXPECT_EQ(Control("datacenter").left(), home);
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html");
+  EXPECT_EQ(main().CurDoc.is_video, 0);
+  EXPECT_EQ(platform_.log, (fakes::Log{"close " + base::ToUtf8(Native("data/clip.avi")),
+                                       "navigate file://" + base::ReplaceAll(base::ToUtf8(course_.app_dir()), "/", "\\") +
+                                           "data\\tmp.html"}));
+  EXPECT_FALSE(form.on_key_down(Stroke(platform::Key::Space)));
+}
+
+TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) {
+  course_.Write("data/media/Звон.wav", "RIFF");
+  course_.Write("data/clip.avi", "RIFF");
+  Start({"BACKGROUND_color=F4EFE3"});
+  platform::Control& video = Control("videocenter");
+  Player().openable = {Native("data/clip.avi"), Native("data/media/Звон.wav")};
+  media_.PlayMedia("clip.avi");
+  ASSERT_TRUE(Player().line);
+  EXPECT_EQ(Player().line->line, (platform::Rect{0, 476, 640, 4}));
+  EXPECT_EQ(Player().line->caption, "") << "a video shows its picture, no name";
+  EXPECT_EQ(Player().line->name, W("Позиция воспроизведения"));
+  EXPECT_EQ(Player().line->back, UnplayedColour(*video.color()));
+  EXPECT_EQ(Player().line->played, PlayedColour(*video.color()));
+
+  Player().duration = 8000;
+  platform_.log.clear();
+  video.on_mouse_down(platform::MouseButton::Left, 480, 470);
+  video.on_mouse_down(platform::MouseButton::Left, 480, 200);  // the picture, not the line
+  video.on_mouse_down(platform::MouseButton::Right, 160, 470);
+  EXPECT_EQ(platform_.log, (fakes::Log{"seek 6000"}));
+
+  // A sound names itself in the panel.
+  Player().picture = false;
+  media_.PlayMedia(W("media\\Звон.wav"));
+  ASSERT_TRUE(Player().line);
+  EXPECT_EQ(Player().line->caption, W("Звон.wav"));
 }
 
 TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
