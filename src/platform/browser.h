@@ -6,6 +6,14 @@
 
 namespace tavrel::platform {
 
+/// Where a page is scrolled to: its top-left corner, in the page's own (CSS)
+/// pixels, so that a zoom does not change it.
+struct ScrollPlace {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const ScrollPlace&, const ScrollPlace&) = default;
+};
+
 /// The embedded web view of a WebView control.
 class Browser {
  public:
@@ -20,6 +28,13 @@ class Browser {
   /// run to tens of thousands of rows: the view shows the first screen of it
   /// before it has taken in the rest.
   virtual void NavigateToResults(const std::string& address) { Navigate(address); }
+
+  /// Where the shown page is scrolled to now; the top for none.
+  virtual ScrollPlace Place() const { return {}; }
+
+  /// The document of the next Navigate comes up scrolled to the place (as far
+  /// as it reaches) in place of its top or its fragment.
+  virtual void ScrollNextTo(ScrollPlace /*place*/) {}
 
   /// Whether a top-level document with a body is loaded.
   virtual bool HasDocument() const = 0;

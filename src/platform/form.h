@@ -22,8 +22,10 @@ enum Anchor : unsigned {
 };
 using Anchors = unsigned;
 
-// Label: one line of text that the user does not edit.
-enum class ControlKind { Image, Edit, ComboBox, WebView, Panel, Label };
+// Label: one line of text that the user does not edit. Notice: a label that
+// assistive technology reads out as a notification whenever it shows. Button:
+// a push button showing its text (set it push_button for the keys).
+enum class ControlKind { Image, Edit, ComboBox, WebView, Panel, Label, Notice, Button };
 enum class Cursor { Arrow, Hand, SizeNWSE };
 enum class MouseButton { Left, Right, Middle };
 

@@ -32,24 +32,34 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
              services ? *services : Services{favourites_, form3_, outside.media, sett_}),
       form2_(platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
              std::move(built_in_splash),
-             [this](platform::Control& button) { form1_.buttons().Attach(button); }),
+             [this](platform::Control& button) {
+               form1_.buttons().Attach(button);
+               // A skin button is a step of the learner's own: the offer to go on goes.
+               button.on_click = [this, click = std::move(button.on_click)] {
+                 form1_.continue_strip().Close();
+                 if (click) click();
+               };
+             }),
       form3_({[this] {
                 const platform::Control* searcher = form1_.form().Find("searcher");
                 return searcher ? searcher->text() : std::string();
               },
               form1_.skin.search_template, platform_.app_dir, platform_.boxes, platform_.loop,
-              platform_.windows, form1_.CurDoc.doc_path,
+              platform_.windows, form1_.CurDoc.page,
               [this](const std::string& name) { form1_.ShowPage(name); }}),
       sett_({platform_.boxes, platform_.dialogs, platform_.app_dir, form1_.skin, form1_.favourites,
-             form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.doc_path,
+             form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.page,
              [this](const std::string& name) { form1_.ShowPage(name); }}),
       favourites_({platform_.boxes, platform_.clock, platform_.app_dir, form1_.favourites,
-                   form1_.skin.favourites_template, form1_.CurDoc.doc_path, form1_.CurDoc.is_video,
+                   form1_.skin.favourites_template, form1_.CurDoc.page, TCurDoc::kPageIsVideo,
                    [this](const std::string& name) { form1_.ShowPage(name); }}) {
   form1_.SetStartupWindow(&form2_, &boxes_);
   // Above the main window and below the messages, as the start-up window.
   sett_.form().SetOwner(&form1_.form());
-  form1_.form().on_close = [this] { platform_.loop.Quit(); };
+  form1_.form().on_close = [this] {
+    form1_.FormClose();
+    platform_.loop.Quit();
+  };
   // The start-up window closed by the user (the window manager's close), or
   // Ctrl+Q in it, ends the program as the main window's close icon does.
   form2_.form().on_close = [this] { form1_.form().Close(); };

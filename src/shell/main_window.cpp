@@ -10,6 +10,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "pages/font_hints.h"
+#include "pages/page_name.h"
 #include "settings/settings.h"
 #include "shell/handler_policy.h"
 #include "shell/media.h"
@@ -22,7 +23,8 @@ namespace tavrel::shell {
 TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services services)
     : platform_(platform),
       report_(report),
-      services_(services),
+      favourite_note_(services.favourites, favourites),
+      services_({favourite_note_, services.search, services.media, services.settings}),
       form_("Form1"),
       volume_upper_(platform.timers.Create(100, [this] {
         platform_.loop.ProcessPendingMessages();
@@ -40,10 +42,16 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       games_({platform.launcher, platform.boxes, platform.user_settings, platform.app_dir}),
       history_({*this, CurDoc}),
       find_({form_}),
-      zoom_({platform.user_settings, platform.app_dir}) {
+      zoom_({platform.user_settings, platform.app_dir}),
+      last_place_({platform.user_settings, platform.app_dir}),
+      strip_({form_}) {
   navigation_.SetHistory(&history_);
+  navigation_.SetLastPlace(&last_place_);
+  navigation_.SetContinueStrip(&strip_);
   skin::BuildMainFormDesign(form_);
   find_.Attach();
+  strip_.Attach();
+  favourite_note_.Attach(form_, platform.timers);
   frame_.Attach();
   form_.on_show = [this] {
     const std::size_t messages = messages_ ? messages_->shown() : 0;
@@ -119,6 +127,8 @@ void TForm1::FormShow() {
   frame_.NameMaximizeIcon();
   AppDir = platform_.app_dir;
 
+  // Before the start page takes its place.
+  const std::optional<std::string> stored = last_place_.Stored();
   bool started = false;
   try {
     started = startup_ && startup_->StartUp();
@@ -134,6 +144,7 @@ void TForm1::FormShow() {
     }
     services_.favourites.RenderFavorites();
     form_.SetTabOrder(WindowFrame::TabOrder(form_, skin.ButtonImages));
+    if (!form_.closed()) OfferToContinue(stored);
   } else {
     // The program ends once the event loop runs again; save.cfg is still read.
     form_.Close();
@@ -142,6 +153,28 @@ void TForm1::FormShow() {
   AppDir = base::ReplaceAll(platform_.app_dir, "\\", "/");
   ReadSaveCfg();
 }
+
+void TForm1::OfferToContinue(const std::optional<std::string>& stored) {
+  last_place_.Start();
+  const std::optional<ReadingPlace> offer = PlaceToOffer(platform_.app_dir, stored, CurDoc.page);
+  if (!offer) return;
+  strip_.Offer(TitleOfPage(platform_.app_dir, offer->page), [this, offer = *offer] {
+    // At the top the fragment says where the page was opened.
+    if (offer.place == platform::ScrollPlace{}) {
+      navigation_.ShowPage(offer.page);
+    } else {
+      navigation_.ShowPageAt(pages::SplitFragment(offer.page).first, offer.place);
+    }
+  });
+}
+
+platform::ScrollPlace TForm1::PlaceOnPage() {
+  platform::Control* datacenter = form_.Find("datacenter");
+  platform::Browser* browser = datacenter ? platform_.windows.BrowserFor(*datacenter) : nullptr;
+  return browser ? browser->Place() : platform::ScrollPlace{};
+}
+
+void TForm1::FormClose() { last_place_.Ending(CurDoc.page, PlaceOnPage()); }
 
 bool TForm1::CourseWritable() {
   // The prepared pages go to data, the marker and the learner's files to the
@@ -180,6 +213,11 @@ void TForm1::ReadSaveCfg() {
 }
 
 bool TForm1::KeyDown(const platform::KeyStroke& key) {
+  if (strip_.open() && key.key == platform::Key::Escape && !key.ctrl && !key.alt && !key.shift &&
+      (!find_.open() || strip_.Holds(key.focus))) {
+    strip_.Close();
+    return true;
+  }
   if (services_.media.MediumShown()) {
     const MediaCommand media = MediaCommandForKey(key);
     // Under a medium, going back shows the page it was played from.
@@ -192,7 +230,10 @@ bool TForm1::KeyDown(const platform::KeyStroke& key) {
       return true;
     }
   }
-  switch (CommandForKey(key, {find_.open(), find_.InBar(key.focus)})) {
+  const ReaderCommand command = CommandForKey(key, {find_.open(), find_.InBar(key.focus)});
+  // The strip stands over the bottom of the page, where the find bar opens.
+  if (command == ReaderCommand::Find) strip_.Close();
+  switch (command) {
     case ReaderCommand::None:
       return false;
     case ReaderCommand::Quit:

@@ -7,15 +7,18 @@
 #include "favourites/fav_store.h"
 #include "platform/form.h"
 #include "platform/platform.h"
+#include "shell/continue_strip.h"
 #include "shell/counted_boxes.h"
 #include "shell/cur_doc.h"
 #include "shell/error_report.h"
+#include "shell/favourite_note.h"
 #include "shell/find_in_page.h"
 #include "shell/games.h"
 #include "shell/history.h"
 #include "shell/navigation.h"
 #include "shell/page_zoom.h"
 #include "shell/ports.h"
+#include "shell/reading_place.h"
 #include "shell/services.h"
 #include "shell/skin_buttons.h"
 #include "shell/window_frame.h"
@@ -45,6 +48,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
 
   // Runs before the main window is first drawn.
   void FormShow();
+  // The main window closes: the program ends.
+  void FormClose();
   void FormDestroy();
 
   // The keys the window answers whatever has the focus.
@@ -59,6 +64,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   SkinButtons& buttons() { return buttons_; }
   WindowFrame& frame() { return frame_; }
   Navigation& navigation() { return navigation_; }
+  ContinueStrip& continue_strip() { return strip_; }
+  const FavouriteNote& favourite_note() const { return favourite_note_; }
 
   // The shared state.
   TCurDoc CurDoc;
@@ -82,9 +89,13 @@ class TForm1 final : public PageShower, public ProgramStarter {
   void ReadSaveCfg();
   // After the show handler, with the number of messages shown before it.
   void EndStartupAfterFault(std::size_t messages_before);
+  // After the start page: the strip, where there is a place to go on from.
+  void OfferToContinue(const std::optional<std::string>& stored);
+  platform::ScrollPlace PlaceOnPage();
 
   platform::Platform& platform_;
   ErrorReport& report_;
+  FavouriteNote favourite_note_;  // the favourites given, with the note
   Services services_;
   platform::Form form_;
   std::unique_ptr<platform::Timer> volume_upper_;
@@ -97,6 +108,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   History history_;
   FindInPage find_;
   PageZoom zoom_;
+  LastPlace last_place_;
+  ContinueStrip strip_;
   skin::TForm2* startup_ = nullptr;
   const CountedMessageBoxes* messages_ = nullptr;
   bool marker_held_ = false;

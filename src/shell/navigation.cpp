@@ -66,13 +66,18 @@ std::uint16_t FavouriteNumber(std::string_view a) {
   return static_cast<std::uint16_t>(base::StrToInt(base::Trim(base::Copy(a, at + 7, 999))));
 }
 
-void Navigation::ShowPage(const std::string& name) {
+void Navigation::ShowPage(const std::string& name) { Show(name, std::nullopt); }
+
+void Navigation::ShowPageAt(const std::string& name, platform::ScrollPlace place) { Show(name, place); }
+
+void Navigation::Show(const std::string& name, std::optional<platform::ScrollPlace> place) {
   pages::PageTarget target = pages::ResolvePageName(name);
   if (target.game) {
     // A game page changes nothing else: no page, the medium plays on.
     d_.programs.StartGame(std::string(*target.game));
     return;
   }
+  if (strip_) strip_->Close();
   d_.services.media.StopMedia();
   // Undoes the shift that put the browser out of view for a medium; a
   // browser placed at the window's left edge lands exactly on 2000.
@@ -82,11 +87,16 @@ void Navigation::ShowPage(const std::string& name) {
   if (platform::Control* video = Find("videocenter")) video->SetVisible(false);
 
   pages::PageName& page = target.page;
+  // Read before the browser leaves it; under a medium its page is still in.
+  const std::string from = d_.cur_doc.page;
+  const platform::ScrollPlace from_place = browser_ ? browser_->Place() : platform::ScrollPlace{};
+  if (!place && !from.empty() && page.fragment.empty() && page.name == from) place = from_place;
   const std::string prepared = pages::PreparePage(page.name, d_.app_dir, d_.boxes);
   // A missing page has been reported already. Navigating to "file://" and the
   // fragment alone would come back here as a page name of its own and report
   // again, without end.
   if (!prepared.empty() && browser_) {
+    if (place) browser_->ScrollNextTo(*place);
     const std::string address = "file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment;
     if (IsResultsPage(page.name)) {
       browser_->NavigateToResults(address);
@@ -96,14 +106,18 @@ void Navigation::ShowPage(const std::string& name) {
     // A screen reader reads the document that has the keyboard.
     if (platform::Control* view = Find("datacenter")) d_.main_form.Focus(*view);
   }
+  if (!prepared.empty() && last_place_) {
+    last_place_->PageChanged(from, from_place, page.name + page.fragment, place.value_or(platform::ScrollPlace{}));
+  }
   if (!prepared.empty() && history_) history_->Shown(page.name + page.fragment);
+  d_.cur_doc.page = page.name;
   d_.cur_doc.doc_path = std::move(page.name);
   d_.cur_doc.is_video = 0;
 }
 
 void Navigation::ShowCurrentPage() {
-  // A copy: ShowPage rewrites doc_path while it runs.
-  const std::string current = d_.cur_doc.doc_path;
+  // A copy: ShowPage rewrites it while it runs. Under a medium: its page.
+  const std::string current = d_.cur_doc.page;
   ShowPage(current);
 }
 

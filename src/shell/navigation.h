@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,8 +11,10 @@
 #include "platform/browser.h"
 #include "platform/form.h"
 #include "platform/message_box.h"
+#include "shell/continue_strip.h"
 #include "shell/cur_doc.h"
 #include "shell/history.h"
+#include "shell/reading_place.h"
 #include "shell/ports.h"
 #include "shell/services.h"
 
@@ -71,13 +74,22 @@ class Navigation final {
   void SetStartupWindow(platform::Form* startup) { startup_ = startup; }
   // Where the pages shown are recorded for back and forward; none by default.
   void SetHistory(History* history) { history_ = history; }
+  // Where the last page read is kept, and the strip that offers it; none by
+  // default.
+  void SetLastPlace(LastPlace* last_place) { last_place_ = last_place; }
+  void SetContinueStrip(ContinueStrip* strip) { strip_ = strip; }
 
+  // The page shown again (the same name, no fragment) comes back at the
+  // place it was left at; a new page at its top or its fragment.
   void ShowPage(const std::string& name);
+  // A page at a place of its own.
+  void ShowPageAt(const std::string& name, platform::ScrollPlace place);
   void datacenterBeforeNavigate2(const std::string& url);
   void PageLoaded();
   void searcherKeyPress(char& key);
 
  private:
+  void Show(const std::string& name, std::optional<platform::ScrollPlace> place);
   void Search(const std::string& command_address);
   void ShowCurrentPage();
   platform::Control* Find(const char* name) { return d_.main_form.Find(name); }
@@ -86,6 +98,8 @@ class Navigation final {
   platform::Browser* browser_ = nullptr;
   platform::Form* startup_ = nullptr;
   History* history_ = nullptr;
+  LastPlace* last_place_ = nullptr;
+  ContinueStrip* strip_ = nullptr;
 };
 
 }  // namespace tavrel::shell

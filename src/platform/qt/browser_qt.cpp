@@ -17,6 +17,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
+#include <utility>
 
 #include "base/cp1251.h"
 #include "base/file.h"
@@ -231,6 +232,12 @@ constexpr char kResultsFirstScreenScript[] = R"((function () {
   });
 })();)";
 
+// The place a page shown again is put back at: once its body is parsed, so
+// its first frame is already there where the layout reaches that far, and
+// again once it is loaded, pictures and all.
+constexpr char kScrollPlaceScript[] = "window.scrollTo(%1, %2)";
+constexpr char kScrollPlaceName[] = "scroll-place";
+
 // Finding and printing take in every row: the ones left out of the first
 // frame are let in first.
 constexpr char kResultsShowAllScript[] = "window.tavrelShowAllRows && window.tavrelShowAllRows()";
@@ -351,6 +358,18 @@ void QtBrowser::Load(const std::string& address, bool results) {
   own_query_ = results ? QLatin1String(kResultsQuery) + turn : turn;
   url.setQuery(own_query_);
   text_focus_ = false;
+  // A place asked for an earlier load that never came in is no longer wanted.
+  for (const QWebEngineScript& old : page_->scripts().find(QLatin1String(kScrollPlaceName)))
+    page_->scripts().remove(old);
+  place_ = std::exchange(next_place_, std::nullopt);
+  if (place_) {
+    QWebEngineScript place;
+    place.setName(QLatin1String(kScrollPlaceName));
+    place.setSourceCode(QString::fromLatin1(kScrollPlaceScript).arg(place_->x).arg(place_->y));
+    place.setInjectionPoint(QWebEngineScript::DocumentReady);
+    place.setWorldId(QWebEngineScript::ApplicationWorld);
+    page_->scripts().insert(place);
+  }
   committing_ = true;
   qCDebug(lcTiming, "navigate");
   page_->load(url);
@@ -377,6 +396,24 @@ void QtBrowser::RunFontWarmUp() {
 }
 
 bool QtBrowser::HasDocument() const { return page_ && has_document_; }
+
+ScrollPlace QtBrowser::Place() const {
+  if (!page_ || !has_document_) return {};
+  // The engine reports the place in the view's pixels, zoom included.
+  const QPointF at = page_->scrollPosition() / (zoom_ > 0 ? zoom_ : 1.0);
+  return {qRound(at.x()), qRound(at.y())};
+}
+
+void QtBrowser::ScrollNextTo(ScrollPlace place) { next_place_ = place; }
+
+void QtBrowser::ScrollToPlace() {
+  if (!page_ || !place_) return;
+  page_->runJavaScript(QString::fromLatin1(kScrollPlaceScript).arg(place_->x).arg(place_->y),
+                       QWebEngineScript::ApplicationWorld);
+  for (const QWebEngineScript& old : page_->scripts().find(QLatin1String(kScrollPlaceName)))
+    page_->scripts().remove(old);
+  place_.reset();
+}
 
 void QtBrowser::SetBodyBorderNone() {
   if (page_) page_->runJavaScript(QString::fromLatin1(kBodyBorderNone));
@@ -561,6 +598,7 @@ void QtBrowser::OwnDocumentLoaded() {
   // The program offers no way back, and every entry would keep its page's
   // state for good: only the shown page stays.
   if (page_) page_->history()->clear();
+  ScrollToPlace();
   ReportDocumentComplete();
 }
 

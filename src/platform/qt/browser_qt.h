@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ class QtBrowser final : public QObject, public Browser {
 
   void Navigate(const std::string& address) override;
   void NavigateToResults(const std::string& address) override;
+  ScrollPlace Place() const override;
+  void ScrollNextTo(ScrollPlace place) override;
   bool HasDocument() const override;
   void SetBodyBorderNone() override;
   void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
@@ -86,6 +89,7 @@ class QtBrowser final : public QObject, public Browser {
   void OwnDocumentLoaded();
   void ReportDocumentComplete();
   void RunFontWarmUp();
+  void ScrollToPlace();
 
   QPointer<QWebEngineView> view_;
   QPointer<Page> page_;
@@ -103,6 +107,8 @@ class QtBrowser final : public QObject, public Browser {
   bool blank_loaded_ = false;  // the warm-up document is in
   bool fonts_asked_ = false;   // WarmUpFonts was called
   QString font_warm_up_;       // its script for the course's fonts, until run
+  std::optional<ScrollPlace> next_place_;  // for the next Navigate's document
+  std::optional<ScrollPlace> place_;       // for the document on its way
 };
 
 }  // namespace tavrel::platform::qt

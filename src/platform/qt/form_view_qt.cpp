@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include "platform/qt/edit_view_qt.h"
 #include "platform/qt/image_view_qt.h"
 #include "platform/qt/media_player_qt.h"
+#include "platform/qt/notice_view_qt.h"
 #include "platform/qt/pixmap_cache_qt.h"
 #include "platform/qt/text_qt.h"
 
@@ -276,6 +278,21 @@ void QtFormView::CreateWidget(Control& control) {
     case ControlKind::Label:
       widget = new QLabel(window_.get());
       break;
+    case ControlKind::Notice:
+      widget = new NoticeLabel(window_.get());
+      break;
+    case ControlKind::Button: {
+      auto* button = new QPushButton(window_.get());
+      // Reached by the keyboard only, as the skin's buttons: a click keeps
+      // the focus where it was. Pointer and screen reader click alike.
+      button->setFocusPolicy(Qt::TabFocus);
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, [this, &control] {
+        if (auto handler = control.on_click) Run(handler);
+      });
+      widget = button;
+      break;
+    }
   }
   if (!widget) return;
   // Pointer moves are reported with no button held, too.
@@ -323,7 +340,14 @@ void QtFormView::SyncControl(Control& control) {
     case ControlKind::Panel:
       ApplyColor(*widget, {QPalette::Window}, control.color(), true);
       break;
-    case ControlKind::Label: {
+    case ControlKind::Button: {
+      auto* button = static_cast<QPushButton*>(widget);
+      button->setText(ToQString(control.text()));
+      ApplyColor(*button, {QPalette::Button, QPalette::Window}, control.color(), true);
+      break;
+    }
+    case ControlKind::Label:
+    case ControlKind::Notice: {
       auto* label = static_cast<QLabel*>(widget);
       label->setTextFormat(Qt::PlainText);
       label->setText(ToQString(control.text()));
@@ -490,6 +514,8 @@ bool QtFormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+      // A push button of the toolkit clicks by itself.
+      if (control.kind() == ControlKind::Button) return false;
       return MouseEvent(control, widget, *static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

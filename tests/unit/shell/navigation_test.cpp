@@ -319,7 +319,7 @@ TEST_F(DispatchTest, missingTemplate_endsShowPageWithoutNavigationAndReportsTheE
 }
 
 TEST_F(DispatchTest, redisplayBeforeAnyPage_showsTheEmptyNameAsMissing) {
-  main().CurDoc.doc_path.clear();
+  main().CurDoc = {};
   const fakes::Log log = Navigate("file:///C:/Course/data/tmp.html?add");
   EXPECT_EQ(log, (fakes::Log{"add favourite", "stop media", NotFound("")}));
 }
@@ -342,7 +342,7 @@ TEST_F(DispatchTest, showPageBringsTheBrowserBackFromAMedium_gamePagesDoNot) {
   const int home = browser.left();
   browser.SetLeft(home + 2000);
   video.SetVisible(true);
-  main().CurDoc = {"clip.avi", 1};
+  main().CurDoc = {"clip.avi", 1, ""};
 
   main().ShowPage("game_memory.html");
   EXPECT_EQ(browser.left(), home + 2000);
