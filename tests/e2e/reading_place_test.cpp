@@ -1,0 +1,236 @@
+// The built program on the demo course under a real X server: a page shown
+// again comes back at the place the learner had scrolled to, a medium never
+// stands for the current page, an added favourite says so, and after Ctrl+Q
+// the next start offers the page that was open, at its place. The place is
+// told on screen by a coloured block at the very end of a long page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+#include "pulse_server.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Far below the first screen; the block is the page's last thing.
+std::string LongEnd(const std::string& colour) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "<p>line " + std::to_string(i) + "</p>\r\n";
+  return text + "<div id=\"end\" style=\"background:" + colour + ";height:120px\"></div>\r\n";
+}
+
+void Append(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::app) << text;
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = ReadAll(file);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+constexpr char kGreen[] = "#00C853";
+constexpr char kMagenta[] = "#D500F9";
+// The block is 120 CSS pixels high and about 1000 wide.
+constexpr int kBlockPixels = 60000;
+
+class ReadingPlaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
+    std::string pattern = (fs::temp_directory_path() / "tavrel-place-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    top_ = pattern;
+    root_ = top_ / "course";
+    config_ = top_ / "config";
+    fs::create_directories(config_);
+    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    program_.reset();
+    pulse_.Stop();
+    std::error_code ignored;
+    if (!top_.empty()) fs::remove_all(top_, ignored);
+  }
+
+  void Start() {
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
+                                       std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the splash stays";
+  }
+  void Quit() {
+    Key("ctrl+q");
+    ASSERT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
+    program_.reset();
+  }
+  bool FindMain() {
+    const std::optional<Geometry> main = MainWindow();
+    if (main) main_ = *main;
+    return main.has_value();
+  }
+  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
+  // The keyboard to the page (a click away from its links), then its end.
+  void ScrollToTheEnd() {
+    Click(main_.x + 985, main_.y + 700);
+    Key("End");
+  }
+  // A skin button of the band under the 41-pixel header.
+  void ClickTopButton(int left, int width) { Click(main_.x + left + width / 2, main_.y + 41 + 6 + 14); }
+  void ClickTopRightButton(int right, int width) { ClickTopButton(1100 - right - width, width); }
+  // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
+  int PagePixelsOf(const std::string& colour, Geometry area = {20, 81, 1060, 689}) {
+    const std::string shot = (top_ / "shot.png").string();
+    Screenshot(shot);
+    const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                                 std::to_string(main_.x + area.x) + "+" + std::to_string(main_.y + area.y);
+    const std::string histogram = Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+    const auto at = histogram.find(colour);
+    if (at == std::string::npos) return 0;
+    const auto line = histogram.rfind('\n', at);
+    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
+  // The demo's video is a light ball on black: the panel (640 x 480 at 57, 81)
+  // is dark where the page was light.
+  bool VideoShown() {
+    const std::string shot = (top_ / "video.png").string();
+    Screenshot(shot);
+    const std::string mean =
+        Capture({"convert", shot, "-crop", "640x480+" + std::to_string(main_.x + 57) + "+" + std::to_string(main_.y + 81),
+                 "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"});
+    return !mean.empty() && std::atof(mean.c_str()) < 0.3;
+  }
+  std::optional<Geometry> SettingsDialog() {
+    const auto windows = VisibleWindows("Настройки");
+    if (windows.empty()) return std::nullopt;
+    return windows.front().second;
+  }
+  void OpenAndCloseSettings() {
+    ClickTopRightButton(130, 120);  // BUTTON6, prefs
+    ASSERT_TRUE(WaitUntil([&] { return SettingsDialog().has_value(); }, 20s)) << "no dialog";
+    const Geometry d = *SettingsDialog();
+    Click(d.x + 392, d.y + 7);  // its close spot
+    ASSERT_TRUE(WaitUntil([&] { return !SettingsDialog().has_value(); }, 20s)) << "the dialog stays";
+  }
+
+  fs::path top_, root_, config_;
+  Geometry main_;
+  std::unique_ptr<Child> program_;
+  tavrel::test_pulse::PulseServer pulse_;
+};
+
+TEST_F(ReadingPlaceTest, settingsClosed_thePageComesBackAtThePlaceItWasLeft) {
+  Append(root_ / "data" / "index.html", LongEnd(kGreen));
+  Start();
+  ASSERT_EQ(PagePixelsOf(kGreen), 0) << "the block is on the first screen";
+  ScrollToTheEnd();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s)) << "End did not scroll";
+  // The page is prepared anew from its file: the block in its new colour
+  // tells the new document from the old one.
+  Replace(root_ / "data" / "index.html", kGreen, kMagenta);
+  OpenAndCloseSettings();
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 20s))
+      << "the page came back elsewhere: " << PagePixelsOf(kMagenta) << " pixels of the block";
+  Quit();
+}
+
+TEST_F(ReadingPlaceTest, favouriteAdded_aNoteForTwoSecondsInsideTheWindow) {
+  Start();
+  // The note's place: centred over the bottom of the browser area.
+  const Geometry note{20 + (1060 - 260) / 2, 81 + 689 - 40 - 28, 260, 28};
+  const auto crop = [&] {
+    const std::string shot = (top_ / "note.png").string();
+    Screenshot(shot);
+    return Capture({"convert", shot, "-crop",
+                    "260x28+" + std::to_string(main_.x + note.x) + "+" + std::to_string(main_.y + note.y), "-depth",
+                    "8", "rgb:-"});
+  };
+  const std::string before = crop();
+  ClickTopButton(410, 150);  // BUTTON4, favorites_add
+  const auto added = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return crop() != before; }, 10s)) << "no note";
+  ASSERT_TRUE(WaitUntil([&] { return crop() == before; }, 10s)) << "the note stays";
+  EXPECT_GE(std::chrono::steady_clock::now() - added, 1500ms) << "the note went at once";
+  EXPECT_EQ(ReadAll(root_ / "fav.dat").substr(183, 11), "\x0aindex.html");
+  // The same page again: the favourites' own message, and no note.
+  ClickTopButton(410, 150);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 2; }, 20s)) << "no message";
+  EXPECT_EQ(crop(), before);
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 20s)) << "the message stays";
+  Quit();
+}
+
+TEST_F(ReadingPlaceTest, whileTheVideoPlays_aFavouriteAndTheSettingsTakeThePageBeforeIt) {
+  if (!fs::exists(root_ / "data" / "media" / "video.avi")) GTEST_SKIP() << "the demo course has no media";
+  if (const std::string why = pulse_.Start(); !why.empty()) GTEST_SKIP() << why;
+  Start();
+  Click(main_.x + 1100 - 400 - 40, main_.y + 774 + 11);  // BUTTON9, media\video.avi
+  ASSERT_TRUE(WaitUntil([&] { return VideoShown(); }, 30s)) << "no video";
+  ClickTopButton(410, 150);  // BUTTON4, favorites_add
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }, 20s)) << "no favourite";
+  const std::string fav = ReadAll(root_ / "fav.dat");
+  ASSERT_EQ(fav.size(), 54016u);
+  EXPECT_EQ(fav.substr(183, 11), "\x0aindex.html") << "the favourite is not the page";
+  EXPECT_EQ(fav[183 + 532], '\0') << "kept as a medium";
+  EXPECT_TRUE(Contains(Page(), "index")) << Page().substr(0, 200);
+
+  // The settings closed while the video plays show the page, not its bytes.
+  Click(main_.x + 1100 - 400 - 40, main_.y + 774 + 11);
+  ASSERT_TRUE(WaitUntil([&] { return VideoShown(); }, 30s)) << "no video";
+  OpenAndCloseSettings();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf("#FBF8F1") > 100000; }, 20s)) << "the page is not back";
+  EXPECT_TRUE(Contains(Page(), "index"));
+  EXPECT_FALSE(Contains(Page(), "RIFF")) << "the medium was prepared as a page";
+  Quit();
+}
+
+TEST_F(ReadingPlaceTest, afterCtrlQ_theNextStartOffersThePage_enterShowsItAtItsPlace) {
+  Append(root_ / "data" / "Lessons" / "Noun.html", "<p>noun-page-marker</p>\r\n" + LongEnd(kGreen));
+  Start();
+  ClickTopButton(150, 120);  // BUTTON2, lessons\noun.html
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "no lesson";
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf("#FBF8F1") > 100000; }, 20s)) << "the lesson is not shown";
+  ScrollToTheEnd();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s)) << "End did not scroll";
+  Quit();
+  EXPECT_TRUE(Contains(ReadAll(config_ / "Tavrel" / "tavrel.ini"), "noun.html"))
+      << ReadAll(config_ / "Tavrel" / "tavrel.ini");
+
+  Start();
+  // The start page as ever, the strip along the bottom of the page area.
+  EXPECT_FALSE(Contains(Page(), "noun-page-marker"));
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Enter did not go on";
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s))
+      << "the lesson is not at its place: " << PagePixelsOf(kGreen);
+  Quit();
+
+  // Esc: the strip goes, the start page stays, and the place is still kept.
+  Start();
+  Key("Escape");
+  Quit();
+  Start();
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Esc forgot the place";
+  Quit();
+}
+
+}  // namespace
