@@ -108,7 +108,11 @@ std::optional<std::string> LastPlace::Stored() { return d_.settings.Read(kSectio
 void LastPlace::PageChanged(const std::string& from, platform::ScrollPlace from_place, const std::string& to,
                             platform::ScrollPlace to_place) {
   if (!started_) return;
-  if (IsPageToReturnTo(d_.course, WithoutFragment(to))) {
+  // The same page shown again is no change of page: the start page shown
+  // again does not take the place of the one kept from an earlier run.
+  if (WithoutFragment(to) == from) {
+    Left(from, to_place);
+  } else if (IsPageToReturnTo(d_.course, WithoutFragment(to))) {
     Keep({to_place == platform::ScrollPlace{} ? to : WithoutFragment(to), to_place});
   } else {
     Left(from, from_place);

@@ -63,8 +63,8 @@ class LastPlace final {
 
   // The browser goes from one page to another; either may be none ("") or
   // no page to return to. `to` carries its fragment. A page to return to is
-  // kept; otherwise the page kept last, when it is the one left, keeps the
-  // place it was left at.
+  // kept; otherwise (and for the same page again) the page kept last, when
+  // it is the one left, keeps the place it was left at.
   void PageChanged(const std::string& from, platform::ScrollPlace from_place, const std::string& to,
                    platform::ScrollPlace to_place);
   // The program ends on this page: the place on it, when it is the one kept.

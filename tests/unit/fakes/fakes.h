@@ -140,6 +140,9 @@ class FakeBrowser final : public platform::Browser {
   void Navigate(const std::string& address) override;
   // Logged as Navigate logs; the address is also kept in results_navigations.
   void NavigateToResults(const std::string& address) override;
+  platform::ScrollPlace Place() const override { return place; }
+  // Kept, not logged: each page shown again asks for one.
+  void ScrollNextTo(platform::ScrollPlace next) override { next_places.push_back(next); }
   bool HasDocument() const override { return has_document; }
   void SetBodyBorderNone() override { log_.push_back("body border none"); }
   // Answers at once with the scripted result.
@@ -159,6 +162,8 @@ class FakeBrowser final : public platform::Browser {
   std::vector<Finding> findings;
   int find_active = 1, find_count = 1;  // the answer to the next Find
   std::vector<int> zooms;
+  platform::ScrollPlace place;  // where the page stands now
+  std::vector<platform::ScrollPlace> next_places;
 
  private:
   Log& log_;
@@ -256,8 +261,10 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
   void Minimize(platform::Form& form) override { log_.push_back("minimize " + form.name()); }
   void StartSystemMove(platform::Form& form) override { log_.push_back("move " + form.name()); }
   void Closed(platform::Form& form) override { log_.push_back("closed " + form.name()); }
+  void FocusControl(platform::Form&, platform::Control& control) override { focused = &control; }
 
   platform::Rect work_area{0, 0, 1600, 1160};
+  const platform::Control* focused = nullptr;  // the control last given the keyboard
   std::map<std::string, bool> on_screen;  // form name -> visible in the view
 
  private:
