@@ -65,7 +65,11 @@ void ContinueStrip::Offer(const std::string& title, std::function<void()> go) {
   Place();
   open_ = true;
   for (platform::Control* c : {bar_, text_, go_, close_}) c->SetVisible(true);
-  d_.main_form.Focus(*go_);
+  TakeKeyboard();
+}
+
+void ContinueStrip::TakeKeyboard() {
+  if (open_) d_.main_form.Focus(*go_);
 }
 
 void ContinueStrip::Continue() {

@@ -30,6 +30,8 @@ class ContinueStrip final {
   // has gone.
   void Offer(const std::string& title, std::function<void()> go);
   void Continue();
+  // The keyboard to "Продолжить" while the strip stands.
+  void TakeKeyboard();
   // The keyboard goes back to the page.
   void Close();
   bool open() const { return open_; }

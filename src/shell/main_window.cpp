@@ -100,7 +100,14 @@ void TForm1::ConnectBrowser() {
   browser->on_before_navigate = [this](const std::string& url) {
     RunReported(report_, [this, &url] { navigation_.datacenterBeforeNavigate2(url); });
   };
-  browser->on_document_complete = [this] { RunReported(report_, [this] { navigation_.PageLoaded(); }); };
+  browser->on_document_complete = [this] {
+    RunReported(report_, [this] {
+      navigation_.PageLoaded();
+      // The engine gives its view the keyboard as the first page comes in,
+      // after the strip took it.
+      strip_.TakeKeyboard();
+    });
+  };
   // While the start-up window waits, the engine meets the fonts the course's
   // style sheets name.
   const pages::FontHints fonts = pages::ReadFontHints(platform_.app_dir);

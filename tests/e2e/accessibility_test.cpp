@@ -61,8 +61,14 @@ class AccessibilityTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
-                                       std::vector<std::string>{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"});
+    config_ = root_.string() + "-config";
+    fs::create_directories(config_);
+    StartProgram();
+  }
+  void StartProgram() {
+    program_ = std::make_unique<Child>(
+        std::vector<std::string>{(root_ / "tavrel").string()},
+        std::vector<std::string>{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_CONFIG_HOME=" + config_.string()});
     ASSERT_TRUE(WaitUntil([] { return MainWindow().has_value(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s)) << "no start page";
   }
@@ -70,6 +76,7 @@ class AccessibilityTest : public ::testing::Test {
     program_.reset();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
+    if (!config_.empty()) fs::remove_all(config_, ignored);
   }
 
   std::string Page() const { return ReadAll(root_ / "data" / "tmp.html"); }
@@ -112,7 +119,7 @@ class AccessibilityTest : public ::testing::Test {
     return text;
   }
 
-  fs::path root_;
+  fs::path root_, config_;
   std::unique_ptr<Child> program_;
 };
 
@@ -208,6 +215,49 @@ TEST_F(AccessibilityTest, soundPlaying_showsANamedPositionLine) {
   Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Звук: sound"});
   EXPECT_TRUE(WaitUntil([&] { return Find(Tree(), "progress bar", "Позиция воспроизведения").has_value(); }, 20s))
       << Listing();
+}
+
+// The signs that need no looking: the note after an add and the strip that
+// offers the page read last are notifications, read out as they show.
+TEST_F(AccessibilityTest, noteAfterAnAdd_andTheStripAtTheNextStart_areReadAsNotifications) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "push button", "Добавить в избранное").has_value(); }, 30s))
+      << Listing();
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Добавить в избранное"});
+  std::optional<Node> note;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        note = Find(Tree(), "notification", "Добавлено в избранное");
+        return note && note->states.find("showing") != std::string::npos;
+      },
+      20s))
+      << Listing();
+
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Имя существительное"});
+  ASSERT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s));
+  Key("ctrl+q");
+  ASSERT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
+  StartProgram();
+  std::vector<Node> tree;
+  const auto strip = [&]() -> std::optional<Node> {
+    for (const Node& n : tree) {
+      if (n.role == "notification" && n.name.rfind("Продолжить чтение: «", 0) == 0 &&
+          n.states.find("showing") != std::string::npos)
+        return n;
+    }
+    return std::nullopt;
+  };
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        tree = Tree();
+        return strip().has_value();
+      },
+      30s))
+      << Listing();
+  EXPECT_TRUE(Find(tree, "push button", "Продолжить").has_value());
+  EXPECT_TRUE(Find(tree, "push button", "Закрыть").has_value());
+  // The strip has the keyboard: Enter goes on.
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s)) << "Enter did not go on";
 }
 
 }  // namespace
