@@ -148,6 +148,16 @@ TEST_F(ReadingPlaceTest, settingsClosed_thePageComesBackAtThePlaceItWasLeft) {
   OpenAndCloseSettings();
   EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 20s))
       << "the page came back elsewhere: " << PagePixelsOf(kMagenta) << " pixels of the block";
+  // Zoomed, the place is the same place of the page.
+  for (int i = 0; i < 3; ++i) Key("ctrl+plus");  // 150 %
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(config_ / "Tavrel" / "tavrel.ini").find("150") != std::string::npos; },
+                        10s));
+  ScrollToTheEnd();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 20s)) << "End did not scroll";
+  Replace(root_ / "data" / "index.html", kMagenta, kGreen);
+  OpenAndCloseSettings();
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s))
+      << "zoomed, the page came back elsewhere: " << PagePixelsOf(kGreen) << " pixels of the block";
   Quit();
 }
 
