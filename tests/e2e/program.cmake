@@ -151,6 +151,11 @@ if(TARGET tavrel)
   target_link_libraries(reading_place_test PRIVATE tavrel_desktop tavrel_test_pulse GTest::gtest GTest::gtest_main)
   target_compile_definitions(reading_place_test PRIVATE TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course")
   add_dependencies(reading_place_test demo-course)
+  # On the bare X server and under openbox, as the window tests.
   add_test(NAME e2e_reading_place COMMAND reading_place_test)
-  set_tests_properties(e2e_reading_place PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE)
+  add_test(NAME e2e_reading_place_openbox COMMAND reading_place_test)
+  set_tests_properties(e2e_reading_place PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE
+                                                    ENVIRONMENT "TAVREL_TEST_WM=none")
+  set_tests_properties(e2e_reading_place_openbox PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE
+                                                            ENVIRONMENT "TAVREL_TEST_WM=openbox")
 endif()
