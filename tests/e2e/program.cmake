@@ -154,8 +154,8 @@ if(TARGET tavrel)
   # On the bare X server and under openbox, as the window tests.
   add_test(NAME e2e_reading_place COMMAND reading_place_test)
   add_test(NAME e2e_reading_place_openbox COMMAND reading_place_test)
-  set_tests_properties(e2e_reading_place PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE
+  set_tests_properties(e2e_reading_place PROPERTIES LABELS e2e TIMEOUT 400 PROCESSORS 2
                                                     ENVIRONMENT "TAVREL_TEST_WM=none")
-  set_tests_properties(e2e_reading_place_openbox PROPERTIES LABELS e2e TIMEOUT 400 RUN_SERIAL TRUE
+  set_tests_properties(e2e_reading_place_openbox PROPERTIES LABELS e2e TIMEOUT 400 PROCESSORS 2
                                                             ENVIRONMENT "TAVREL_TEST_WM=openbox")
 endif()
