@@ -147,6 +147,8 @@ std::string Capture(const std::vector<std::string>& argv) {
 }
 
 std::string MissingDesktop() {
+  // Environments of other files may ask before the display's own has run.
+  test_display::StartOwnDisplay();
   if (!std::getenv("DISPLAY")) return "needs a display (run under xvfb-run)";
   if (Capture({"xdotool", "version"}).empty()) return "needs xdotool";
   return "";
