@@ -141,11 +141,14 @@ bool IsPageName(std::string_view name) {
   return extension == "htm" || extension == "html" || extension == "edf";
 }
 
-bool IsExcludedPage(std::string_view page_path) {
-  return std::any_of(kExcluded.begin(), kExcluded.end(), [page_path](std::string_view text) {
-    return page_path.find(text) != std::string_view::npos;
-  });
+std::optional<std::string_view> ExclusionOf(std::string_view page_path) {
+  for (const std::string_view text : kExcluded) {
+    if (page_path.find(text) != std::string_view::npos) return text;
+  }
+  return std::nullopt;
 }
+
+bool IsExcludedPage(std::string_view page_path) { return ExclusionOf(page_path).has_value(); }
 
 std::string PageTextOf(std::string_view bytes) {
   std::string text;

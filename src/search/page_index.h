@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ bool IsPageName(std::string_view name);
 // True when one of the 18 exclusion texts occurs in the path (letter case
 // counting).
 bool IsExcludedPage(std::string_view page_path);
+// The first of those texts that occurs in the path, in the test order.
+std::optional<std::string_view> ExclusionOf(std::string_view page_path);
 
 // The page text of a file's bytes: each line (ended by CR LF, LF or CR)
 // followed by one blank, as the line reader sees the lines.
