@@ -1,0 +1,217 @@
+// tavrel-tool skin preview against the program itself: the demo course's
+// window on a real X server, screenshot, and the preview of the same course
+// agree everywhere outside the browser area.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+#include "tool_runner.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace tavrel::e2e;
+
+namespace {
+
+// Xvfb on a display it picks itself (-displayfd), made this process's
+// DISPLAY, so the program and the xdotool helpers all use it.
+class XServer final {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd ready{fds[0], POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1) break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    number.pop_back();
+    if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    display_ = ":" + number;
+  }
+  ~XServer() {
+    if (!display_.empty()) {
+      if (outer_) {
+        ::setenv("DISPLAY", outer_->c_str(), 1);
+      } else {
+        ::unsetenv("DISPLAY");
+      }
+    }
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::optional<std::string> outer_;
+};
+
+struct Raw {
+  int width = 0, height = 0;
+  std::string rgb;  // three bytes a pixel
+};
+
+// The picture (or a part of it) as raw RGB, read by ImageMagick.
+Raw ReadRgb(const std::string& file, int width, int height, int x = 0, int y = 0) {
+  char name[] = "/tmp/tavrel-rgb-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd >= 0) ::close(fd);
+  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                           std::to_string(y);
+  Capture({"convert", file, "-crop", crop, "+repage", "-depth", "8", std::string("rgb:") + name});
+  Raw raw{width, height, ReadAll(name)};
+  ::unlink(name);
+  return raw;
+}
+
+struct Area {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// "window 1100 x 800, browser area at 20,81, 1060 x 689"
+std::optional<Area> BrowserAreaOf(const std::string& line) {
+  Area a;
+  if (std::sscanf(line.c_str(), "window %*d x %*d, browser area at %d,%d, %d x %d", &a.left, &a.top, &a.width,
+                  &a.height) != 4) {
+    return std::nullopt;
+  }
+  return a;
+}
+
+// Pixels outside the area whose colours differ by more than a little in a
+// channel: what the toolkit's scaling of a stretched piece may shift by a
+// pixel stays under it.
+struct Difference {
+  std::size_t compared = 0;
+  std::size_t differing = 0;
+  int first_x = -1, first_y = -1;
+};
+Difference Compare(const Raw& a, const Raw& b, const Area& skip) {
+  Difference d;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= skip.left && x < skip.left + skip.width && y >= skip.top && y < skip.top + skip.height) continue;
+      const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      if (at + 3 > a.rgb.size() || at + 3 > b.rgb.size()) return d;
+      ++d.compared;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<unsigned char>(a.rgb[at + c]) - static_cast<unsigned char>(b.rgb[at + c])) > 24) {
+          if (d.differing++ == 0) {
+            d.first_x = x;
+            d.first_y = y;
+          }
+          break;
+        }
+      }
+    }
+  }
+  return d;
+}
+
+class SkinPreviewTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!display_.display().empty() && Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
+    if (display_.display().empty()) GTEST_SKIP() << "needs Xvfb";
+    if (GetParam()) {
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
+    }
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "preview");
+  }
+  void TearDown() override {
+    program_.reset();
+    wm_.reset();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  XServer display_;
+  std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> program_;
+  fs::path root_;
+};
+
+TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowOutsideTheBrowserArea) {
+  const std::string preview = (root_ / "preview.png").string();
+  const RunResult tool = RunTool({"skin", "preview", root_.string(), preview});
+  ASSERT_EQ(tool.exit_code, 0) << tool.err;
+  const std::optional<Area> area = BrowserAreaOf(tool.out);
+  ASSERT_TRUE(area) << tool.out;
+
+  program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+  std::optional<Geometry> main;
+  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()).has_value(); }, 60s)) << "no main window";
+  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the start-up window stays";
+  const Raw drawn = ReadRgb(preview, main->width, main->height);
+  ASSERT_EQ(drawn.rgb.size(), static_cast<std::size_t>(main->width) * main->height * 3)
+      << "the preview is not the window's size " << main->width << " x " << main->height;
+
+  // Until the window is drawn; a difference that stays is the finding.
+  const std::string shot = (root_ / "screen.png").string();
+  Difference d;
+  const bool same = WaitUntil(
+      [&] {
+        main = MainWindow();
+        if (!main) return false;
+        Screenshot(shot);
+        d = Compare(ReadRgb(shot, main->width, main->height, main->x, main->y), drawn, *area);
+        return d.compared > 0 && d.differing * 1000 < d.compared;
+      },
+      30s);
+  if (!same) {
+    fs::create_directories(TAVREL_SCREENSHOTS);
+    fs::copy_file(shot, fs::path(TAVREL_SCREENSHOTS) / "preview-screen.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(preview, fs::path(TAVREL_SCREENSHOTS) / "preview.png", fs::copy_options::overwrite_existing);
+  }
+  EXPECT_TRUE(same) << d.differing << " of " << d.compared << " pixels differ, the first at " << d.first_x << ","
+                    << d.first_y << " of the window";
+
+  // The buttons under the pointer are not what the window shows at rest.
+  const std::string hover = (root_ / "hover.png").string();
+  ASSERT_EQ(RunTool({"skin", "preview", root_.string(), hover, "--state", "hover"}).exit_code, 0);
+  const Difference h = Compare(ReadRgb(shot, main->width, main->height, main->x, main->y),
+                               ReadRgb(hover, main->width, main->height), *area);
+  EXPECT_GT(h.differing * 100, h.compared) << h.differing << " of " << h.compared;
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SkinPreviewTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& param) {
+  return std::string(param.param ? "openbox" : "no_window_manager");
+});
+
+}  // namespace
