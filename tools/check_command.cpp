@@ -1412,6 +1412,17 @@ class CourseCheck {
   void CheckHeaderKeys(const std::string& file, const Text& t, const pages::PageHeader& header) {
     static constexpr std::string_view kKeys[] = {"template_top", "template_bot", "title", "keywords"};
     const std::string_view h = std::string_view(t.text).substr(header.open + 2, header.close - header.open - 2);
+    // An include block standing first is taken for the header; further
+    // down, the header is expanded as a block like any include.
+    if (h.find('(') != std::string_view::npos && h.find('=') == std::string_view::npos) {
+      if (header.open == 0) {
+        out().Warning(file, 1,
+                      "begins with an include block: the program takes the first <? ?> block for the page header, "
+                      "so it leaves this include out; put a header (<? template_top=; template_bot=; ?>) before "
+                      "it");
+      }
+      return;
+    }
     std::size_t from = 0;
     for (std::size_t entry = 1; from < h.size(); ++entry) {
       std::size_t end = h.find(';', from);

@@ -763,6 +763,7 @@ const OddCase kAuthoringCases[] = {
                "<a href=\"Lessons/One.html\">one</a> <a href=\"two.html\">two</a>\r\n");
        c.Write("data/Lessons/One.html", "<? template_bot=bottom.html; template_top=top.html; title=One; ?>\r\n");
        c.Write("data/two.html", "<? template_top=top.html; template_bot=bottom.html; ?>\r\n<p>two</p>\r\n");
+       c.Write("data/three.html", "<? include('data\\parts\\menu.inc') ?>\r\n<p>three</p>\r\n");
      },
      {
          "data/Lessons/One.html:1: warning: page header key 'template_bot' is entry 1: it counts only as the "
@@ -776,10 +777,18 @@ const OddCase kAuthoringCases[] = {
          "words that keep a page out of the results",
          "data/index.html:1: warning: page header key 'templete_top' is none that the program reads "
          "(template_top, template_bot, title, keywords): the entry is ignored",
+         "data/three.html:1: warning: begins with an include block: the program takes the first <? ?> block "
+         "for the page header, so it leaves this include out; put a header (<? template_top=; template_bot=; "
+         "?>) before it",
+         "data/three.html:1: warning: has no title (a header entry title=...; on a line of its own): the "
+         "search results show it as an empty link that cannot be clicked, and the favourites list it as \"Без "
+         "названия\"",
          "data/two.html:1: warning: has no title (a header entry title=...; on a line of its own): the search "
          "results show it as an empty link that cannot be clicked, and the favourites list it as \"Без "
          "названия\"",
-         "0 errors, 5 warnings, 1 note in 3 pages: header 3, title 2, search 1",
+         "data/three.html:1: warning: no button, link, include or template leads to this page: the learner "
+         "finds it through the search only",
+         "0 errors, 8 warnings, 1 note in 4 pages: header 4, title 3, search 1, reach 1",
      }},
     {"pagesTheSearchNeverFinds_theRuleOrWordNamed",
      [](CheckToolTest& c, const fs::path&) {
