@@ -1380,6 +1380,8 @@ class CourseCheck {
     CheckJoinedLines(file, t, lower, body_from);
     out().kind = "link";
     CheckLinks(file, t, body_from, lower);
+    out().kind = "style sheet";
+    CheckPageStyles(file, t, lower, body_from);
   }
 
   // --- what the search and the favourites make of a page ---
@@ -1550,16 +1552,34 @@ class CourseCheck {
       }
       const bool copied = text_style_sheets_.count(lower_name) != 0 || lower_name == "data/style.css";
       const std::string folder = copied ? "data" : file.substr(0, file.rfind('/'));
-      const std::string lower = base::LowerAscii(t.text);
-      for (std::size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 4)) {
-        const std::size_t end = lower.find(')', at);
-        if (end == std::string::npos) break;
-        std::string value = base::Trim(t.text.substr(at + 4, end - at - 4));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-          value = base::Trim(value.substr(1, value.size() - 2));
-        }
-        CheckSheetLink(file, t.LineOf(at), folder, value);
+      CheckUrls(file, t, base::LowerAscii(t.text), 0, t.text.size(), folder);
+    }
+  }
+
+  // The url() links between from and to, each counted from folder.
+  void CheckUrls(const std::string& file, const Text& t, const std::string& lower, std::size_t from, std::size_t to,
+                 const std::string& folder) {
+    for (std::size_t at = lower.find("url(", from); at != std::string::npos && at < to;
+         at = lower.find("url(", at + 4)) {
+      const std::size_t end = lower.find(')', at);
+      if (end == std::string::npos || end > to) break;
+      std::string value = base::Trim(t.text.substr(at + 4, end - at - 4));
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = base::Trim(value.substr(1, value.size() - 2));
       }
+      CheckSheetLink(file, t.LineOf(at), folder, value);
+    }
+  }
+
+  // A page's own <style> blocks: the program shows the page as data\tmp.html,
+  // so their links count from data\ too, and preparation leaves them as
+  // written.
+  void CheckPageStyles(const std::string& file, const Text& t, const std::string& lower, std::size_t from) {
+    for (std::size_t at = lower.find("<style", from); at != std::string::npos; at = lower.find("<style", at + 6)) {
+      const std::size_t end = lower.find("</style", at);
+      CheckUrls(file, t, lower, at, end == std::string::npos ? lower.size() : end, "data");
+      if (end == std::string::npos) break;
+      at = end;
     }
   }
 

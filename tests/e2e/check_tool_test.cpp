@@ -840,6 +840,9 @@ const OddCase kAuthoringCases[] = {
                ".x { background: url(\"http://example.org/a.png\") } .y { background: url(data:image/png;base64,AA) }\r\n"
                ".z { background: url( pic.png ) }\r\n");
        c.Write("data/css/sub.css", ".a { background: url(../pic.png) }\r\n.b { background: url(none.png) }\r\n");
+       c.Write("data/Lessons/One.html",
+               "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a href=\"index.html\">back</a>\r\n"
+               "<style>\r\n.p { background: url(pic.png) } .q { background: url(Lessons/gone.png) }\r\n</style>\r\n");
      },
      {
          "data/style.css:1: error: missing: pages that link it show unstyled until the learner picks a text "
@@ -848,9 +851,11 @@ const OddCase kAuthoringCases[] = {
          "data/classic.css:2: error: url 'http://example.org/a.png' is an address the program does not load: "
          "the page shows nothing there",
          "data/css/sub.css:2: error: url 'none.png' leads to 'data\\css\\none.png', which does not exist",
+         "data/Lessons/One.html:5: error: url 'Lessons/gone.png' leads to 'data\\Lessons\\gone.png', which does not "
+         "exist",
          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
          "words that keep a page out of the results",
-         "4 errors, 0 warnings, 1 note in 2 pages: style sheet 4, search 1",
+         "5 errors, 0 warnings, 1 note in 2 pages: style sheet 5, search 1",
      }},
 };
 #undef BUTTON
