@@ -1380,8 +1380,6 @@ class CourseCheck {
     CheckJoinedLines(file, t, lower, body_from);
     out().kind = "link";
     CheckLinks(file, t, body_from, lower);
-    out().kind = "style sheet";
-    CheckPageStyles(file, t, lower, body_from);
   }
 
   // --- what the search and the favourites make of a page ---
@@ -1453,9 +1451,7 @@ class CourseCheck {
   // The title as the search reads it (the last header block with one) and
   // as the favourites read it (the first line holding "title").
   void CheckTitle(const std::string& file, const Text& t, const std::string& lower, bool searched) {
-    std::string search_title;
-    std::string rest;
-    search::TakeOutBlocks(search::CollapseBlanks(t.text), search_title, rest);
+    const std::string search_title = search::PageTitle(t.text);
     std::string favourite_title;
     std::size_t favourite_line = 1;
     if (const std::size_t at = lower.find("title"); at != std::string::npos) {
@@ -1490,41 +1486,56 @@ class CourseCheck {
   // Preparation joins a page's lines with one blank each: a listing in
   // <pre> or <textarea> comes out as one line, and a "//" comment in an
   // inline script runs on to its end.
+  // One pass over the tags: also the page's own <style> blocks.
   void CheckJoinedLines(const std::string& file, const Text& t, const std::string& lower, std::size_t from) {
-    for (const std::string_view tag : {std::string_view("pre"), std::string_view("textarea")}) {
-      const std::string open = "<" + std::string(tag);
-      const std::string close = "</" + std::string(tag) + ">";
-      for (std::size_t at = lower.find(open, from); at != std::string::npos; at = lower.find(open, at + 1)) {
-        const char next = at + open.size() < lower.size() ? lower[at + open.size()] : '\0';
-        if (next != '>' && next != ' ' && next != '\t') continue;
-        const std::size_t end = lower.find(close, at);
-        const std::size_t first = t.LineOf(at);
-        const std::size_t last = t.LineOf(end == std::string::npos ? lower.size() - 1 : end);
-        if (last == first) continue;
-        out().Warning(file, first,
-                      "<" + std::string(tag) + "> runs over " + std::to_string(last - first + 1) +
-                          " lines: the program joins a page's lines with blanks, so it shows as one line; end its "
-                          "lines with &#10;");
+    const auto tag_at = [&](std::size_t at, std::string_view name) {
+      if (at + 1 >= lower.size() || lower[at + 1] != name.front() || lower.compare(at + 1, name.size(), name) != 0) {
+        return false;
+      }
+      const std::size_t after = at + 1 + name.size();
+      const char next = after < lower.size() ? lower[after] : '\0';
+      return next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+    };
+    const auto last_line = [&](std::size_t end) { return t.LineOf(end == std::string::npos ? lower.size() - 1 : end); };
+    for (std::size_t at = lower.find('<', from); at != std::string::npos; at = lower.find('<', at + 1)) {
+      if (tag_at(at, "pre") || tag_at(at, "textarea")) {
+        const std::string tag = lower[at + 1] == 'p' ? "pre" : "textarea";
+        const std::size_t end = lower.find("</" + tag + ">", at);
+        if (const std::size_t first = t.LineOf(at), last = last_line(end); last != first) {
+          out().Warning(file, first,
+                        "<" + tag + "> runs over " + std::to_string(last - first + 1) +
+                            " lines: the program joins a page's lines with blanks, so it shows as one line; end its "
+                            "lines with &#10;");
+        }
+        if (end == std::string::npos) break;
+        at = end;
+      } else if (tag_at(at, "script")) {
+        const std::size_t body = lower.find('>', at);
+        if (body == std::string::npos) break;
+        const std::size_t end = lower.find("</script", body);
+        const std::size_t stop = end == std::string::npos ? lower.size() : end;
+        for (std::size_t c = lower.find("//", body); c != std::string::npos && c < stop; c = lower.find("//", c + 2)) {
+          // "http://" in a string is no comment.
+          if (c > 0 && lower[c - 1] == ':') continue;
+          if (t.LineOf(c) == last_line(end)) break;
+          out().Warning(file, t.LineOf(c),
+                        "inline script has a \"//\" comment: the program joins a page's lines with blanks, so the "
+                        "comment runs on to </script> and the script after it is lost; write it as /* ... */");
+          break;
+        }
+        if (end == std::string::npos) break;
+        at = end;
+      } else if (tag_at(at, "style")) {
+        // The page is shown as data\tmp.html, so its links count from the
+        // folder data too; preparation leaves them as written.
+        const std::size_t end = lower.find("</style", at);
+        const std::string kind = out().kind;
+        out().kind = "style sheet";
+        CheckUrls(file, t, lower, at, end == std::string::npos ? lower.size() : end, "data");
+        out().kind = kind;
         if (end == std::string::npos) break;
         at = end;
       }
-    }
-    for (std::size_t at = lower.find("<script", from); at != std::string::npos; at = lower.find("<script", at + 1)) {
-      const std::size_t body = lower.find('>', at);
-      if (body == std::string::npos) break;
-      const std::size_t end = lower.find("</script", body);
-      const std::size_t stop = end == std::string::npos ? lower.size() : end;
-      for (std::size_t c = lower.find("//", body); c != std::string::npos && c < stop; c = lower.find("//", c + 2)) {
-        // "http://" in a string is no comment.
-        if (c > 0 && lower[c - 1] == ':') continue;
-        if (t.LineOf(c) == t.LineOf(stop == lower.size() ? stop - 1 : stop)) break;
-        out().Warning(file, t.LineOf(c),
-                      "inline script has a \"//\" comment: the program joins a page's lines with blanks, so the "
-                      "comment runs on to </script> and the script after it is lost; write it as /* ... */");
-        break;
-      }
-      at = stop;
-      if (end == std::string::npos) break;
     }
   }
 
@@ -1541,8 +1552,9 @@ class CourseCheck {
                   "ship a copy of the first text style's normal sheet");
     }
     for (const std::string& file : files_.files()) {
+      if (file.size() < 9 || base::LowerAscii(file.substr(file.size() - 4)) != ".css") continue;
       const std::string lower_name = base::Lower1251(file);
-      if (!lower_name.starts_with("data/") || !lower_name.ends_with(".css")) continue;
+      if (!lower_name.starts_with("data/")) continue;
       Text t;
       try {
         t = ReadPageText(NativeOf(file));
@@ -1571,17 +1583,6 @@ class CourseCheck {
     }
   }
 
-  // A page's own <style> blocks: the program shows the page as data\tmp.html,
-  // so their links count from data\ too, and preparation leaves them as
-  // written.
-  void CheckPageStyles(const std::string& file, const Text& t, const std::string& lower, std::size_t from) {
-    for (std::size_t at = lower.find("<style", from); at != std::string::npos; at = lower.find("<style", at + 6)) {
-      const std::size_t end = lower.find("</style", at);
-      CheckUrls(file, t, lower, at, end == std::string::npos ? lower.size() : end, "data");
-      if (end == std::string::npos) break;
-      at = end;
-    }
-  }
 
   void CheckSheetLink(const std::string& file, std::size_t line, const std::string& folder, const std::string& value) {
     const std::string lv = base::LowerAscii(value);

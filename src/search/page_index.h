@@ -50,6 +50,10 @@ std::string CollapseBlanks(std::string_view text);
 // ends the loop and leaves the rest as it stands.
 void TakeOutBlocks(std::string text, std::string& title, std::string& page_text);
 
+// The title TakeOutBlocks gives a page text (blanks not yet collapsed),
+// worked out from the part of the text that can hold blocks only.
+std::string PageTitle(std::string_view page_text);
+
 // The title rule for one block (from "<?" to "?>"): when the block holds
 // "title" (letters A to Z in any case) and a ";", sets `title` and says so.
 bool BlockTitle(std::string_view block, std::string& title);

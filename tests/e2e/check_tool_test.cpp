@@ -823,11 +823,11 @@ const OddCase kAuthoringCases[] = {
      {
          "data/Lessons/One.html:3: warning: <pre> runs over 3 lines: the program joins a page's lines with "
          "blanks, so it shows as one line; end its lines with &#10;",
-         "data/Lessons/One.html:11: warning: <textarea> runs over 2 lines: the program joins a page's lines "
-         "with blanks, so it shows as one line; end its lines with &#10;",
          "data/Lessons/One.html:8: warning: inline script has a \"//\" comment: the program joins a page's "
          "lines with blanks, so the comment runs on to </script> and the script after it is lost; write it as "
          "/* ... */",
+         "data/Lessons/One.html:11: warning: <textarea> runs over 2 lines: the program joins a page's lines "
+         "with blanks, so it shows as one line; end its lines with &#10;",
          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
          "words that keep a page out of the results",
          "0 errors, 3 warnings, 1 note in 2 pages: preparation 3, search 1",
