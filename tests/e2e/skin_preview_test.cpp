@@ -2,9 +2,6 @@
 // window on a real X server, screenshot, and the preview of the same course
 // agree everywhere outside the browser area.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,62 +20,6 @@ using namespace std::chrono_literals;
 using namespace tavrel::e2e;
 
 namespace {
-
-// Xvfb on a display it picks itself (-displayfd), made this process's
-// DISPLAY, so the program and the xdotool helpers all use it.
-class XServer final {
- public:
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-      pollfd ready{fds[0], POLLIN, 0};
-      if (::poll(&ready, 1, 100) <= 0) continue;
-      char c;
-      if (::read(fds[0], &c, 1) != 1) break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return;
-    number.pop_back();
-    if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    display_ = ":" + number;
-  }
-  ~XServer() {
-    if (!display_.empty()) {
-      if (outer_) {
-        ::setenv("DISPLAY", outer_->c_str(), 1);
-      } else {
-        ::unsetenv("DISPLAY");
-      }
-    }
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::optional<std::string> outer_;
-};
 
 struct Raw {
   int width = 0, height = 0;
@@ -146,8 +86,7 @@ Difference Compare(const Raw& a, const Raw& b, const Area& skip) {
 class SkinPreviewTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!display_.display().empty() && Capture({"xdotool", "version"}).empty()) GTEST_SKIP() << "needs xdotool";
-    if (display_.display().empty()) GTEST_SKIP() << "needs Xvfb";
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     if (GetParam()) {
       wm_ = StartOpenbox();
       if (!wm_) GTEST_SKIP() << "needs openbox";
@@ -161,7 +100,6 @@ class SkinPreviewTest : public ::testing::TestWithParam<bool> {
     if (!root_.empty()) fs::remove_all(root_, ignored);
   }
 
-  XServer display_;
   std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
   fs::path root_;
