@@ -80,8 +80,10 @@ constexpr std::string_view kUsage =
     "              line numbers are those 'cfg decode' prints): a key no\n"
     "              handler of its section takes, a value that ends the\n"
     "              start-up (a bad number or colour), a BUTTON field that is\n"
-    "              missing or wrong, and an alignment the program does not\n"
-    "              know; every picture it names is in skin.dll and is a bitmap\n"
+    "              missing or wrong, an alignment the program does not know,\n"
+    "              and a value holding a key word the program finds first\n"
+    "              (HEADER_ico_logo=bg_logo.bmp loads the header's\n"
+    "              background); every picture it names is in skin.dll and is a bitmap\n"
     "              the program reads; every button's page, video and program\n"
     "              exists inside the course folder (a program by an absolute\n"
     "              path, or one not in the course, is never started); every\n"
@@ -607,13 +609,23 @@ class CourseCheck {
           out().Error(cfg, n, KeyOfLine(line) + ": the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
         }
       }
-      if (const auto words = skin::SectionKeyWords(section);
-          !words.empty() && !skin::SectionKeyWord(section, line)) {
-        std::string known;
-        for (const std::string_view word : words) known += (known.empty() ? "" : ", ") + std::string(word);
-        out().Warning(cfg, n,
-                      KeyOfLine(line) + ": no handler of " + section + " takes this key (it knows " + known +
-                          "): the program ignores the line");
+      if (const auto words = skin::SectionKeyWords(section); !words.empty()) {
+        const auto word = skin::SectionKeyWord(section, line);
+        const std::string key = base::LowerAscii(line.substr(0, line.find('=')));
+        if (!word) {
+          std::string known;
+          for (const std::string_view w : words) known += (known.empty() ? "" : ", ") + std::string(w);
+          out().Warning(cfg, n,
+                        KeyOfLine(line) + ": no handler of " + section + " takes this key (it knows " + known +
+                            "): the program ignores the line");
+        } else if (!base::Contains(key, *word)) {
+          // The key text runs on into the value, where an earlier word of
+          // the section can stand.
+          out().Warning(cfg, n,
+                        KeyOfLine(line) + ": the value holds " + Name(std::string(*word)) + ", a key of " + section +
+                            " that the program finds first, since it seeks the key in the value too: it takes the "
+                            "line as " + section + std::string(*word) + "; rename the value");
+        }
       }
       if (section.empty()) {
         if (!line.starts_with("URL_")) {

@@ -712,6 +712,7 @@ const OddCase kAuthoringCases[] = {
                        BUTTON(1, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
                        "BACKGROUND_colour=FF0000\n"
                        "DATACENTER_middle=5\n"
+                       "HEADER_ico_logo=bg_logo.bmp\n"
                        "SKIN=Classic,classic.css,classic_big.css\n"
                        "BACKGROUND_color=GG0000\n");
      },
@@ -722,11 +723,15 @@ const OddCase kAuthoringCases[] = {
          "ignores the line",
          "settings.cfg:9: warning: DATACENTER_middle: no handler of DATACENTER_ takes this key (it knows top, "
          "bottom, left, right): the program ignores the line",
-         "settings.cfg:11: error: BACKGROUND_color: the start-up ends at this line: 'GG0000' is not a colour "
+         "settings.cfg:10: warning: HEADER_ico_logo: the value holds 'bg', a key of HEADER_ that the program "
+         "finds first, since it seeks the key in the value too: it takes the line as HEADER_bg; rename the "
+         "value",
+         "settings.cfg:10: error: picture 'bg_logo.bmp' is not in skin.dll",
+         "settings.cfg:12: error: BACKGROUND_color: the start-up ends at this line: 'GG0000' is not a colour "
          "(six hexadecimal digits RRGGBB)",
          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
          "words that keep a page out of the results",
-         "1 error, 2 warnings, 1 note in 2 pages: settings 3, search 1",
+         "2 errors, 3 warnings, 1 note in 2 pages: settings 5, search 1",
      }},
     {"buttonLinesWithAFieldMissingOrWrong_theFieldNamed",
      [](CheckToolTest& c, const fs::path&) {
