@@ -65,7 +65,7 @@ class LayoutCheck {
     const TakenLine* width = w > configured_width ? LastLine(lines_, "MAINFORM_", {"width"}) : nullptr;
     const TakenLine* height = h > configured_height ? LastLine(lines_, "MAINFORM_", {"height"}) : nullptr;
     const TakenLine* line = width ? width : height;
-    std::string key = line ? KeyOfLine(line->text) : std::string("MAINFORM_");
+    std::string key = line ? KeyOfLine(line->text) : std::string("no MAINFORM_ line");
     if (width && height) key += ", " + KeyOfLine(height->text);
     out_.Warning("settings.cfg", line ? line->number : 1,
                  key + ": the window, " + Size(configured_width, configured_height) + ", is under its minimum of " +
