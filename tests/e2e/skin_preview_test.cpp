@@ -1,6 +1,7 @@
 // tavrel-tool skin preview against the program itself: the demo course's
-// window on a real X server, screenshot, and the preview of the same course
-// agree everywhere outside the browser area.
+// window on a real X server, screenshot as it opens and resized, and the
+// preview of the same course at the same size agree in every pixel outside
+// the browser area.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,9 +54,8 @@ std::optional<Area> BrowserAreaOf(const std::string& line) {
   return a;
 }
 
-// Pixels outside the area whose colours differ by more than a little in a
-// channel: what the toolkit's scaling of a stretched piece may shift by a
-// pixel stays under it.
+// Pixels outside the area whose colours differ at all: the preview scales
+// stretched pieces as the toolkit does.
 struct Difference {
   std::size_t compared = 0;
   std::size_t differing = 0;
@@ -63,14 +63,16 @@ struct Difference {
 };
 Difference Compare(const Raw& a, const Raw& b, const Area& skip) {
   Difference d;
+  // Nothing compared when either is not the size it should be.
+  const std::size_t size = static_cast<std::size_t>(a.width) * a.height * 3;
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != size || b.rgb.size() != size) return d;
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width; ++x) {
       if (x >= skip.left && x < skip.left + skip.width && y >= skip.top && y < skip.top + skip.height) continue;
       const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 3;
-      if (at + 3 > a.rgb.size() || at + 3 > b.rgb.size()) return d;
       ++d.compared;
       for (int c = 0; c < 3; ++c) {
-        if (std::abs(static_cast<unsigned char>(a.rgb[at + c]) - static_cast<unsigned char>(b.rgb[at + c])) > 24) {
+        if (std::abs(static_cast<unsigned char>(a.rgb[at + c]) - static_cast<unsigned char>(b.rgb[at + c])) != 0) {
           if (d.differing++ == 0) {
             d.first_x = x;
             d.first_y = y;
@@ -105,7 +107,7 @@ class SkinPreviewTest : public ::testing::TestWithParam<bool> {
   fs::path root_;
 };
 
-TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowOutsideTheBrowserArea) {
+TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowPixelForPixel_asItOpensAndResized) {
   const std::string preview = (root_ / "preview.png").string();
   const RunResult tool = RunTool({"skin", "preview", root_.string(), preview});
   ASSERT_EQ(tool.exit_code, 0) << tool.err;
@@ -129,7 +131,7 @@ TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowOutsideTh
         if (!main) return false;
         Screenshot(shot);
         d = Compare(ReadRgb(shot, main->width, main->height, main->x, main->y), drawn, *area);
-        return d.compared > 0 && d.differing * 1000 < d.compared;
+        return d.compared > 0 && d.differing == 0;
       },
       30s);
   if (!same) {
@@ -140,11 +142,34 @@ TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowOutsideTh
   EXPECT_TRUE(same) << d.differing << " of " << d.compared << " pixels differ, the first at " << d.first_x << ","
                     << d.first_y << " of the window";
 
+  // Resized, the pieces follow their anchors in both alike.
+  const std::vector<std::pair<std::string, Geometry>> windows = VisibleWindows("Tavrel");
+  ASSERT_EQ(windows.size(), 1u);
+  Capture({"xdotool", "windowsize", windows.front().first, "1300", "900"});
+  ASSERT_TRUE(WaitUntil([&] { return (main = MainWindow()) && main->width == 1300 && main->height == 900; }, 20s))
+      << "the window was not resized";
+  const std::string larger = (root_ / "larger.png").string();
+  const RunResult resized = RunTool({"skin", "preview", root_.string(), larger, "--size", "1300x900"});
+  ASSERT_EQ(resized.exit_code, 0) << resized.err;
+  const std::optional<Area> larger_area = BrowserAreaOf(resized.out);
+  ASSERT_TRUE(larger_area) << resized.out;
+  const Raw larger_drawn = ReadRgb(larger, 1300, 900);
+  Difference r;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        Screenshot(shot);
+        r = Compare(ReadRgb(shot, 1300, 900, main->x, main->y), larger_drawn, *larger_area);
+        return r.compared > 0 && r.differing == 0;
+      },
+      30s))
+      << r.differing << " of " << r.compared << " pixels differ at 1300 x 900, the first at " << r.first_x << ","
+      << r.first_y;
+
   // The buttons under the pointer are not what the window shows at rest.
   const std::string hover = (root_ / "hover.png").string();
-  ASSERT_EQ(RunTool({"skin", "preview", root_.string(), hover, "--state", "hover"}).exit_code, 0);
-  const Difference h = Compare(ReadRgb(shot, main->width, main->height, main->x, main->y),
-                               ReadRgb(hover, main->width, main->height), *area);
+  ASSERT_EQ(RunTool({"skin", "preview", root_.string(), hover, "--size", "1300x900", "--state", "hover"}).exit_code,
+            0);
+  const Difference h = Compare(ReadRgb(shot, 1300, 900, main->x, main->y), ReadRgb(hover, 1300, 900), *larger_area);
   EXPECT_GT(h.differing * 100, h.compared) << h.differing << " of " << h.compared;
 }
 
