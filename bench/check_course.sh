@@ -25,7 +25,7 @@ os.makedirs(gen, exist_ok=True)
 # A paragraph of Russian text in Windows-1251, repeated to about 10 KB.
 para = ("<p>" + "Имя существительное обозначает предмет и отвечает на вопросы кто? что? " * 4 + "</p>\r\n").encode("cp1251")
 for i in range(pages):
-    head = ("<? template_top=top.html; template_bot=bottom.html; title=Page %d; ?>\r\n"
+    head = ("<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Page %d; ?>\r\n"
             "<? include('data\\parts\\menu.inc') ?>\r\n<h1>Page %d</h1>\r\n" % (i, i)).encode("cp1251")
     links = "".join('<a href="gen/p%d.html#s%d">next %d</a>\r\n' % ((i + k) % pages, k, k) for k in range(1, 9))
     links += '<a href="index.html">home</a> <img src="images/parts.svg">\r\n'

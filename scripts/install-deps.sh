@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-multimedia-dev libgl-dev
   libgstreamer-plugins-base1.0-dev
   libasound2-dev libx11-dev libxcb1-dev
+  zlib1g-dev
   # run
   libqt6webenginecore6-bin qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   # the sandbox of a course's games and programs

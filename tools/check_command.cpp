@@ -38,8 +38,11 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/url.h"
+#include "check_findings.h"
+#include "check_layout.h"
 #include "command.h"
 #include "favourites/fav_store.h"
+#include "favourites/title_lookup.h"
 #include "media_probe.h"
 #include "pages/link_rewriter.h"
 #include "pages/page_name.h"
@@ -67,20 +70,38 @@ constexpr std::string_view kUsage =
     "  tavrel-tool check [--format=text|json|github] COURSE\n"
     "\n"
     "Checks the course folder COURSE as the program would read it and prints\n"
-    "one finding per line, FILE:LINE: error|warning: text, FILE relative to\n"
-    "COURSE, then a summary line. Exit code 0 when there is no error (warnings\n"
-    "allowed), 1 when there is one.\n"
+    "one finding per line, FILE:LINE: error|warning|note: text, FILE relative\n"
+    "to COURSE, then a summary line with the counts by severity and by kind.\n"
+    "Exit code 0 when there is no error (warnings and notes allowed), 1 when\n"
+    "there is one. A settings.cfg finding names its key or its field, as\n"
+    "\"BUTTON3, field 4 (x)\".\n"
     "\n"
-    "settings.cfg  every line belongs to a section and passes its handler (the\n"
-    "              line numbers are those 'cfg decode' prints); every picture\n"
-    "              it names is in skin.dll and is a bitmap the program reads;\n"
-    "              every button's page, video and program exists inside the\n"
-    "              course folder (a program by an absolute path, or one not\n"
-    "              in the course, is never started); every text style's\n"
-    "              sheets exist in data.\n"
+    "settings      every line belongs to a section and passes its handler (the\n"
+    "              line numbers are those 'cfg decode' prints): a key no\n"
+    "              handler of its section takes, a value that ends the\n"
+    "              start-up (a bad number or colour), a BUTTON field that is\n"
+    "              missing or wrong, an alignment the program does not know,\n"
+    "              and a value holding a key word the program finds first\n"
+    "              (HEADER_ico_logo=bg_logo.bmp loads the header's\n"
+    "              background); every picture it names is in skin.dll and is\n"
+    "              a bitmap the program reads; every button's page, video and\n"
+    "              program exists inside the course folder (a program by an\n"
+    "              absolute path, or one not in the course, is never\n"
+    "              started); every text style's sheets exist in data.\n"
+    "layout        the window as the layout pass leaves it: a window size\n"
+    "              under its minimum (the browser area at least 985 x 675); a\n"
+    "              button or the search box outside the window, or cut by its\n"
+    "              edge, as it opens and at its minimum size; a button's\n"
+    "              normal, pressed or hover picture of another size than the\n"
+    "              button; side frame pieces too narrow for their side of the\n"
+    "              frame, or a middle piece shorter than its place.\n"
     "patterns      data/patterns/favorities.tpl and search.tpl exist and set\n"
     "              every piece.\n"
-    "pages         every .htm, .html and .edf below data: its templates and\n"
+    "style sheet   data/style.css exists; every url() of a style sheet in\n"
+    "              data reaches a file of the course, counted from the sheet's\n"
+    "              folder (from data for a text style's sheets, which the\n"
+    "              program copies there).\n"
+    "include, link every .htm, .html and .edf below data: its templates and\n"
     "              include blocks name existing files, and every href and src\n"
     "              link, as the program rewrites it, reaches an existing file,\n"
     "              a game or a command. A bare \"#fragment\" and http:, https:,\n"
@@ -90,12 +111,25 @@ constexpr std::string_view kUsage =
     "              escapes are decoded and symbolic links followed. A link\n"
     "              whose letter case differs from the file on disk is a\n"
     "              warning: the program finds the file, other tools do not.\n"
+    "header        a page header key preparation does not know (templete_top),\n"
+    "              and template_top or template_bot out of its place.\n"
+    "title         a page without a title (an empty link in the search\n"
+    "              results, \"Без названия\" in the favourites), or whose title\n"
+    "              the favourites read otherwise than the search, since they\n"
+    "              take the first line holding \"title\"; past ten pages, one\n"
+    "              line tells how many more.\n"
+    "search        a page whose name fails the search's extension rule\n"
+    "              (index.ru.html, Lesson.HTML) is a warning; a page whose path\n"
+    "              holds one of the words that keep it out of the results is a\n"
+    "              note naming the word.\n"
+    "preparation   a <pre> or <textarea> over several lines, and a \"//\"\n"
+    "              comment in an inline script: preparation joins the lines.\n"
     "data          a FIFO, socket or device, and a symbolic link out of the\n"
     "              course folder, are errors: the program passes over them.\n"
     "              A folder or a broken link named like a page is an error:\n"
     "              every search fails on it. Pages past the 65535 that the\n"
     "              search reads are a warning naming the first of them.\n"
-    "encodings     a page or include saved as UTF-8 (or with its byte order\n"
+    "encoding      a page or include saved as UTF-8 (or with its byte order\n"
     "              mark), or naming another encoding than windows-1251 in a\n"
     "              <meta>, is a warning: the learner sees other letters.\n"
     "reach         a page no button, link, include or template leads to is a\n"
@@ -107,8 +141,9 @@ constexpr std::string_view kUsage =
     "              another size than 54016 bytes or with records the program\n"
     "              leaves out, and a started.dat left behind.\n"
     "\n"
-    "--format=json prints a JSON array of {file, line, severity, message} and\n"
-    "nothing else; --format=github prints GitHub Actions annotations.\n"
+    "--format=json prints a JSON array of {file, line, severity, kind,\n"
+    "message} and nothing else; --format=github prints GitHub Actions\n"
+    "annotations titled by kind, then the summary as a notice.\n"
     "\n"
     "Example: tavrel-tool check --format=json ./course\n";
 
@@ -279,63 +314,6 @@ class CourseFiles {
   std::unordered_map<std::string, std::string> native_;
 };
 
-enum class Severity { Error, Warning };
-
-struct Finding {
-  std::string file;  // UTF-8
-  std::size_t line = 1;
-  Severity severity = Severity::Error;
-  std::string message;  // UTF-8
-};
-
-class Findings {
- public:
-  // file: relative, Windows-1251; text: UTF-8, with names given in 1251
-  // through Name().
-  void Add(Severity severity, const std::string& file, std::size_t line, const std::string& text) {
-    if (muted) return;
-    Finding f{base::ToUtf8(file), line, severity, text};
-    if (!seen_.insert(f.file + ":" + std::to_string(line) + (severity == Severity::Error ? "e" : "w") + text)
-             .second) {
-      return;
-    }
-    (severity == Severity::Error ? errors_ : warnings_)++;
-    all_.push_back(std::move(f));
-  }
-  void Error(const std::string& file, std::size_t line, const std::string& text) {
-    Add(Severity::Error, file, line, text);
-  }
-  void Warning(const std::string& file, std::size_t line, const std::string& text) {
-    Add(Severity::Warning, file, line, text);
-  }
-  // Another list's findings, after these ones.
-  void Append(const Findings& other) {
-    for (const Finding& f : other.all_) {
-      if (!seen_.insert(f.file + ":" + std::to_string(f.line) + (f.severity == Severity::Error ? "e" : "w") +
-                        f.message)
-               .second) {
-        continue;
-      }
-      (f.severity == Severity::Error ? errors_ : warnings_)++;
-      all_.push_back(f);
-    }
-  }
-  const std::vector<Finding>& all() const { return all_; }
-  std::size_t errors() const { return errors_; }
-  std::size_t warnings() const { return warnings_; }
-  // While set, nothing is recorded: names are followed for where they lead
-  // only.
-  bool muted = false;
-
- private:
-  std::vector<Finding> all_;
-  std::unordered_set<std::string> seen_;
-  std::size_t errors_ = 0;
-  std::size_t warnings_ = 0;
-};
-
-// A name from the course (Windows-1251) quoted for a UTF-8 message.
-std::string Name(std::string_view cp1251) { return "'" + base::ToUtf8(cp1251) + "'"; }
 
 // A text file as the program reads pages: lines joined by one blank each,
 // with the offset where every line starts.
@@ -501,15 +479,23 @@ class CourseCheck {
   }
 
   void Run() {
+    findings_.kind = "skin";
     ReadSkin();
+    findings_.kind = "settings";
     CheckConfiguration();
     StartMediaProbes();
+    findings_.kind = "learner files";
     CheckLearnerFiles();
+    findings_.kind = "patterns";
     CheckPatterns();
+    findings_.kind = "data";
     CheckDataEntries();
+    CheckStyleSheets();
     findings_.Append(search_walk_.get());
     CheckPages();
+    findings_.kind = "media";
     CheckMedia();
+    findings_.kind = "reach";
     CheckReachable();
   }
   const Findings& findings() const { return findings_; }
@@ -598,6 +584,8 @@ class CourseCheck {
     skin::MainFormConfig config(form, state, boxes, process, app_dir_);
     RecordingHandlers handlers(config);
     bool start_line = false;
+    bool ended = false;
+    std::vector<TakenLine> taken;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::size_t n = i + 1;
@@ -610,12 +598,35 @@ class CourseCheck {
         skin::ApplyConfiguration({lines[i]}, handlers);
       } catch (const ExitCalled&) {
       } catch (const std::exception& e) {
-        out().Error(cfg, n, "the start-up ends at this line: " + std::string(FailureOf(e).what()));
-      }
-      for (const std::string& text : boxes.texts) {
-        out().Error(cfg, n, "the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
+        ended = true;
+        out().Error(cfg, n,
+                    KeyOfLine(line) + ": the start-up ends at this line: " + std::string(FailureOf(e).what()));
       }
       const std::string& section = handlers.section;
+      if (!section.empty()) taken.push_back({n, line, section});
+      if (section != "BUTTON") {
+        for (const std::string& text : boxes.texts) {
+          out().Error(cfg, n, KeyOfLine(line) + ": the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
+        }
+      }
+      if (const auto words = skin::SectionKeyWords(section); !words.empty()) {
+        const auto word = skin::SectionKeyWord(section, line);
+        const std::string key = base::LowerAscii(line.substr(0, line.find('=')));
+        if (!word) {
+          std::string known;
+          for (const std::string_view w : words) known += (known.empty() ? "" : ", ") + std::string(w);
+          out().Warning(cfg, n,
+                        KeyOfLine(line) + ": no handler of " + section + " takes this key (it knows " + known +
+                            "): the program ignores the line");
+        } else if (!base::Contains(key, *word)) {
+          // The key text runs on into the value, where an earlier word of
+          // the section can stand.
+          out().Warning(cfg, n,
+                        KeyOfLine(line) + ": the value holds " + Name(std::string(*word)) + ", a key of " + section +
+                            " that the program finds first, since it seeks the key in the value too: it takes the "
+                            "line as " + section + std::string(*word) + "; rename the value");
+        }
+      }
       if (section.empty()) {
         if (!line.starts_with("URL_")) {
           out().Warning(cfg, n,
@@ -627,7 +638,7 @@ class CourseCheck {
       } else if (section == "BACKGROUND_") {
         if (auto name = skin::BackgroundPictureName(line)) CheckPicture(*name, n);
       } else if (section == "BUTTON") {
-        CheckButton(line, n, state.Buttons.size() > buttons_before ? state.Buttons.size() : 0);
+        CheckButton(taken.back(), state.Buttons.size() > buttons_before ? state.Buttons.size() : 0, boxes.texts);
       } else if (section == "SKIN") {
         CheckTextStyle(line, n);
       } else if (section == "START_") {
@@ -646,12 +657,17 @@ class CourseCheck {
     }
     CheckPicture("startup.bmp", 0, false);
     CheckPicture("settings.bmp", 0, false);
+    // The program lays out a window whose start-up went through.
+    if (!ended) CheckLayout(form, state, config, taken, out());
   }
 
-  void CheckButton(const std::string& line, std::size_t n, std::size_t number) {
+  void CheckButton(const TakenLine& taken, std::size_t number, const std::vector<std::string>& boxes) {
+    const std::string& line = taken.text;
+    const std::size_t n = taken.number;
     const skin::ParsedButton parsed = skin::ParseButtonLine(line, app_dir_, images_);
     for (const std::string& name : parsed.picture_names) CheckPicture(name, n);
-    if (!parsed.faults.empty()) return;  // reported by the handler's box
+    CheckButtonFields(taken, number, parsed, boxes, out());
+    if (!parsed.faults.empty()) return;
     const std::string label = "button " + std::to_string(number);
     const skin::TMBut& b = parsed.button;
     switch (b.action) {
@@ -1100,6 +1116,7 @@ class CourseCheck {
     skin::AddTextStyleLine(line, styles);
     const skin::TDovSkin& style = styles.back();
     for (const std::string* sheet : {&style.normal_css, &style.large_css}) {
+      if (!sheet->empty()) text_style_sheets_.insert(base::Lower1251("data/" + *sheet));
       const char* which = sheet == &style.normal_css ? "normal" : "large";
       if (sheet->empty()) {
         out().Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": no " + which +
@@ -1215,6 +1232,7 @@ class CourseCheck {
   // What the search meets on its walk: entries named like pages that fail
   // as pages, and the pages past the most it reads.
   void CheckSearchWalk() {
+    out().kind = "search";
     std::size_t count = 0;
     std::string first_passed;
     const auto take = [&](search::PageFile&& page) {
@@ -1293,9 +1311,10 @@ class CourseCheck {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
+    std::size_t untitled = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
       PageWork& w = works[i];
-      findings_.Append(w.findings);
+      AppendPageFindings(w.findings, untitled);
       std::vector<std::string> includes;
       for (const std::string& include : w.includes) {
         if (includes_done_.insert(include).second) includes.push_back(include);
@@ -1305,6 +1324,27 @@ class CourseCheck {
       CheckIncludeFiles(includes);
       for (const std::string& name : w.templates) FollowFile(name);
       w = PageWork{};
+    }
+    if (untitled > kTitlesShown) {
+      findings_.kind = "title";
+      findings_.Append(Finding{first_untitled_hidden_, 1, Severity::Warning,
+                               "this page and the " + std::to_string(untitled - kTitlesShown - 1) +
+                                   " after it that the check does not list have their title missing or read "
+                                   "differently, as the pages above",
+                               "title"});
+    }
+  }
+
+  // A manual made into a course may have no title on any page: past the
+  // first few, one line tells how many more there are.
+  static constexpr std::size_t kTitlesShown = 10;
+  void AppendPageFindings(const Findings& page, std::size_t& untitled) {
+    for (const Finding& f : page.all()) {
+      if (f.kind == "title" && untitled++ >= kTitlesShown) {
+        if (untitled == kTitlesShown + 1) first_untitled_hidden_ = f.file;
+        continue;
+      }
+      findings_.Append(f);
     }
   }
 
@@ -1317,8 +1357,16 @@ class CourseCheck {
       return;
     }
     const std::string lower = base::LowerAscii(t.text);
+    out().kind = "encoding";
     CheckEncoding(file, t, lower);
     const pages::PageHeader header = pages::ReadPageHeader(t.text);
+    out().kind = "search";
+    const bool searched = CheckSearched(file);
+    out().kind = "header";
+    if (header.present) CheckHeaderKeys(file, t, header);
+    out().kind = "title";
+    CheckTitle(file, t, lower, searched);
+    out().kind = "header";
     std::size_t body_from = 0;
     if (header.present) {
       const std::size_t line = t.LineOf(header.open);
@@ -1337,9 +1385,245 @@ class CourseCheck {
                         ": the program reports \"Файл шаблона не найден\" and shows no page");
       }
       if (header.open == 0) body_from = header.close + 2;
+      out().kind = "include";
       CheckIncludes(file, t, body_from);
     }
+    out().kind = "preparation";
+    CheckJoinedLines(file, t, lower, body_from);
+    out().kind = "link";
     CheckLinks(file, t, body_from, lower);
+  }
+
+  // --- what the search and the favourites make of a page ---
+
+  // Whether the search can find the page at all; a page it passes over is
+  // told.
+  bool CheckSearched(const std::string& file) {
+    const std::string page_path = base::ReplaceAll(file.substr(5), "/", "\\");
+    const std::size_t slash = file.rfind('/');
+    const std::string leaf = file.substr(slash + 1);
+    if (!search::IsPageName(leaf)) {
+      const std::size_t dot = leaf.find('.');
+      const std::string extension = dot == std::string::npos ? leaf.substr(0, 9) : leaf.substr(dot + 1, 9);
+      out().Warning(file, 1,
+                    "the search never finds this page: its extension, the text after the first \".\" of its name (" +
+                        Name(extension) + "), is not exactly htm, html or edf in lower case");
+      return false;
+    }
+    if (const auto word = search::ExclusionOf(page_path)) {
+      out().Note(file, 1,
+                 "the search never shows this page: its path holds " + Name(*word) +
+                     ", one of the words that keep a page out of the results");
+      return false;
+    }
+    return true;
+  }
+
+  // The header's entries, each a key, "=" and a value up to ";": a key
+  // preparation does not know is read by no part of the program.
+  void CheckHeaderKeys(const std::string& file, const Text& t, const pages::PageHeader& header) {
+    static constexpr std::string_view kKeys[] = {"template_top", "template_bot", "title", "keywords"};
+    const std::string_view h = std::string_view(t.text).substr(header.open + 2, header.close - header.open - 2);
+    // An include block standing first is taken for the header; further
+    // down, the header is expanded as a block like any include.
+    if (h.find('(') != std::string_view::npos && h.find('=') == std::string_view::npos) {
+      if (header.open == 0) {
+        out().Warning(file, 1,
+                      "begins with an include block: the program takes the first <? ?> block for the page header, "
+                      "so it leaves this include out; put a header (<? template_top=; template_bot=; ?>) before "
+                      "it");
+      }
+      return;
+    }
+    std::size_t from = 0;
+    for (std::size_t entry = 1; from < h.size(); ++entry) {
+      std::size_t end = h.find(';', from);
+      if (end == std::string_view::npos) end = h.size();
+      const std::string_view piece = h.substr(from, end - from);
+      const std::size_t at = header.open + 2 + from;
+      from = end + 1;
+      const std::size_t equals = piece.find('=');
+      std::string key = base::LowerAscii(base::Trim(std::string(piece.substr(0, equals))));
+      if (key.empty() && equals == std::string_view::npos) continue;
+      const std::size_t line = t.LineOf(at + (piece.size() - base::TrimLeft(std::string(piece)).size()));
+      if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+        out().Warning(file, line,
+                      "page header key " + Name(key) +
+                          " is none that the program reads (template_top, template_bot, title, keywords): the "
+                          "entry is ignored");
+      } else if ((key == "template_top" && entry != 1) || (key == "template_bot" && entry != 2)) {
+        out().Warning(file, line,
+                      "page header key " + Name(key) + " is entry " + std::to_string(entry) + ": it counts only as " +
+                          (key == "template_top" ? "the first" : "the second") +
+                          " entry, so the program shows the page without that template");
+      }
+    }
+  }
+
+  // The title as the search reads it (the last header block with one) and
+  // as the favourites read it (the first line holding "title").
+  void CheckTitle(const std::string& file, const Text& t, const std::string& lower, bool searched) {
+    const std::string search_title = search::PageTitle(t.text);
+    std::string favourite_title;
+    std::size_t favourite_line = 1;
+    if (const std::size_t at = lower.find("title"); at != std::string::npos) {
+      favourite_line = t.LineOf(at);
+      const std::size_t begin = t.line_starts[favourite_line - 1];
+      const std::size_t end =
+          favourite_line < t.line_starts.size() ? t.line_starts[favourite_line] - 1 : t.text.size() - 1;
+      favourite_title = favourites::TitleOfLine(std::string_view(t.text).substr(begin, end - begin));
+    }
+    const std::string favourites = "the favourites list it as \"Без названия\"";
+    const std::string own_line = "put the title entry on a line of its own, with no line before it holding \"title\"";
+    if (favourite_title.empty() && (!searched || search_title.empty())) {
+      out().Warning(file, 1,
+                    "has no title (a header entry title=...; on a line of its own): " +
+                        (searched ? "the search results show it as an empty link that cannot be clicked, and " +
+                                        favourites
+                                  : favourites));
+    } else if (favourite_title.empty()) {
+      out().Warning(file, favourite_line, "the favourites read no title from this line and list the page as "
+                                          "\"Без названия\"; " + own_line);
+    } else if (searched && search_title.empty()) {
+      out().Warning(file, 1,
+                    "the search reads no title from its header: the results show it as an empty link that cannot be "
+                    "clicked");
+    } else if (searched && favourite_title != search_title) {
+      out().Warning(file, favourite_line,
+                    "the favourites take its title from this line as " + Name(favourite_title) +
+                        ", the search results as " + Name(search_title) + "; " + own_line);
+    }
+  }
+
+  // Preparation joins a page's lines with one blank each: a listing in
+  // <pre> or <textarea> comes out as one line, and a "//" comment in an
+  // inline script runs on to its end.
+  // One pass over the tags: also the page's own <style> blocks.
+  void CheckJoinedLines(const std::string& file, const Text& t, const std::string& lower, std::size_t from) {
+    const auto tag_at = [&](std::size_t at, std::string_view name) {
+      if (at + 1 >= lower.size() || lower[at + 1] != name.front() || lower.compare(at + 1, name.size(), name) != 0) {
+        return false;
+      }
+      const std::size_t after = at + 1 + name.size();
+      const char next = after < lower.size() ? lower[after] : '\0';
+      return next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+    };
+    const auto last_line = [&](std::size_t end) { return t.LineOf(end == std::string::npos ? lower.size() - 1 : end); };
+    for (std::size_t at = lower.find('<', from); at != std::string::npos; at = lower.find('<', at + 1)) {
+      if (tag_at(at, "pre") || tag_at(at, "textarea")) {
+        const std::string tag = lower[at + 1] == 'p' ? "pre" : "textarea";
+        const std::size_t end = lower.find("</" + tag + ">", at);
+        if (const std::size_t first = t.LineOf(at), last = last_line(end); last != first) {
+          out().Warning(file, first,
+                        "<" + tag + "> runs over " + std::to_string(last - first + 1) +
+                            " lines: the program joins a page's lines with blanks, so it shows as one line; end its "
+                            "lines with &#10;");
+        }
+        if (end == std::string::npos) break;
+        at = end;
+      } else if (tag_at(at, "script")) {
+        const std::size_t body = lower.find('>', at);
+        if (body == std::string::npos) break;
+        const std::size_t end = lower.find("</script", body);
+        const std::size_t stop = end == std::string::npos ? lower.size() : end;
+        for (std::size_t c = lower.find("//", body); c != std::string::npos && c < stop; c = lower.find("//", c + 2)) {
+          // "http://" in a string is no comment.
+          if (c > 0 && lower[c - 1] == ':') continue;
+          if (t.LineOf(c) == last_line(end)) break;
+          out().Warning(file, t.LineOf(c),
+                        "inline script has a \"//\" comment: the program joins a page's lines with blanks, so the "
+                        "comment runs on to </script> and the script after it is lost; write it as /* ... */");
+          break;
+        }
+        if (end == std::string::npos) break;
+        at = end;
+      } else if (tag_at(at, "style")) {
+        // The page is shown as data\tmp.html, so its links count from the
+        // folder data too; preparation leaves them as written.
+        const std::size_t end = lower.find("</style", at);
+        const std::string kind = out().kind;
+        out().kind = "style sheet";
+        CheckUrls(file, t, lower, at, end == std::string::npos ? lower.size() : end, "data");
+        out().kind = kind;
+        if (end == std::string::npos) break;
+        at = end;
+      }
+    }
+  }
+
+  // --- style sheets ---
+
+  // data\style.css is the sheet the pages link; the links inside every sheet
+  // are followed as the web view follows them: from the sheet's own folder,
+  // or from data\ for a text style's sheet, which is copied there.
+  void CheckStyleSheets() {
+    findings_.kind = "style sheet";
+    if (!files_.FindFile("data/style.css")) {
+      out().Error("data/style.css", 1,
+                  "missing: pages that link it show unstyled until the learner picks a text style in the settings; "
+                  "ship a copy of the first text style's normal sheet");
+    }
+    for (const std::string& file : files_.files()) {
+      if (file.size() < 9 || base::LowerAscii(file.substr(file.size() - 4)) != ".css") continue;
+      const std::string lower_name = base::Lower1251(file);
+      if (!lower_name.starts_with("data/")) continue;
+      Text t;
+      try {
+        t = ReadPageText(NativeOf(file));
+      } catch (const std::exception& e) {
+        out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
+        continue;
+      }
+      const bool copied = text_style_sheets_.count(lower_name) != 0 || lower_name == "data/style.css";
+      const std::string folder = copied ? "data" : file.substr(0, file.rfind('/'));
+      CheckUrls(file, t, base::LowerAscii(t.text), 0, t.text.size(), folder);
+    }
+  }
+
+  // The url() links between from and to, each counted from folder.
+  void CheckUrls(const std::string& file, const Text& t, const std::string& lower, std::size_t from, std::size_t to,
+                 const std::string& folder) {
+    for (std::size_t at = lower.find("url(", from); at != std::string::npos && at < to;
+         at = lower.find("url(", at + 4)) {
+      const std::size_t end = lower.find(')', at);
+      if (end == std::string::npos || end > to) break;
+      std::string value = base::Trim(t.text.substr(at + 4, end - at - 4));
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = base::Trim(value.substr(1, value.size() - 2));
+      }
+      CheckSheetLink(file, t.LineOf(at), folder, value);
+    }
+  }
+
+
+  void CheckSheetLink(const std::string& file, std::size_t line, const std::string& folder, const std::string& value) {
+    const std::string lv = base::LowerAscii(value);
+    if (lv.empty() || lv.starts_with("data:") || lv.starts_with('#')) return;
+    const std::string link = "url " + Name(value);
+    if (lv.find(':') != std::string::npos || lv.starts_with("//")) {
+      out().Error(file, line, link + " is an address the program does not load: the page shows nothing there");
+      return;
+    }
+    const std::string address = EngineAddress(value);
+    const std::string name = address.substr(0, address.find_first_of("?#"));
+    const auto normal = name.starts_with('/') ? std::nullopt : Normalise(folder + "/" + name);
+    const Target target = normal ? LocateNormal(*normal) : Target{Reach::Outside, {}};
+    const std::string leads = normal ? link + " leads to " + Name(base::ReplaceAll(*normal, "/", "\\")) : link;
+    switch (target.reach) {
+      case Reach::File:
+        if (target.found != *normal) {
+          out().Warning(file, line,
+                        link + " differs in letter case from " + Name(target.found) +
+                            " on disk: the program finds it, other tools do not");
+        }
+        break;
+      case Reach::Outside:
+        out().Error(file, line, link + " leads outside the course folder: the page shows nothing there");
+        break;
+      case Reach::Folder: out().Error(file, line, link + " names a folder, not a file"); break;
+      case Reach::NotAFile: out().Error(file, line, leads + ", which is not a file"); break;
+      case Reach::Missing: out().Error(file, line, leads + ", which does not exist"); break;
+    }
   }
 
   // The blocks of a page body or an include text, in order; with no header
@@ -1386,9 +1670,14 @@ class CourseCheck {
       }
       from_ = file;
       const std::string lower = base::LowerAscii(t.text);
+      out().kind = "encoding";
       CheckEncoding(file, t, lower);
+      out().kind = "include";
       const std::vector<std::string> next = CheckIncludes(file, t, 0);
       from_ = file;
+      out().kind = "preparation";
+      CheckJoinedLines(file, t, lower, 0);
+      out().kind = "link";
       CheckLinks(file, t, 0, lower);
       CheckIncludeFiles(next);
     }
@@ -1595,6 +1884,9 @@ class CourseCheck {
   std::vector<Leads> page_leads_;
   std::string from_;
   std::unordered_set<std::string> followed_;
+  std::unordered_set<std::string> text_style_sheets_;
+  std::string first_untitled_hidden_;  // UTF-8  // lower-cased, "data/..."
+
   std::vector<std::string> checked_pages_;
   fs::path course_root_;
   std::size_t pages_ = 0;
@@ -1643,6 +1935,30 @@ std::string GithubEscape(std::string_view text, bool property) {
   return out;
 }
 
+// "3 errors, 1 warning, 2 notes in 9 pages: layout 2, link 3, search 1",
+// the kinds in the order first met.
+std::string Summary(const Findings& f, std::size_t pages) {
+  const auto counted = [](std::size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+  };
+  std::string text = counted(f.count(Severity::Error), "error") + ", " + counted(f.count(Severity::Warning), "warning");
+  if (f.count(Severity::Note) != 0) text += ", " + counted(f.count(Severity::Note), "note");
+  text += " in " + counted(pages, "page");
+  std::vector<std::pair<std::string, std::size_t>> kinds;
+  for (const Finding& x : f.all()) {
+    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == x.kind; });
+    if (it == kinds.end()) {
+      kinds.emplace_back(x.kind, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    text += (i == 0 ? ": " : ", ") + kinds[i].first + " " + std::to_string(kinds[i].second);
+  }
+  return text;
+}
+
 }  // namespace
 
 int RunCheckCommand(const Args& args) {
@@ -1674,33 +1990,35 @@ int RunCheckCommand(const Args& args) {
   CourseCheck check(native, native);
   check.Run();
   const Findings& f = check.findings();
+  static constexpr const char* kSeverity[] = {"error", "warning", "note"};
   std::string out;
   if (format == "json") {
     out = "[";
     for (const Finding& x : f.all()) {
       out += std::string(out.size() == 1 ? "\n" : ",\n") + "{\"file\":" + JsonString(x.file) +
-             ",\"line\":" + std::to_string(x.line) + ",\"severity\":\"" +
-             (x.severity == Severity::Error ? "error" : "warning") + "\",\"message\":" + JsonString(x.message) + "}";
+             ",\"line\":" + std::to_string(x.line) + ",\"severity\":\"" + kSeverity[static_cast<int>(x.severity)] +
+             "\",\"kind\":" + JsonString(x.kind) + ",\"message\":" + JsonString(x.message) + "}";
     }
     out += f.all().empty() ? "]\n" : "\n]\n";
   } else if (format == "github") {
-    // Workflow commands: each finding becomes an annotation on its line.
+    // Workflow commands: each finding becomes an annotation on its line,
+    // titled by its kind, and the summary a notice of its own.
+    static constexpr const char* kCommand[] = {"::error", "::warning", "::notice"};
     for (const Finding& x : f.all()) {
-      out += std::string(x.severity == Severity::Error ? "::error" : "::warning") +
-             " file=" + GithubEscape(x.file, true) + ",line=" + std::to_string(x.line) +
+      out += std::string(kCommand[static_cast<int>(x.severity)]) + " file=" + GithubEscape(x.file, true) +
+             ",line=" + std::to_string(x.line) + ",title=" + GithubEscape("check: " + x.kind, true) +
              "::" + GithubEscape(x.message, false) + "\n";
     }
+    if (!f.all().empty()) out += "::notice title=check::" + GithubEscape(Summary(f, check.pages()), false) + "\n";
   } else {
     for (const Finding& x : f.all()) {
-      out += x.file + ":" + std::to_string(x.line) + ": " + (x.severity == Severity::Error ? "error: " : "warning: ") +
+      out += x.file + ":" + std::to_string(x.line) + ": " + kSeverity[static_cast<int>(x.severity)] + ": " +
              x.message + "\n";
     }
-    out += std::to_string(f.errors()) + (f.errors() == 1 ? " error, " : " errors, ") + std::to_string(f.warnings()) +
-           (f.warnings() == 1 ? " warning" : " warnings") + " in " + std::to_string(check.pages()) +
-           (check.pages() == 1 ? " page" : " pages") + "\n";
+    out += Summary(f, check.pages()) + "\n";
   }
   WriteStdout(out);
-  return f.errors() == 0 ? kExitOk : kExitFailed;
+  return f.count(Severity::Error) == 0 ? kExitOk : kExitFailed;
 }
 
 }  // namespace tavrel::tool

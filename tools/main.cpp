@@ -15,7 +15,7 @@ constexpr Command kCommands[] = {
     {"cfg", "encode and decode settings.cfg", RunCfgCommand},
     {"text", "convert course text files between UTF-8 and Windows-1251", RunTextCommand},
     {"prepare", "prepare one page as the program shows it", RunPrepareCommand},
-    {"skin", "pack, list and unpack skin.dll", RunSkinCommand},
+    {"skin", "pack, list and unpack skin.dll, and preview the window it skins", RunSkinCommand},
     {"check", "check a whole course as the program reads it", RunCheckCommand},
     {"fav", "list what a learner has stored in fav.dat", RunFavCommand},
     {"search", "find the pages a learner finds for a query", RunSearchCommand},

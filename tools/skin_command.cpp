@@ -13,6 +13,7 @@
 #include "command.h"
 #include "platform/bmp_check.h"
 #include "skin/skin_library.h"
+#include "skin_preview.h"
 #include "tool_io.h"
 
 namespace tavrel::tool {
@@ -23,6 +24,7 @@ constexpr std::string_view kUsage =
     "  tavrel-tool skin pack DIR OUT [NAME...]\n"
     "  tavrel-tool skin list SKIN\n"
     "  tavrel-tool skin unpack SKIN DIR\n"
+    "  tavrel-tool skin preview COURSE OUT.png [--size WxH] [--state normal|hover|pressed]\n"
     "\n"
     "pack    Writes OUT, a skin.dll holding the files of the folder DIR: every\n"
     "        regular file in name order (OUT itself left out), or only the\n"
@@ -286,6 +288,7 @@ int RunSkinCommand(const Args& args) {
   }
   if (args.empty()) return Usage("skin needs a command");
   const std::string_view command = args.front();
+  if (command == "preview") return RunSkinPreview(Args(args.begin() + 1, args.end()));
   const auto parsed = ParseArgs(Args(args.begin() + 1, args.end()), {});
   if (!parsed) return Usage("unknown option for skin " + std::string(command));
   const auto& files = parsed->positional;

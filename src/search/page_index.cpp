@@ -141,11 +141,14 @@ bool IsPageName(std::string_view name) {
   return extension == "htm" || extension == "html" || extension == "edf";
 }
 
-bool IsExcludedPage(std::string_view page_path) {
-  return std::any_of(kExcluded.begin(), kExcluded.end(), [page_path](std::string_view text) {
-    return page_path.find(text) != std::string_view::npos;
-  });
+std::optional<std::string_view> ExclusionOf(std::string_view page_path) {
+  for (const std::string_view text : kExcluded) {
+    if (page_path.find(text) != std::string_view::npos) return text;
+  }
+  return std::nullopt;
 }
+
+bool IsExcludedPage(std::string_view page_path) { return ExclusionOf(page_path).has_value(); }
 
 std::string PageTextOf(std::string_view bytes) {
   std::string text;
@@ -256,6 +259,33 @@ class Candidates final {
 // one with copies further on takes the defined pass over the rest. So a page
 // of many blocks takes one pass unless they repeat (then it stays within
 // twice the defined loop's time).
+std::string PageTitle(std::string_view page_text) {
+  // Blocks lie between the first "<?" and the last "?>". A removal joins
+  // what stands on either side of it, so a run of "<" and "?" just in front
+  // and of ">" just behind can still make markers; nothing further out can,
+  // and blank runs end at those bytes, so they collapse alike. A "?>" in
+  // front of the first "<?" ends the loop before any block.
+  std::string title;
+  const std::size_t open = page_text.find("<?");
+  if (open == std::string_view::npos) return title;
+  const std::size_t first_close = page_text.find("?>");
+  if (first_close != std::string_view::npos && first_close < open) return title;
+  // Forward: rfind compares at every byte from the end.
+  std::size_t close = first_close;
+  for (std::size_t next = close; next != std::string_view::npos; next = page_text.find("?>", next + 2)) close = next;
+  std::size_t from = 0;
+  std::size_t to = page_text.size();
+  if (close != std::string_view::npos) {
+    from = open;
+    while (from > 0 && (page_text[from - 1] == '<' || page_text[from - 1] == '?')) --from;
+    to = close + 2;
+    while (to < page_text.size() && page_text[to] == '>') ++to;
+  }
+  std::string rest;
+  TakeOutBlocks(CollapseBlanks(page_text.substr(from, to - from)), title, rest);
+  return title;
+}
+
 void TakeOutBlocks(std::string text, std::string& title, std::string& page_text) {
   title.clear();
   std::string out;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ bool IsPageName(std::string_view name);
 // True when one of the 18 exclusion texts occurs in the path (letter case
 // counting).
 bool IsExcludedPage(std::string_view page_path);
+// The first of those texts that occurs in the path, in the test order.
+std::optional<std::string_view> ExclusionOf(std::string_view page_path);
 
 // The page text of a file's bytes: each line (ended by CR LF, LF or CR)
 // followed by one blank, as the line reader sees the lines.
@@ -46,6 +49,10 @@ std::string CollapseBlanks(std::string_view text);
 // giving the title. A "?>" before the first "<?", or a "<?" without "?>",
 // ends the loop and leaves the rest as it stands.
 void TakeOutBlocks(std::string text, std::string& title, std::string& page_text);
+
+// The title TakeOutBlocks gives a page text (blanks not yet collapsed),
+// worked out from the part of the text that can hold blocks only.
+std::string PageTitle(std::string_view page_text);
 
 // The title rule for one block (from "<?" to "?>"): when the block holds
 // "title" (letters A to Z in any case) and a ";", sets `title` and says so.

@@ -51,10 +51,18 @@ ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
                              const TDovImages& images) {
   ParsedButton parsed;
   TMBut& b = parsed.button;
+  std::string rest;
+  // Each field is noted before it is parsed, so that a failure names it.
+  const auto next = [&] {
+    const bool ended = rest.find(',') != std::string::npos;
+    std::string field = NextField(rest);
+    parsed.fields.push_back(ended ? std::optional<std::string>(field) : std::nullopt);
+    return field;
+  };
   try {
-    std::string rest = ValueText(line, kButtonDefinitionLength);
+    rest = ValueText(line, kButtonDefinitionLength);
 
-    const std::string kind = base::LowerAscii(NextField(rest));
+    const std::string kind = base::LowerAscii(next());
     if (kind == "system") {
       b.kind = 0;
     } else if (kind == "data") {
@@ -63,7 +71,7 @@ ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
       parsed.faults.push_back(ButtonFault::Kind);
     }
 
-    const std::string action = base::LowerAscii(NextField(rest));
+    const std::string action = base::LowerAscii(next());
     const auto word = std::find(kButtonActions.begin(), kButtonActions.end(), action);
     if (word == kButtonActions.end()) {
       parsed.faults.push_back(ButtonFault::Action);
@@ -71,23 +79,23 @@ ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
       b.action = static_cast<std::uint8_t>(word - kButtonActions.begin());
     }
 
-    b.parameter = NextField(rest);
-    b.x = base::StrToInt(NextField(rest));
-    b.y = base::StrToInt(NextField(rest));
+    b.parameter = next();
+    b.x = base::StrToInt(next());
+    b.y = base::StrToInt(next());
     // Sizes are kept in 16 bits: a negative one reads back as a large size.
-    b.width = static_cast<std::uint16_t>(base::StrToInt(NextField(rest)));
-    b.height = static_cast<std::uint16_t>(base::StrToInt(NextField(rest)));
+    b.width = static_cast<std::uint16_t>(base::StrToInt(next()));
+    b.height = static_cast<std::uint16_t>(base::StrToInt(next()));
 
     for (platform::PictureRef* holder :
          {&b.normal_image, &b.pressed_image, &b.hover_image, &b.fourth_image}) {
-      parsed.picture_names.push_back(NextField(rest));
+      parsed.picture_names.push_back(next());
       LoadSkinImage(*holder, parsed.picture_names.back(), images);
     }
     b.has_images = true;
 
-    b.visual_file = app_dir + "visual\\" + NextField(rest);
-    b.halign = HorizontalAlignment(NextField(rest));
-    b.valign = VerticalAlignment(NextField(rest));
+    b.visual_file = app_dir + "visual\\" + next();
+    b.halign = HorizontalAlignment(next());
+    b.valign = VerticalAlignment(next());
   } catch (const std::exception&) {
     parsed.faults.push_back(ButtonFault::Definition);
   }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ struct ParsedButton {
   // The four picture fields as written, as far as the reading got.
   std::vector<std::string> picture_names;
   std::vector<ButtonFault> faults;  // in the order met; Definition ends the reading
+  // Every field read, in order, as written; nothing for one that has no ","
+  // after it. After a Definition fault the last one is the field that failed.
+  std::vector<std::optional<std::string>> fields;
 };
 
 // Reads the fields of one line into a record. A kind or action that is not

@@ -43,34 +43,34 @@ void MainFormConfig::BeginConfiguration() {
 }
 
 void MainFormConfig::ApplyBrowserAreaLine(const std::string& line) {
-  const std::string key = KeyTextToEquals(line);
   const auto value = base::ParseInt(ValueText(line, 3));
   if (!value) {
     ConfigError("Ошибка в конфигурационном файле. Неверно указано положение рабочего окна.");
     return;
   }
   platform::Control& area = Get("datacenter");
-  if (base::Contains(key, "top")) {
+  const auto word = SectionKeyWord("DATACENTER_", line);
+  if (word == "top") {
     area.SetTop(*value);
-  } else if (base::Contains(key, "bottom")) {
+  } else if (word == "bottom") {
     area.SetHeight(form_.height() - area.top() - *value);
-  } else if (base::Contains(key, "left")) {
+  } else if (word == "left") {
     area.SetLeft(*value);
-  } else if (base::Contains(key, "right")) {
+  } else if (word == "right") {
     area.SetWidth(form_.width() - area.left() - *value);
   }
 }
 
 void MainFormConfig::ApplyWindowSizeLine(const std::string& line) {
-  const std::string key = KeyTextToEquals(line);
   const auto value = base::ParseInt(ValueText(line, 4));
   if (!value) {
     ConfigError("Ошибка в конфигурационном файле. Неверно указаны размеры окна приложения.");
     return;
   }
-  if (base::Contains(key, "width")) {
+  const auto word = SectionKeyWord("MAINFORM_", line);
+  if (word == "width") {
     form_.SetClientSize(*value, form_.height());
-  } else if (base::Contains(key, "height")) {
+  } else if (word == "height") {
     form_.SetClientSize(form_.width(), *value);
   }
 }
@@ -165,33 +165,67 @@ void MainFormConfig::ApplyBackgroundLine(const std::string& line) {
 }
 
 void MainFormConfig::ApplySearchBoxLine(const std::string& line) {
-  // The key is looked for in the whole line, prefix and value included.
-  const std::string key = base::LowerAscii(line);
   platform::Control& box = Get("searcher");
   auto number = [&] { return base::StrToInt(ValueText(line, kNumberLength)); };
-  if (base::Contains(key, "search_left")) {
+  const auto key = SectionKeyWord("SEARCH_", line);
+  if (key == "search_left") {
     box.SetLeft(number());
-  } else if (base::Contains(key, "search_top")) {
+  } else if (key == "search_top") {
     box.SetTop(number());
-  } else if (base::Contains(key, "search_width")) {
+  } else if (key == "search_width") {
     box.SetWidth(number());
-  } else if (base::Contains(key, "search_height")) {
+  } else if (key == "search_height") {
     box.SetHeight(number());
-  } else if (base::Contains(key, "search_text")) {
+  } else if (key == "search_text") {
     box.SetText(ValueText(line, kTextLength));
-  } else if (base::Contains(key, "search_color")) {
+  } else if (key == "search_color") {
     box.SetColor(ParseColour(ValueText(line, kTextLength)));
-  } else if (base::Contains(key, "search_halign")) {
+  } else if (key == "search_halign") {
     // Clears the vertical anchoring too; the centre letter adds no edge.
     box.SetAnchors(0);
     const std::string value = ValueText(line, kNumberLength);
     if (value == "l") box.SetAnchors(kAnchorLeft);
     if (value == "r") box.SetAnchors(kAnchorRight);
-  } else if (base::Contains(key, "search_valign")) {
+  } else if (key == "search_valign") {
     const std::string value = ValueText(line, kNumberLength);
     if (value == "t") box.SetAnchors(box.anchors() | kAnchorTop);
     if (value == "b") box.SetAnchors(box.anchors() | kAnchorBottom);
   }
+}
+
+std::vector<std::string_view> SectionKeyWords(std::string_view prefix) {
+  const auto words = [](const PictureKey* begin, const PictureKey* end, std::string_view first) {
+    std::vector<std::string_view> out{first};
+    for (const PictureKey* k = begin; k != end; ++k) out.emplace_back(k->word);
+    return out;
+  };
+  if (prefix == "DATACENTER_") return {"top", "bottom", "left", "right"};
+  if (prefix == "HEADER_") return words(std::begin(kHeaderPictures), std::end(kHeaderPictures), "height");
+  if (prefix == "BACKGROUND_") return words(std::begin(kFramePieces), std::end(kFramePieces), "color");
+  if (prefix == "SEARCH_") {
+    return {"search_left", "search_top",   "search_width",  "search_height",
+            "search_text", "search_color", "search_halign", "search_valign"};
+  }
+  if (prefix == "MAINFORM_") return {"width", "height"};
+  if (prefix == "START_") return {"button"};
+  return {};
+}
+
+std::optional<std::string_view> SectionKeyWord(std::string_view prefix, const std::string& line) {
+  // Each section cuts its key text its own way; the search box's is the
+  // whole line, prefix and value included.
+  std::string key;
+  if (prefix == "DATACENTER_" || prefix == "MAINFORM_") {
+    key = KeyTextToEquals(line);
+  } else if (prefix == "SEARCH_") {
+    key = base::LowerAscii(line);
+  } else {
+    key = KeyText(line, kKeyLength);
+  }
+  for (const std::string_view word : SectionKeyWords(prefix)) {
+    if (base::Contains(key, std::string(word))) return word;
+  }
+  return std::nullopt;
 }
 
 // Every step reads the window and the controls as the steps before it left

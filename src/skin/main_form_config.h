@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/message_box.h"
@@ -58,5 +60,14 @@ class MainFormConfig final : public SectionHandlers {
 // route it; nothing for a number, a colour or a line of no key.
 std::optional<std::string> HeaderPictureName(const std::string& line);
 std::optional<std::string> BackgroundPictureName(const std::string& line);
+
+// The words a keyed section's handler tests, in its order: "DATACENTER_",
+// "HEADER_", "BACKGROUND_", "SEARCH_", "MAINFORM_" or "START_"; empty for
+// any other prefix.
+std::vector<std::string_view> SectionKeyWords(std::string_view prefix);
+// The word that takes a line of such a section, as its handler finds it in
+// the key text (which may run on into the value); nothing when none does and
+// the handler ignores the line.
+std::optional<std::string_view> SectionKeyWord(std::string_view prefix, const std::string& line);
 
 }  // namespace tavrel::skin

@@ -134,6 +134,17 @@ if(TARGET tavrel)
   set_tests_properties(e2e_skin_memory PROPERTIES LABELS e2e TIMEOUT 300 PROCESSORS 2)
 endif()
 
+# The skin preview against the program's window.
+if(TARGET tavrel)
+  add_executable(skin_preview_test skin_preview_test.cpp)
+  target_link_libraries(skin_preview_test PRIVATE tavrel_desktop tavrel_tool_runner GTest::gtest GTest::gtest_main)
+  target_compile_definitions(skin_preview_test PRIVATE
+    TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
+    TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(skin_preview_test demo-course tavrel-tool)
+  gtest_discover_tests(skin_preview_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS e2e TIMEOUT 240 PROCESSORS 2)
+endif()
+
 # Read over AT-SPI: the test runs on a session bus of its own.
 if(TARGET tavrel)
   add_executable(accessibility_test accessibility_test.cpp)

@@ -553,5 +553,68 @@ TEST(DemoSkin, picturesFitTheLayoutOfTheConfiguration) {
   EXPECT_EQ(std::make_pair(settings.width, settings.height), std::make_pair(450, 300));
 }
 
+// The window's size as the preview draws it: the PNG's own header, the
+// printed line, and the window's limits for a size asked for.
+struct PreviewCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::string printed;  // "" for a refusal
+  int exit_code;
+  friend void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkinPreviewArgsTest : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(SkinPreviewArgsTest, sizeAndStateAsAsked) {
+  const PreviewCase& c = GetParam();
+  const std::string out = (std::filesystem::temp_directory_path() / ("tavrel-preview-" + std::string(c.name) + ".png")).string();
+  std::vector<std::string> args = {"skin", "preview", DEMO_COURSE_DIR, out};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const RunResult r = RunTool(args);
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+  EXPECT_EQ(r.out, c.printed);
+  if (c.exit_code != 0) return;
+  std::ifstream in(out, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(out);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const auto be32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
+           static_cast<unsigned char>(png[at + 3]);
+  };
+  std::istringstream printed(c.printed);
+  std::string word;
+  std::uint32_t w = 0, h = 0;
+  printed >> word >> w >> word >> h;
+  EXPECT_EQ(be32(16), w);
+  EXPECT_EQ(be32(20), h);
+}
+
+const PreviewCase kPreviewCases[] = {
+    {"asItOpens", {}, "window 1100 x 800, browser area at 20,81, 1060 x 689\n", 0},
+    {"resizedLarger_theBrowserAreaGrows", {"--size", "1400x900", "--state", "hover"},
+     "window 1400 x 900, browser area at 20,81, 1360 x 789\n", 0},
+    {"resizedUnderItsMinimum_keptAtIt", {"--size=600x400", "--state=pressed"},
+     "window 1025 x 786, browser area at 20,81, 985 x 675\n", 0},
+    {"badSize_usage", {"--size", "wide"}, "", 2},
+    {"badState_usage", {"--state", "active"}, "", 2},
+    {"unknownOption_usage", {"--colour"}, "", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Preview, SkinPreviewArgsTest, ::testing::ValuesIn(kPreviewCases),
+                         [](const ::testing::TestParamInfo<PreviewCase>& param) { return std::string(param.param.name); });
+
+TEST(SkinPreview, courseWithoutSettings_failsNamingIt) {
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tavrel-preview-empty";
+  std::filesystem::create_directories(empty);
+  const RunResult r = RunTool({"skin", "preview", empty.string(), (empty / "out.png").string()});
+  std::filesystem::remove_all(empty);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("settings.cfg"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace tavrel::e2e

@@ -98,6 +98,20 @@ TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
   }
 }
 
+TEST(PageTitle, randomPagesOfMarkersBlanksAndTitles_asTheWholeText) {
+  static const std::vector<std::string> pieces = {"<?", "?>", "<", "?", ">", "a", ";", "title=", "<?a?>", "<?title=t;?>",
+                                                  "<?title=  u  ;?>", " ", "  ", "   ", "<<", ">>"};
+  std::mt19937 rng(2612);
+  const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 40000; ++round) {
+    std::string page;
+    for (std::size_t n = pick(round % 2 == 0 ? 30 : 200); n > 0; --n) page += pieces[pick(pieces.size())];
+    std::string want, text;
+    TakeOutBlocks(CollapseBlanks(page), want, text);
+    ASSERT_EQ(PageTitle(page), want) << "page [" << page << "]";
+  }
+}
+
 TEST(TakeOutBlocks, pageOfManyBlocks_keepsItsText) {
   // 100,000 different blocks, then as many copies of one: the defined loop
   // copies the whole megabyte for each of them.

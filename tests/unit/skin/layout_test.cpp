@@ -411,5 +411,40 @@ TEST_F(MainFormTest, searchBox_rightOrBottomAnchoredTakesItsValuesAsGapsToThatEd
   }
 }
 
+// The word each handler takes a line by, as the author's check asks for it:
+// the key text of each section cut its own way, running on into the value.
+struct KeyWordCase {
+  const char* name;
+  const char* prefix;
+  const char* line;
+  const char* word;  // nullptr: no handler takes the line
+  friend void PrintTo(const KeyWordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SectionKeyWordTest : public ::testing::TestWithParam<KeyWordCase> {};
+
+TEST_P(SectionKeyWordTest, asTheHandlerFindsIt) {
+  const KeyWordCase& c = GetParam();
+  const auto word = SectionKeyWord(c.prefix, c.line);
+  if (c.word == nullptr) {
+    EXPECT_FALSE(word) << *word;
+  } else {
+    EXPECT_EQ(word.value_or("(none)"), c.word);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SectionKeyWordTest,
+    ::testing::Values(KeyWordCase{"browserArea_top", "DATACENTER_", "DATACENTER_top=10", "top"},
+                      KeyWordCase{"browserArea_unknown", "DATACENTER_", "DATACENTER_middle=10", nullptr},
+                      KeyWordCase{"header_wordInTheValueFirst", "HEADER_", "HEADER_ico_logo=bg_logo.bmp", "bg"},
+                      KeyWordCase{"background_colourIsNoColor", "BACKGROUND_", "BACKGROUND_colour=FF0000", nullptr},
+                      KeyWordCase{"background_piece", "BACKGROUND_", "BACKGROUND_mid_right_mid=r.bmp", "mid_right_mid"},
+                      KeyWordCase{"searchBox_wholeLineLowered", "SEARCH_", "SEARCH_HALIGN=r", "search_halign"},
+                      KeyWordCase{"window_height", "MAINFORM_", "MAINFORM_height=800", "height"},
+                      KeyWordCase{"start_button", "START_", "START_button=2", "button"},
+                      KeyWordCase{"otherSection_none", "BUTTON", "BUTTON1=data,html,a.html,", nullptr}),
+    [](const ::testing::TestParamInfo<KeyWordCase>& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace tavrel::skin
