@@ -44,7 +44,6 @@
 #include "platform/qt/window_system_qt.h"
 #include "app/command_line.h"
 #include "app/early_messages.h"
-#include "app/pending_services.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
 #include "shell/media.h"

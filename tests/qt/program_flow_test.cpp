@@ -39,7 +39,6 @@
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
-#include "app/pending_services.h"
 #include "settings/settings.h"
 #include "shell/main.h"
 #include "qt_wait.h"
@@ -83,6 +82,16 @@ class RecordingBoxes final : public platform::MessageBoxes {
 class NoExit final : public platform::Process {
  public:
   void Exit(int code) override { ADD_FAILURE() << "exit " << code; }
+};
+
+// The flows here play no medium.
+class SilentMedia final : public shell::MediaService {
+ public:
+  void PlayMedia(const std::string&) override {}
+  void StopMedia() override {}
+  void ToggleMute() override {}
+  void VolumeUp(std::uint16_t) override {}
+  void VolumeDown(std::uint16_t) override {}
 };
 
 class NoLauncher final : public platform::Launcher {
@@ -153,7 +162,7 @@ class ProgramFlowTest : public ::testing::Test {
   platform::qt::QtClock clock_;
   platform::qt::QtModalDialogs dialogs_{windows_};
   MemorySettings user_settings_;
-  app::PendingMedia media_;
+  SilentMedia media_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
 
