@@ -19,6 +19,8 @@ struct Command {
   int (*run)(const Args& args);
 };
 
+int RunInitCommand(const Args& args);
+int RunBuildCommand(const Args& args);
 int RunCfgCommand(const Args& args);
 int RunTextCommand(const Args& args);
 int RunPrepareCommand(const Args& args);

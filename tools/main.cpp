@@ -12,6 +12,8 @@ namespace tavrel::tool {
 namespace {
 
 constexpr Command kCommands[] = {
+    {"init", "make a starter course as UTF-8 sources", RunInitCommand},
+    {"build", "build a course from its UTF-8 sources", RunBuildCommand},
     {"cfg", "encode and decode settings.cfg", RunCfgCommand},
     {"text", "convert course text files between UTF-8 and Windows-1251", RunTextCommand},
     {"prepare", "prepare one page as the program shows it", RunPrepareCommand},

@@ -125,6 +125,15 @@ class Importer {
     return std::move(result_);
   }
 
+  ImportedPage RunText(TextKind kind) {
+    const std::size_t from = src_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const Escape escape = kind == TextKind::StyleSheet   ? Escape::Style
+                          : kind == TextKind::HtmlPieces ? Escape::Reference
+                                                         : Escape::None;
+    Put(from, src_.size(), escape, "in a plain text file");
+    return std::move(result_);
+  }
+
  private:
   void Count(Change change, std::size_t n = 1) { result_.changes[static_cast<std::size_t>(change)] += n; }
 
@@ -586,6 +595,8 @@ class Importer {
 };
 
 }  // namespace
+
+ImportedPage EncodeText(std::string_view utf8, TextKind kind) { return Importer(utf8, "", Role::Fragment).RunText(kind); }
 
 std::string_view ChangeName(Change change) { return kNames[static_cast<std::size_t>(change)]; }
 

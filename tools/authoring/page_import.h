@@ -62,4 +62,10 @@ class ImportError : public std::runtime_error {
 // (guide/intro.html). A leading UTF-8 byte order mark is dropped.
 ImportedPage ImportPage(std::string_view utf8, std::string_view page_path, Role role);
 
+// Any other text file of a course: a style sheet takes CSS escapes, pattern
+// pieces (HTML) references, and plain text neither, so there a character
+// outside Windows-1251 is an ImportError. Line ends stay as they are.
+enum class TextKind { Plain, StyleSheet, HtmlPieces };
+ImportedPage EncodeText(std::string_view utf8, TextKind kind);
+
 }  // namespace tavrel::authoring
