@@ -160,7 +160,7 @@ class Builder {
         if (!ec) ++removed_;
       }
     }
-    WriteManifest(now);
+    if (now != old) WriteManifest(now);
     Report();
     return errors_ == 0;
   }

@@ -1,7 +1,10 @@
 #include "authoring/page_import.h"
 
 #include <cstdint>
+#include <exception>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "base/cp1251.h"
 
@@ -211,19 +214,7 @@ class Importer {
       const std::size_t close = start == std::string_view::npos ? start : FindNoCase(src_, "</title", start);
       if (close != std::string_view::npos) {
         title_at = start + 1;
-        bool blank = false;
-        for (char c : src_.substr(start + 1, close - start - 1)) {
-          if (IsSpace(c)) {
-            blank = !title.empty();
-            continue;
-          }
-          if (blank) title += ' ';
-          blank = false;
-          // The title runs to its ";", and "<?" or "?>" would end the header.
-          if (c == ';') title += "&#59;";
-          else if (c == '?') title += "&#63;";
-          else title += c;
-        }
+        title = TitleText(src_.substr(start + 1, close - start - 1));
       }
     }
     const std::string_view nl = LineEnd();
@@ -236,6 +227,111 @@ class Importer {
     out() += "?>";
     out() += nl;
     Count(Change::Header);
+  }
+
+  // The <title> as a TITLE value: one line, and no ";", which would end it
+  // (the favourites and the search read up to the first one). References
+  // are written without theirs, as HTML still reads them; named ones of
+  // the code page become the character.
+  static std::string TitleText(std::string_view raw) {
+    static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+        {"mdash", 0x2014}, {"ndash", 0x2013}, {"laquo", 0x00AB}, {"raquo", 0x00BB},
+        {"nbsp", 0x00A0},  {"hellip", 0x2026}, {"copy", 0x00A9}, {"reg", 0x00AE},
+        {"trade", 0x2122}, {"bdquo", 0x201E}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
+        {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"sect", 0x00A7}, {"deg", 0x00B0},
+        {"plusmn", 0x00B1}, {"middot", 0x00B7}, {"bull", 0x2022}, {"euro", 0x20AC},
+        {"numero", 0x2116},
+    };
+    std::string words;  // blanks folded, UTF-8
+    bool blank = false;
+    for (char c : raw) {
+      if (IsSpace(c)) {
+        blank = !words.empty();
+        continue;
+      }
+      if (blank) words += ' ';
+      blank = false;
+      words += c;
+    }
+    std::string title;
+    const auto reference = [&](char32_t cp, std::size_t next) {
+      title += "&#" + std::to_string(cp);
+      // A digit after it would be read as part of the number.
+      if (next < words.size() && IsDigit(words[next])) title += ' ';
+    };
+    for (std::size_t k = 0; k < words.size();) {
+      const char c = words[k];
+      if (c == ';') {
+        reference(';', ++k);
+      } else if (c == '?' && k + 1 < words.size() && words[k + 1] == '>') {
+        reference('?', ++k);
+      } else if (c == '&') {
+        const std::size_t semi = words.find(';', k);
+        const std::string_view name =
+            semi == std::string::npos || semi - k > 12 ? std::string_view() : std::string_view(words).substr(k + 1, semi - k - 1);
+        std::optional<char32_t> cp;
+        if (name.size() > 1 && name[0] == '#') {
+          const bool hex = name[1] == 'x' || name[1] == 'X';
+          try {
+            cp = static_cast<char32_t>(std::stoul(std::string(name.substr(hex ? 2 : 1)), nullptr, hex ? 16 : 10));
+          } catch (const std::exception&) {
+          }
+        } else {
+          for (const auto& [entity, code] : kNamed) {
+            if (name == entity) cp = code;
+          }
+        }
+        if (cp && *cp > 0 && *cp <= 0x10FFFF) {
+          if (Table().Byte(*cp) != 0 && *cp != ';' && *cp != '&' && *cp != '<') {
+            title += Utf8(*cp);
+          } else {
+            reference(*cp, semi + 1);
+          }
+          k = semi + 1;
+        } else if (!name.empty()) {
+          // &amp;, &lt; and the like are read without their ";" too.
+          title += "&" + std::string(name);
+          k = semi + 1;
+        } else {
+          title += c;
+          ++k;
+        }
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        const auto [cp, len] = CodePage::Decode(words, k);
+        if (len == 0) {
+          title += c;  // reported where the <title> itself is written
+          ++k;
+        } else {
+          if (Table().Byte(cp) != 0) title.append(words, k, len);
+          else reference(cp, k + len);
+          k += len;
+        }
+      } else {
+        title += c;
+        ++k;
+      }
+    }
+    return title;
+  }
+
+  static std::string Utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
   }
 
   // Text between tags. Inside <pre> and <textarea> a line end would become

@@ -38,7 +38,7 @@ const Case kCases[] = {
     {"byteOrderMarkDropped", "a.html", Role::Fragment, "\xEF\xBB\xBFя", "я"},
     {"prologDroppedAndHeaderAdded", "a.html", Role::Page,
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html><head><title>Глава\n 1; начало</title></head></html>\n",
-     "<? template_top=; template_bot=;\nTITLE=Глава 1&#59; начало;\n?>\n"
+     "<? template_top=; template_bot=;\nTITLE=Глава 1&#59 начало;\n?>\n"
      "<html><head><title>Глава\n 1; начало</title></head></html>\n"},
     {"headerKeptAsWritten", "sub/a.html", Role::Page, "<? template_top=t.html; template_bot=;\nTITLE=x;\n?><a href=\"b.html\">",
      "<? template_top=t.html; template_bot=;\nTITLE=x;\n?><a href=\"b.html\">"},
@@ -108,6 +108,24 @@ TEST(ImportPage, countsEachKindOfChange) {
 TEST(ImportPage, addedHeaderIsReadAsTheProgramReadsTitles) {
   const ImportedPage page = ImportPage("<html><title> Список  команд </title></html>", "a.html", Role::Page);
   EXPECT_TRUE(page.bytes.starts_with("<? template_top=; template_bot=;\nTITLE=" + W("Список команд") + ";\n?>"));
+}
+
+// A ";" ends the title where the program reads it, so references in the
+// title go without theirs; a digit after one would join its number.
+TEST(ImportPage, titleHoldsNoSemicolon) {
+  const struct {
+    std::string_view title;
+    std::string_view expected;
+  } cases[] = {
+      {"a → b", "a &#8594 b"},          {"→1", "&#8594 1"},       {"a;b", "a&#59b"},
+      {"&mdash; &amp; &lt;", "— &amp &lt"}, {"&#8212;&#x2192;", "—&#8594"}, {"&bogus; x", "&bogus x"},
+      {"a ?> b", "a &#63> b"},          {"R&D", "R&D"},
+  };
+  for (const auto& c : cases) {
+    const ImportedPage page = ImportPage("<title>" + std::string(c.title) + "</title>", "a.html", Role::Page);
+    const std::string expected = "TITLE=" + W(c.expected) + ";";
+    EXPECT_NE(page.bytes.find(expected), std::string::npos) << c.title << " gave " << base::ToUtf8(page.bytes);
+  }
 }
 
 TEST(ImportPage, linkOutOfDataIsNotedAndLeft) {
