@@ -170,3 +170,13 @@ if(TARGET tavrel)
   set_tests_properties(e2e_reading_place_openbox PROPERTIES LABELS e2e TIMEOUT 400 PROCESSORS 2
                                                             ENVIRONMENT "TAVREL_TEST_WM=openbox")
 endif()
+
+if(TARGET tavrel)
+  add_executable(starter_course_test starter_course_test.cpp)
+  target_link_libraries(starter_course_test PRIVATE tavrel_desktop tavrel_tool_runner tavrel_base
+                                                    GTest::gtest GTest::gtest_main)
+  target_compile_definitions(starter_course_test PRIVATE TAVREL_PROGRAM="$<TARGET_FILE:tavrel>")
+  add_dependencies(starter_course_test tavrel tavrel-tool)
+  add_test(NAME e2e_starter_course COMMAND starter_course_test)
+  set_tests_properties(e2e_starter_course PROPERTIES LABELS e2e TIMEOUT 300 PROCESSORS 2)
+endif()
