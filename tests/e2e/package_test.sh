@@ -29,6 +29,7 @@ for f in usr/bin/tavrel usr/bin/tavrel-tool \
          usr/share/icons/hicolor/scalable/apps/tavrel.svg \
          usr/share/icons/hicolor/48x48/apps/tavrel.png \
          usr/share/man/man1/tavrel.1.gz usr/share/man/man1/tavrel-tool.1.gz \
+         usr/share/man/man5/tavrel-course.5.gz \
          usr/share/doc/tavrel/copyright; do
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
