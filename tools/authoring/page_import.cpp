@@ -1,5 +1,6 @@
 #include "authoring/page_import.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kNames[kChangeKinds] = {
     "characters as references", "charset declarations",    "XML prologs dropped",
     "headers added",            "line ends kept",          "script comments closed",
-    "fragment links named",     "relative links counted from data",
+    "fragment links named",     "relative links counted from data", "script line ends given a \";\"",
 };
 
 char LowerAscii(char c) { return base::LowerAscii(c); }
@@ -554,6 +555,9 @@ class Importer {
     constexpr std::string_view kCode = "in script code";
     std::size_t code = from;
     char prev = 0;  // the last character of code that is not a blank
+    Last last = Last::Other;
+    std::string_view word;      // the last word of code
+    std::vector<bool> parens;  // for each open "(": whether it follows if, for, while...
     const auto flush = [&](std::size_t k) {
       Put(code, k, Escape::None, kCode);
       code = k;
@@ -613,12 +617,98 @@ class Importer {
         Put(run, end, Escape::Script);
         k = code = end;
         prev = c == '/' ? 'a' : c;
+        last = Last::Value;
+      } else if (c == '\n' || c == '\r') {
+        // The line end may have ended a statement; joined to the next line
+        // by a blank it would not.
+        if (EndsStatement(last, word) && StartsStatement(k, to, last)) {
+          flush(k);
+          out() += ';';
+          Count(Change::ScriptSemicolon);
+        }
+        last = Last::Other;
+        k += c == '\r' && next == '\n' ? 2 : 1;
+      } else if (IsWordChar(c) && !IsDigit(c)) {
+        std::size_t end = k;
+        while (end < to && IsWordChar(src_[end])) ++end;
+        word = src_.substr(k, end - k);
+        last = Last::Word;
+        prev = 'a';
+        k = end;
+      } else if (IsDigit(c)) {
+        while (k < to && (IsWordChar(src_[k]) || src_[k] == '.')) ++k;
+        last = Last::Value;
+        prev = '0';
+      } else if ((c == '+' || c == '-') && next == c) {
+        last = Last::Step;
+        prev = c;
+        k += 2;
       } else {
+        if (c == '(') {
+          static constexpr std::string_view kControl[] = {"if", "for", "while", "with", "switch", "catch"};
+          const bool control =
+              last == Last::Word && std::find(std::begin(kControl), std::end(kControl), word) != std::end(kControl);
+          parens.push_back(control);
+        }
+        if (c == ')') {
+          const bool control = !parens.empty() && parens.back();
+          if (!parens.empty()) parens.pop_back();
+          last = control ? Last::ControlParen : Last::Close;
+        } else if (c == ']') {
+          last = Last::Close;
+        } else if (c == '}') {
+          last = Last::Brace;
+        } else if (!IsSpace(c)) {
+          last = Last::Other;
+        }
         if (!IsSpace(c)) prev = c;
         ++k;
       }
     }
     flush(to);
+  }
+
+  // What ended the code so far on a line, for the line-end rule.
+  enum class Last { Other, Word, Value, Close, ControlParen, Brace, Step };
+
+  static bool IsWordChar(char c) {
+    return IsAlpha(c) || IsDigit(c) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  }
+
+  // Whether a line end after this would end the statement (the cases of
+  // automatic semicolon insertion that a blank does not repeat).
+  static bool EndsStatement(Last last, std::string_view word) {
+    static constexpr std::string_view kOpen[] = {
+        "else", "do",       "var",  "let",     "const",  "typeof", "new",    "delete", "void",
+        "in",   "of",       "case", "default", "function", "class", "extends", "yield", "await",
+        "async", "export", "import", "instanceof", "try", "finally"};
+    switch (last) {
+      case Last::Word: return std::find(std::begin(kOpen), std::end(kOpen), word) == std::end(kOpen);
+      case Last::Value:
+      case Last::Close:
+      case Last::Brace:
+      case Last::Step: return true;
+      default: return false;
+    }
+  }
+
+  // Whether the next line starts a statement of its own rather than going
+  // on with this one.
+  bool StartsStatement(std::size_t at, std::size_t to, Last last) const {
+    std::size_t j = at;
+    while (j < to && IsSpace(src_[j])) ++j;
+    if (j >= to) return false;
+    const char n = src_[j];
+    if (IsWordChar(n) && !IsDigit(n)) {
+      std::size_t e = j;
+      while (e < to && IsWordChar(src_[e])) ++e;
+      const std::string_view w = src_.substr(j, e - j);
+      static constexpr std::string_view kGoOn[] = {"else", "catch", "finally", "in", "instanceof", "of"};
+      if (std::find(std::begin(kGoOn), std::end(kGoOn), w) != std::end(kGoOn)) return false;
+      return !(last == Last::Brace && w == "while");
+    }
+    if (IsDigit(n) || n == '"' || n == '\'' || n == '`') return true;
+    return j + 1 < to && (n == '+' || n == '-') && src_[j + 1] == n;
   }
 
   void Scan(std::size_t i) {

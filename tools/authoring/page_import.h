@@ -27,8 +27,9 @@ enum class Change : std::size_t {
   ScriptComment,  // a "//" comment of a script made a block comment
   Fragment,       // a bare "#fragment" link given the page's own name
   RelativeLink,   // a link relative to a page in a sub-folder counted from data\ again
+  ScriptSemicolon,  // a ";" where a script's line end ended a statement
 };
-inline constexpr std::size_t kChangeKinds = 8;
+inline constexpr std::size_t kChangeKinds = 9;
 // How a report names a kind of change, in the plural ("3 charset declarations").
 std::string_view ChangeName(Change change);
 

@@ -82,6 +82,16 @@ const Case kCases[] = {
     {"unquotedPageLinkQuoted", "a.html", Role::Page, "<? ?><img src=p.png alt=x>", "<? ?><img src=\"p.png\" alt=x>"},
     {"commentsAndDoctypePass", "a.html", Role::Fragment, "<!DOCTYPE html><!-- → <a href=\"#x\"> -->",
      "<!DOCTYPE html><!-- &#8594; <a href=\"#x\"> -->"},
+    {"statementLineEndsGetSemicolons", "a.html", Role::Fragment,
+     "<script>\nvar a = 1\nvar s = 'x'\nf()\nx++\nreturn\ny = [1]\nz = {}\nw\n</script>",
+     "<script>\nvar a = 1;\nvar s = 'x';\nf();\nx++;\nreturn;\ny = [1];\nz = {};\nw\n</script>"},
+    {"lineEndsThatGoOnAreLeft", "a.html", Role::Fragment,
+     "<script>\nif (a)\n  b()\nelse\n  c()\ntry {\n} catch (e) {\n}\nfinally {}\nf(a,\n  b)\nx = y\n  + z\n"
+     "g()\n(h)\nvar q = a\n  .b\nfor (;;)\n  k()\n</script>",
+     "<script>\nif (a)\n  b()\nelse\n  c();\ntry {\n} catch (e) {\n}\nfinally {};\nf(a,\n  b);\nx = y\n  + z;\n"
+     "g()\n(h);\nvar q = a\n  .b;\nfor (;;)\n  k()\n</script>"},
+    {"lineCommentBeforeLineEnd", "a.html", Role::Fragment, "<script>\na = 1 // one\nb = 2\n</script>",
+     "<script>\na = 1 /* one */;\nb = 2\n</script>"},
     {"lessThanInText", "a.html", Role::Fragment, "a < b <3 <", "a < b <3 <"},
 };
 
