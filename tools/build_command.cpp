@@ -2,6 +2,7 @@
 // diff and edit well, into the folder the program reads. The one way a
 // course is made: the demo course is built by it too.
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -174,7 +175,11 @@ class Builder {
   }
 
  private:
-  void Error(std::string_view file, std::size_t line, std::size_t column, const std::string& text) {
+  void Error(std::string_view file, std::size_t line, std::size_t column, const std::string& message) {
+    std::string text = message;
+    if (text.starts_with("invalid UTF-8")) {
+      text += "; a file saved in Windows-1251 is made UTF-8 with 'tavrel-tool text decode IN OUT'";
+    }
     std::string where = base::ToUtf8(file);
     if (line != 0) where += ":" + std::to_string(line);
     if (column != 0) where += ":" + std::to_string(column);
@@ -570,14 +575,25 @@ int RunBuildCommand(const Args& args) {
   const std::string out = CourseFolder(out_name);
   if (fs::equivalent(src, out, ec)) throw Failure("the output folder is the source folder");
 
+  // Ctrl+C and kill take effect between builds, so that no output or
+  // manifest is left half-written: they are held while a build runs.
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
   Builder builder(src, out);
+  const auto build = [&] {
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    const bool ok = builder.Build();
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    return ok;
+  };
   builder.OpenOutput();
-  bool ok = builder.Build();
+  const bool ok = build();
   if (!parsed->Has("--watch")) return ok ? kExitOk : kExitFailed;
   std::fprintf(stderr, "tavrel-tool: watching %s for changes; Ctrl+C ends\n", ShownName(parsed->positional[0]).c_str());
-  while (WaitForChange(builder.SourceFolders())) {
-    ok = builder.Build();
-  }
+  while (WaitForChange(builder.SourceFolders())) build();
   throw Failure("cannot watch the source folder: " + std::string(std::strerror(errno)));
 }
 
