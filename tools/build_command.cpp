@@ -494,7 +494,8 @@ class Builder {
     if (built_ == 0 && removed_ == 0 && errors_ == 0) {
       text = "nothing to do: all " + std::to_string(unchanged_) + " files are up to date\n";
     } else {
-      text = "built " + std::to_string(built_) + " files, " + std::to_string(unchanged_) + " unchanged";
+      text = "built " + std::to_string(built_) + (built_ == 1 ? " file, " : " files, ") + std::to_string(unchanged_) +
+             " unchanged";
       if (removed_ != 0) text += ", " + std::to_string(removed_) + " removed";
       if (errors_ != 0) text += ", " + std::to_string(errors_) + (errors_ == 1 ? " error" : " errors");
       text += "\n";
