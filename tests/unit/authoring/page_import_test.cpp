@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,9 @@ struct Case {
   std::string_view source;    // UTF-8
   std::string_view expected;  // UTF-8 of the Windows-1251 result
 };
+
+// Named by the case, so that the test list is the same from build to build.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ImportPageTable : public testing::TestWithParam<Case> {};
 
@@ -152,6 +157,8 @@ struct ErrorCase {
   std::size_t column;
   std::string_view message_part;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportPageErrors : public testing::TestWithParam<ErrorCase> {};
 
