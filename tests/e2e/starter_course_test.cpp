@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/cp1251.h"
@@ -30,6 +31,12 @@ class StarterCourseTest : public DemoProgramTest {
     sources_ = pattern;
     const RunResult init = RunTool({"init", (sources_ / "src").string()});
     ASSERT_EQ(init.exit_code, 0) << init.err;
+  }
+  void Write(const std::string& name, const std::string& text) {
+    fs::create_directories((sources_ / "src" / name).parent_path());
+    std::ofstream(sources_ / "src" / name, std::ios::binary | std::ios::app) << text;
+  }
+  void BuildAndStart() {
     const RunResult build = RunTool({"build", (sources_ / "src").string(), (sources_ / "out").string()});
     ASSERT_EQ(build.exit_code, 0) << build.err;
     fs::copy_file(TAVREL_PROGRAM, sources_ / "out" / "tavrel");
@@ -44,6 +51,8 @@ class StarterCourseTest : public DemoProgramTest {
 };
 
 TEST_P(StarterCourseTest, opensAtItsSizeOnTheStartPageAndItsButtonsShowPages) {
+  BuildAndStart();
+  if (HasFatalFailure() || IsSkipped()) return;
   EXPECT_EQ(main_.width, 1040);
   EXPECT_EQ(main_.height, 800);
   EXPECT_TRUE(Contains(Page(), tavrel::base::W("Новый курс"))) << Page();
@@ -52,6 +61,31 @@ TEST_P(StarterCourseTest, opensAtItsSizeOnTheStartPageAndItsButtonsShowPages) {
   Click(main_.x + 260 + 55, main_.y + 40 + 7 + 13);
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), tavrel::base::W("Здесь собраны")); }, 30s)) << Page();
   EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a message came up";
+  EXPECT_TRUE(program_->Running());
+}
+
+// A page of ordinary HTML, built into the course and shown first: its
+// listing keeps its lines, and the favourite added on it has its title.
+TEST_P(StarterCourseTest, importedPage_showsItsListingAndIsAFavouriteWithItsTitle) {
+  Write("data/manual/guide.html",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><head><meta charset=\"utf-8\">"
+        "<title>Руководство → начало</title></head>\n<body><pre>строка один\n  строка два</pre>\n"
+        "<a href=\"#top\">наверх</a> <a href=\"../index.html\">начало</a></body></html>\n");
+  Write("data/index.html", "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
+  Write("settings.txt",
+        "BUTTON6=data,html,manual\\guide.html,400,7,110,26,b_home_n.bmp,b_home_p.bmp,b_home_h.bmp,b_home_n.bmp,"
+        "none,l,t,\nSTART_button=6\n");
+  BuildAndStart();
+  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), tavrel::base::W("строка один&#10;  строка два")); }, 30s))
+      << Page();
+  EXPECT_TRUE(Contains(Page(), "data\\manual/guide.html#top\"")) << Page();
+  EXPECT_TRUE(Contains(Page(), "data\\index.html\"")) << Page();
+  // BUTTON2, add to favourites: x 140.
+  Click(main_.x + 140 + 55, main_.y + 40 + 7 + 13);
+  const std::string title = tavrel::base::W("Руководство &#8594 начало");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(root_ / "fav.dat"), title); }, 30s));
+  EXPECT_TRUE(Contains(ReadAll(root_ / "fav.dat"), "manual\\guide.html"));
   EXPECT_TRUE(program_->Running());
 }
 
