@@ -479,6 +479,46 @@ class Importer {
     return joined + std::string(rest);
   }
 
+  // Whether relative addresses of the page are counted from data\ again:
+  // a page from elsewhere, in a sub-folder.
+  bool Recounts() const { return role_ == Role::Page && !has_header_ && !folder_.empty(); }
+
+  // url() of inline style, which the browser resolves against the prepared
+  // page in data\, not against the page's own folder.
+  std::string RecountUrls(std::string_view css, std::size_t at) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t u = FindNoCase(css, "url(", 0); u != std::string_view::npos; u = FindNoCase(css, "url(", u + 4)) {
+      std::size_t b = u + 4;
+      while (b < css.size() && IsSpace(css[b])) ++b;
+      // In a style attribute a quote may be written &quot;.
+      std::string_view quote;
+      if (b < css.size() && (css[b] == '"' || css[b] == '\'')) quote = css.substr(b, 1);
+      else if (StartsWithNoCase(css, b, "&quot;")) quote = css.substr(b, 6);
+      b += quote.size();
+      std::size_t e = b;
+      if (!quote.empty()) {
+        e = css.find(quote, b);
+        if (e == std::string_view::npos) continue;
+      } else {
+        while (e < css.size() && css[e] != ')' && !IsSpace(css[e])) ++e;
+      }
+      const std::string_view v = css.substr(b, e - b);
+      if (!IsRelative(v)) continue;
+      if (auto link = FromData(v)) {
+        out.append(css.substr(from, b - from));
+        out += *link;
+        from = e;
+        Count(Change::RelativeLink);
+      } else {
+        result_.notes.push_back(
+            {LineAndColumn(at + b).first, "url '" + std::string(v) + "' leads out of data: left as written"});
+      }
+    }
+    out.append(css.substr(from));
+    return out;
+  }
+
   std::optional<std::string> Charset(std::string_view value) const {
     if (value.size() == 12 && StartsWithNoCase(value, 0, "windows-1251")) return std::nullopt;
     return std::string("windows-1251");
@@ -511,7 +551,7 @@ class Importer {
         if (v.starts_with('#')) {
           rewrites.push_back({&a, std::string(page_path_) + std::string(v)});
           Count(Change::Fragment);
-        } else if (!has_header_ && !folder_.empty() && IsRelative(v)) {
+        } else if (Recounts() && IsRelative(v)) {
           if (auto link = FromData(v)) {
             rewrites.push_back({&a, *link});
             Count(Change::RelativeLink);
@@ -519,11 +559,14 @@ class Importer {
             result_.notes.push_back({LineAndColumn(a.value_begin).first,
                                      "link '" + std::string(v) + "' leads out of data: left as written"});
           }
-        } else if (a.value_begin == 0 || (src_[a.value_begin - 1] != '"' && src_[a.value_begin - 1] != '\'')) {
+        } else if (!IsQuoted(a)) {
           // The program rewrites quoted links only; without quotes the
           // link would resolve against data\tmp.html.
           rewrites.push_back({&a, std::string(v)});
         }
+      } else if (a.name == "style" && Recounts() && FindNoCase(v, "url(", 0) != std::string_view::npos) {
+        std::string css = RecountUrls(v, a.value_begin);
+        if (css != v) rewrites.push_back({&a, std::move(css)});
       }
     }
     std::size_t from = at;
@@ -538,6 +581,10 @@ class Importer {
       from = r.attribute->end;
     }
     Put(from, tag.end, Escape::Reference);
+  }
+
+  bool IsQuoted(const Attribute& a) const {
+    return a.value_begin != 0 && (src_[a.value_begin - 1] == '"' || src_[a.value_begin - 1] == '\'');
   }
 
   static bool IsScriptType(const Tag& tag, std::string_view src) {
@@ -762,7 +809,8 @@ class Importer {
           if (IsScriptType(*tag, src_)) PutScript(i, close);
           else Put(i, close, Escape::None, "in a script that is not JavaScript");
         } else if (tag->name == "style") {
-          Put(i, close, Escape::Style);
+          if (Recounts()) Put(RecountUrls(src_.substr(i, close - i), i), i, Escape::Style);
+          else Put(i, close, Escape::Style);
         } else {
           PutText(SkipFirstLineEnd(i), close, true);
         }

@@ -81,6 +81,12 @@ const Case kCases[] = {
      "<? template_top=; template_bot=;\nTITLE=;\n?>\n"
      "<html><a href=\"guide/ch/b.html#x\">b</a><img src=\"guide/images/p.png\"><img src=\"guide/ch/p.png\">"
      "<a href=\"top.html?q\"><a href=\"http://x.org/\"><a href=\"/abs\"><a href=\"mailto:a@b\"></html>"},
+    {"subFolderStyleUrlsCountedFromData", "guide/a.html", Role::Page,
+     "<html><style>body{background:url(../img/b.png)} i{background:url( 'x.png' )} b{background:url(/abs.png)}"
+     "</style><p style=\"background: URL(&quot;p.png&quot;)\"><p style='background:url(\"q.png\")'></html>",
+     "<? template_top=; template_bot=;\nTITLE=;\n?>\n"
+     "<html><style>body{background:url(img/b.png)} i{background:url( 'guide/x.png' )} b{background:url(/abs.png)}"
+     "</style><p style=\"background: URL(&quot;guide/p.png&quot;)\"><p style='background:url(\"guide/q.png\")'></html>"},
     {"topLevelLinksUnchanged", "a.html", Role::Page, "<html><a href=\"b/c.html\"></html>",
      "<? template_top=; template_bot=;\nTITLE=;\n?>\n<html><a href=\"b/c.html\"></html>"},
     {"unquotedLinkQuoted", "a.html", Role::Fragment, "<img src=p.png alt=x>", "<img src=p.png alt=x>"},
