@@ -750,9 +750,13 @@ class Importer {
       std::size_t e = j;
       while (e < to && IsWordChar(src_[e])) ++e;
       const std::string_view w = src_.substr(j, e - j);
-      static constexpr std::string_view kGoOn[] = {"else", "catch", "finally", "in", "instanceof", "of"};
+      static constexpr std::string_view kGoOn[] = {"in", "instanceof", "of"};
       if (std::find(std::begin(kGoOn), std::end(kGoOn), w) != std::end(kGoOn)) return false;
-      return !(last == Last::Brace && w == "while");
+      // After a block these go on with its statement; after anything else
+      // "else" needs the ";" before it as much as any other word.
+      static constexpr std::string_view kAfterBlock[] = {"else", "catch", "finally", "while"};
+      return !(last == Last::Brace &&
+               std::find(std::begin(kAfterBlock), std::end(kAfterBlock), w) != std::end(kAfterBlock));
     }
     if (IsDigit(n) || n == '"' || n == '\'' || n == '`') return true;
     return j + 1 < to && (n == '+' || n == '-') && src_[j + 1] == n;

@@ -99,7 +99,7 @@ const Case kCases[] = {
     {"lineEndsThatGoOnAreLeft", "a.html", Role::Fragment,
      "<script>\nif (a)\n  b()\nelse\n  c()\ntry {\n} catch (e) {\n}\nfinally {}\nf(a,\n  b)\nx = y\n  + z\n"
      "g()\n(h)\nvar q = a\n  .b\nfor (;;)\n  k()\n</script>",
-     "<script>\nif (a)\n  b()\nelse\n  c();\ntry {\n} catch (e) {\n}\nfinally {};\nf(a,\n  b);\nx = y\n  + z;\n"
+     "<script>\nif (a)\n  b();\nelse\n  c();\ntry {\n} catch (e) {\n}\nfinally {};\nf(a,\n  b);\nx = y\n  + z;\n"
      "g()\n(h);\nvar q = a\n  .b;\nfor (;;)\n  k()\n</script>"},
     {"lineCommentBeforeLineEnd", "a.html", Role::Fragment, "<script>\na = 1 // one\nb = 2\n</script>",
      "<script>\na = 1 /* one */;\nb = 2\n</script>"},
