@@ -141,9 +141,13 @@ class Importer {
  private:
   void Count(Change change, std::size_t n = 1) { result_.changes[static_cast<std::size_t>(change)] += n; }
 
+  // Asked in text order, so each question goes on from the last: a page
+  // with many notes costs one pass.
   std::pair<std::size_t, std::size_t> LineAndColumn(std::size_t at) const {
-    std::size_t line = 1, column = 1;
-    for (std::size_t k = src_.starts_with("\xEF\xBB\xBF") ? 3 : 0; k < at && k < src_.size(); ++k) {
+    if (at < counted_at_) counted_at_ = 0, counted_line_ = 1, counted_column_ = 1;
+    std::size_t line = counted_line_, column = counted_column_;
+    std::size_t k = counted_at_ == 0 && src_.starts_with("\xEF\xBB\xBF") ? 3 : counted_at_;
+    for (; k < at && k < src_.size(); ++k) {
       const char c = src_[k];
       if (c == '\n' || (c == '\r' && (k + 1 >= src_.size() || src_[k + 1] != '\n'))) {
         ++line;
@@ -152,6 +156,9 @@ class Importer {
         ++column;
       }
     }
+    counted_at_ = k;
+    counted_line_ = line;
+    counted_column_ = column;
     return {line, column};
   }
 
@@ -825,6 +832,7 @@ class Importer {
   }
 
   std::string_view src_;
+  mutable std::size_t counted_at_ = 0, counted_line_ = 1, counted_column_ = 1;
   std::string_view page_path_;
   Role role_;
   bool has_header_ = false;
