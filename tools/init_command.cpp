@@ -350,7 +350,7 @@ SEARCH_valign=t
 ; нажатая,под указателем,четвёртая (не показывается),visual (не читается),
 ; по горизонтали (l, с — кириллическая, r),по вертикали (t, m, b),
 ; y — от нижнего края заголовка; при r x — от правого края окна.
-BUTTON1=data,html,index.html,20,7,110,26,b_home_n.bmp,b_home_p.bmp,b_home_h.bmp,b_home_n.bmp,none,l,t,
+BUTTON1=data,html,home.html,20,7,110,26,b_home_n.bmp,b_home_p.bmp,b_home_h.bmp,b_home_n.bmp,none,l,t,
 BUTTON2=system,favorites_add,,140,7,110,26,b_favadd_n.bmp,b_favadd_p.bmp,b_favadd_h.bmp,b_favadd_n.bmp,none,l,t,
 BUTTON3=data,html,bookmarks.html,260,7,110,26,b_favs_n.bmp,b_favs_p.bmp,b_favs_h.bmp,b_favs_n.bmp,none,l,t,
 BUTTON4=system,prefs,,70,7,110,26,b_prefs_n.bmp,b_prefs_p.bmp,b_prefs_h.bmp,b_prefs_n.bmp,none,r,t,
@@ -385,12 +385,13 @@ constexpr std::string_view kBottom = R"(</div>
 )";
 
 constexpr std::string_view kMenu = R"(<div class="menu">
-<a href="index.html">Начало</a> &middot;
+<a href="home.html">Начало</a> &middot;
 <a href="lesson.html">Урок</a> &middot;
 <a href="bookmarks.html">Избранное</a>
 </div>
 )";
 
+// Not index.html: the search passes over pages of that name.
 constexpr std::string_view kIndex = R"(<? template_top=top.html;
 template_bot=bottom.html;
 TITLE=Начало;
@@ -412,7 +413,7 @@ KEYWORDS=урок;
 <h1>Первый урок</h1>
 <p>Ссылки и картинки считаются от папки data, где бы ни лежала страница.</p>
 <p><img src="images/scheme.svg" width="320" height="120" alt="Схема: страница, шаблон и вставка"></p>
-<p><a href="index.html">Назад, к началу</a>.</p>
+<p><a href="home.html">Назад, к началу</a>.</p>
 )";
 
 constexpr std::string_view kBookmarks = R"(<? template_top=top.html;
@@ -454,8 +455,8 @@ post_odd_row=</td></tr>;
 pre_even=<tr class="even"><td>;
 post_even=</td></tr>;
 middle=</td><td>страница курса;
-postfix=</table><p><a href="index.html">На начальную страницу</a></p></div></body></html>;
-empty=<!DOCTYPE html><html lang="ru"><head><meta charset="windows-1251"><link rel="stylesheet" href="style.css"></head><body><div class="page"><h1>Результаты поиска</h1><p>Ничего не найдено.</p><p><a href="index.html">На начальную страницу</a></p></div></body></html>;
+postfix=</table><p><a href="home.html">На начальную страницу</a></p></div></body></html>;
+empty=<!DOCTYPE html><html lang="ru"><head><meta charset="windows-1251"><link rel="stylesheet" href="style.css"></head><body><div class="page"><h1>Результаты поиска</h1><p>Ничего не найдено.</p><p><a href="home.html">На начальную страницу</a></p></div></body></html>;
 )";
 
 std::string Sheet(std::string_view background, std::string_view text, std::string_view link, int size) {
@@ -474,7 +475,7 @@ std::vector<File> StarterFiles() {
   std::vector<File> files = {
       {"settings.txt", std::string(kSettings)},
       {"save.cfg", "0\r\n0\r\n"},
-      {"data/index.html", std::string(kIndex)},
+      {"data/home.html", std::string(kIndex)},
       {"data/lesson.html", std::string(kLesson)},
       {"data/bookmarks.html", std::string(kBookmarks)},
       {"data/parts/menu.inc", std::string(kMenu)},

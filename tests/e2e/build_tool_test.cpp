@@ -65,7 +65,7 @@ class BuildToolTest : public ::testing::Test {
 
 TEST_F(BuildToolTest, starterCourse_buildsIntoACourseTheCheckFindsNothingIn) {
   InitAndBuild();
-  for (const char* file : {"settings.cfg", "skin.dll", "save.cfg", "data/style.css", "data/index.html",
+  for (const char* file : {"settings.cfg", "skin.dll", "save.cfg", "data/style.css", "data/home.html",
                            "data/patterns/favorities.tpl", "data/patterns/search.tpl"}) {
     EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / file)) << file;
   }
@@ -96,21 +96,21 @@ TEST_F(BuildToolTest, init_refusesAFolderThatHoldsSomething) {
 
 TEST_F(BuildToolTest, secondBuild_doesNothingAndKeepsTheLearnersFiles) {
   InitAndBuild();
-  const auto written = fs::last_write_time(dir_ / "out" / "data" / "index.html");
+  const auto written = fs::last_write_time(dir_ / "out" / "data" / "home.html");
   // What the learner chose in the settings dialog, in the built course.
   Write("out/save.cfg", "1\r\n1\r\n");
   Write("out/data/style.css", "chosen");
   const RunResult again = Build();
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(again.out, "nothing to do: all 17 files are up to date\n");
-  EXPECT_EQ(fs::last_write_time(dir_ / "out" / "data" / "index.html"), written);
+  EXPECT_EQ(fs::last_write_time(dir_ / "out" / "data" / "home.html"), written);
   EXPECT_EQ(Read("out/save.cfg"), "1\r\n1\r\n");
   EXPECT_EQ(Read("out/data/style.css"), "chosen");
 
   // One page edited, one removed, one output lost: those three only.
   Write("src/data/lesson.html", Read("src/data/lesson.html") + "<p>Ещё</p>\n");
   fs::remove(dir_ / "src" / "data" / "images" / "scheme.svg");
-  fs::remove(dir_ / "out" / "data" / "index.html");
+  fs::remove(dir_ / "out" / "data" / "home.html");
   const RunResult third = Build();
   EXPECT_EQ(third.exit_code, 0) << third.err;
   EXPECT_EQ(third.out, "built 2 files, 14 unchanged, 1 removed\n");
@@ -138,7 +138,7 @@ TEST_F(BuildToolTest, ordinaryHtml_becomesPagesThatSearchFavouritesAndPreparatio
   Write("src/data/manual/img/fig.png", "png");
   Write("src/data/manual/part/local.png", "png");
   // Reached from the course's own start page.
-  Write("src/data/index.html", Read("src/data/index.html") + "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
+  Write("src/data/home.html", Read("src/data/home.html") + "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
 
   const RunResult built = Build();
   ASSERT_EQ(built.exit_code, 0) << built.err;
@@ -198,7 +198,7 @@ TEST_F(BuildToolTest, authorsMistakes_nameFileLineAndColumnAndWriteNothingFalse)
   EXPECT_TRUE(Contains(r.out, "4 errors")) << r.out;
   EXPECT_FALSE(fs::exists(dir_ / "out" / "data" / "bad.html"));
   EXPECT_FALSE(fs::exists(dir_ / "out" / "settings.cfg"));
-  EXPECT_TRUE(fs::exists(dir_ / "out" / "data" / "index.html"));
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "data" / "home.html"));
 }
 
 TEST_F(BuildToolTest, linksOutOfTheSourceFolder_areNeitherReadNorFollowed) {

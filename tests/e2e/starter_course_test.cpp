@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "base/cp1251.h"
@@ -40,7 +42,16 @@ class StarterCourseTest : public DemoProgramTest {
     const RunResult build = RunTool({"build", (sources_ / "src").string(), (sources_ / "out").string()});
     ASSERT_EQ(build.exit_code, 0) << build.err;
     fs::copy_file(TAVREL_PROGRAM, sources_ / "out" / "tavrel");
-    StartDemo(sources_ / "out", "starter");
+    // As StartDemo, but the starter's first page is home.html.
+    if (GetParam()) {
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
+    }
+    root_ = CopyCourse(sources_ / "out", "starter");
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "home.html"); }, 30s)) << "no start page";
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the start-up window stays";
   }
   void TearDown() override {
     DemoProgramTest::TearDown();
@@ -70,8 +81,8 @@ TEST_P(StarterCourseTest, importedPage_showsItsListingAndIsAFavouriteWithItsTitl
   Write("data/manual/guide.html",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><head><meta charset=\"utf-8\">"
         "<title>Руководство → начало</title></head>\n<body><pre>строка один\n  строка два</pre>\n"
-        "<a href=\"#top\">наверх</a> <a href=\"../index.html\">начало</a></body></html>\n");
-  Write("data/index.html", "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
+        "<a href=\"#top\">наверх</a> <a href=\"../home.html\">начало</a></body></html>\n");
+  Write("data/home.html", "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
   Write("settings.txt",
         "BUTTON6=data,html,manual\\guide.html,400,7,110,26,b_home_n.bmp,b_home_p.bmp,b_home_h.bmp,b_home_n.bmp,"
         "none,l,t,\nSTART_button=6\n");
@@ -80,7 +91,7 @@ TEST_P(StarterCourseTest, importedPage_showsItsListingAndIsAFavouriteWithItsTitl
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), tavrel::base::W("строка один&#10;  строка два")); }, 30s))
       << Page();
   EXPECT_TRUE(Contains(Page(), "data\\manual/guide.html#top\"")) << Page();
-  EXPECT_TRUE(Contains(Page(), "data\\index.html\"")) << Page();
+  EXPECT_TRUE(Contains(Page(), "data\\home.html\"")) << Page();
   // BUTTON2, add to favourites: x 140.
   Click(main_.x + 140 + 55, main_.y + 40 + 7 + 13);
   const std::string title = tavrel::base::W("Руководство &#8594 начало");
