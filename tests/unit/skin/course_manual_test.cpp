@@ -1,7 +1,7 @@
 // The course format's manual page against the program's own tables: every
 // settings key and button action it lists is one the handlers take, and
-// every one they take is listed. Each table word is also fed to the real
-// handlers, so that a table cannot drift from what they do.
+// every one they take is listed. Each word of the handlers' table is also
+// fed to the real handlers, so that the table cannot drift from them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,13 +16,17 @@
 #include "fakes.h"
 #include "platform/form.h"
 #include "skin/button_definitions.h"
-#include "skin/config_keys.h"
 #include "skin/configuration.h"
 #include "skin/main_form_config.h"
 #include "skin/main_form_design.h"
 
 namespace tavrel::skin {
 namespace {
+
+// The prefixes of the configuration pass, in its order; those with key
+// words take them from the handlers' own table, SectionKeyWords.
+constexpr std::string_view kPrefixes[] = {"BUTTON",    "DATACENTER_", "HEADER_", "BACKGROUND_", "SEARCH_",
+                                          "MAINFORM_", "SKIN",        "START_",  "URL_"};
 
 std::string ManualPage() {
   std::ifstream in(TAVREL_COURSE_MANUAL, std::ios::binary);
@@ -47,13 +51,14 @@ TEST(CourseManual, listsEverySettingsKeyOfTheHandlersAndNoOther) {
   const std::string page = ManualPage();
   ASSERT_FALSE(page.empty()) << TAVREL_COURSE_MANUAL;
   std::set<std::string> keys;
-  for (const ConfigSection& s : kConfigSections) {
-    if (s.words.empty()) keys.insert(std::string(s.prefix));
-    for (std::string_view w : s.words) {
+  for (const std::string_view prefix : kPrefixes) {
+    const std::vector<std::string_view> words = SectionKeyWords(prefix);
+    if (words.empty()) keys.insert(std::string(prefix));
+    for (std::string_view w : words) {
       // The search box's words are sought in the whole line, so they hold
       // the prefix in lower case: SEARCH_left is found as "search_left".
-      const std::string lower = base::LowerAscii(s.prefix);
-      keys.insert(std::string(s.prefix) + std::string(w.starts_with(lower) ? w.substr(lower.size()) : w));
+      const std::string lower = base::LowerAscii(prefix);
+      keys.insert(std::string(prefix) + std::string(w.starts_with(lower) ? w.substr(lower.size()) : w));
     }
   }
   EXPECT_EQ(Listed(page, ".SH SETTINGS", ".SH "), keys);
@@ -116,13 +121,14 @@ std::string After(const std::vector<std::string>& lines) {
 
 TEST(CourseManual, everyTableWordChangesTheWindowAndAnUnknownOneNothing) {
   const std::string before = After({"URL_x=1"});
-  for (const ConfigSection& s : kConfigSections) {
-    for (std::string_view w : s.words) {
-      const std::string line = std::string(s.prefix) + std::string(w) + "=" + Sample(w);
+  for (const std::string_view prefix : kPrefixes) {
+    const std::vector<std::string_view> words = SectionKeyWords(prefix);
+    for (std::string_view w : words) {
+      const std::string line = std::string(prefix) + std::string(w) + "=" + Sample(w);
       EXPECT_NE(After({line}), before) << line << " changes nothing";
     }
-    if (!s.words.empty()) {
-      const std::string unknown = std::string(s.prefix) + "zzz=777";
+    if (!words.empty()) {
+      const std::string unknown = std::string(prefix) + "zzz=777";
       EXPECT_EQ(After({unknown}), before) << unknown;
     }
   }
