@@ -45,7 +45,8 @@ class Browser {
   /// Finds the text in the shown page, without regard to letter case
   /// (Cyrillic too), highlights every match and moves to the next one, or to
   /// the previous one when backwards. An empty text ends the finding and its
-  /// highlights.
+  /// highlights. It finds in the page of the last Navigate: asked for while
+  /// that page loads, once it is in.
   /// @param done called later with the match now selected (from 1, 0 for
   ///        none) and the number of matches
   virtual void Find(const std::string& text, bool backwards,

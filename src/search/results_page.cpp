@@ -75,6 +75,13 @@ std::string ResultsPageText(const TSearch_res& hits, const pages::TDovTemplate& 
   return text;
 }
 
+bool ListsPage(std::string_view results_text, std::string_view page_name) {
+  if (page_name.empty()) return false;
+  const std::string link =
+      base::LowerAscii("<a href=\"" + std::string(page_name) + "\" class=\"template_search_link\">");
+  return base::LowerAscii(results_text).find(link) != std::string::npos;
+}
+
 std::string ResultsPagePath(const std::string& app_dir) { return app_dir + "data\\vorna_search.tmp"; }
 
 void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits,

@@ -35,6 +35,11 @@ const std::string& ResultsHeader();
 // the rows and postfix, or the empty piece alone when there are no hits.
 std::string ResultsPageText(const TSearch_res& hits, const pages::TDovTemplate& pattern);
 
+// Whether a results page text has a row whose link is to the page: the name
+// as the dispatch reads a link, relative to data\, the letters A to Z in
+// either case.
+bool ListsPage(std::string_view results_text, std::string_view page_name);
+
 // app_dir + "data\vorna_search.tmp".
 std::string ResultsPagePath(const std::string& app_dir);
 

@@ -42,7 +42,10 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
              }),
       form3_({[this] {
                 const platform::Control* searcher = form1_.form().Find("searcher");
-                return searcher ? searcher->text() : std::string();
+                std::string text = searcher ? searcher->text() : std::string();
+                // A page opened from the results gets this query marked.
+                form1_.navigation().SearchStarted(text);
+                return text;
               },
               form1_.skin.search_template, platform_.app_dir, platform_.boxes, platform_.loop,
               platform_.windows, form1_.CurDoc.page,

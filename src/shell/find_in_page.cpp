@@ -60,6 +60,17 @@ void FindInPage::Open() {
   if (!text_->text().empty()) Find(false);
 }
 
+void FindInPage::MarkMatches(const std::string& text) {
+  if (!bar_ || text.empty()) return;
+  if (!open_) {
+    Place();
+    open_ = true;
+    for (platform::Control* c : {bar_, text_, count_}) c->SetVisible(true);
+  }
+  text_->SetText(text);
+  Find(false);
+}
+
 void FindInPage::Next() {
   if (!bar_) return;
   if (!open_ || text_->text().empty()) return Open();

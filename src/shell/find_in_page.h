@@ -38,6 +38,11 @@ class FindInPage final {
   void Previous();
   // Esc: the bar goes, the highlights too, the keyboard back to the page.
   void Close();
+  // A page opened from the search's results: every match of the query
+  // marked and the first one in view, the bar open with the query so that F3
+  // goes on; the keyboard stays with the page. Asked for once the page is on
+  // its way: the browser finds in the page it was last sent to.
+  void MarkMatches(const std::string& text);
 
  private:
   void Place();

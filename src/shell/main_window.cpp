@@ -48,6 +48,7 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
   navigation_.SetHistory(&history_);
   navigation_.SetLastPlace(&last_place_);
   navigation_.SetContinueStrip(&strip_);
+  navigation_.SetFindBar(&find_);
   skin::BuildMainFormDesign(form_);
   find_.Attach();
   strip_.Attach();

@@ -1,6 +1,10 @@
 #include "shell/navigation.h"
 
+#include <utility>
+
 #include "base/cp1251.h"
+#include "base/error.h"
+#include "base/file.h"
 #include "base/text.h"
 #include "pages/page_name.h"
 #include "pages/prepare_page.h"
@@ -91,6 +95,11 @@ void Navigation::Show(const std::string& name, std::optional<platform::ScrollPla
   const std::string from = d_.cur_doc.page;
   const platform::ScrollPlace from_place = browser_ ? browser_->Place() : platform::ScrollPlace{};
   if (!place && !from.empty() && page.fragment.empty() && page.name == from) place = from_place;
+  const bool results = IsResultsPage(page.name);
+  // A result opened by its row's link: the query's matches are marked.
+  // Decided before the preparation, which may end ShowPage.
+  const bool from_link = std::exchange(from_link_, false);
+  const std::string marks = from_link && !results && ListedInResults(page.name) ? results_query_ : std::string();
   const std::string prepared = pages::PreparePage(page.name, d_.app_dir, d_.boxes);
   // A missing page has been reported already. Navigating to "file://" and the
   // fragment alone would come back here as a page name of its own and report
@@ -98,21 +107,31 @@ void Navigation::Show(const std::string& name, std::optional<platform::ScrollPla
   if (!prepared.empty() && browser_) {
     if (place) browser_->ScrollNextTo(*place);
     const std::string address = "file://" + base::ReplaceAll(prepared, "/", "\\") + page.fragment;
-    if (IsResultsPage(page.name)) {
+    if (results) {
       browser_->NavigateToResults(address);
     } else {
       browser_->Navigate(address);
     }
     // A screen reader reads the document that has the keyboard.
     if (platform::Control* view = Find("datacenter")) d_.main_form.Focus(*view);
+    if (find_ && !marks.empty()) find_->MarkMatches(marks);
   }
   if (!prepared.empty() && last_place_) {
     last_place_->PageChanged(from, from_place, page.name + page.fragment, place.value_or(platform::ScrollPlace{}));
   }
+  results_query_ = results ? search_query_ : std::string();
   if (!prepared.empty() && history_) history_->Shown(page.name + page.fragment);
   d_.cur_doc.page = page.name;
   d_.cur_doc.doc_path = std::move(page.name);
   d_.cur_doc.is_video = 0;
+}
+
+bool Navigation::ListedInResults(const std::string& name) const {
+  try {
+    return search::ListsPage(base::ReadFile(search::ResultsPagePath(d_.app_dir)), name);
+  } catch (const base::IoError&) {
+    return false;  // gone since it was shown: nothing to tell
+  }
 }
 
 void Navigation::ShowCurrentPage() {
@@ -133,7 +152,11 @@ void Navigation::datacenterBeforeNavigate2(const std::string& url) {
     ShowCurrentPage();
     return;
   }
-  if (c.show_address) ShowPage(a.address + a.fragment);
+  if (c.show_address) {
+    from_link_ = !d_.cur_doc.is_video && !results_query_.empty();
+    ShowPage(a.address + a.fragment);
+    from_link_ = false;
+  }
   if (c.search) Search(a.address);
   if (c.delete_favourite) {
     d_.services.favourites.DeleteFavorite(FavouriteNumber(a.address));
@@ -151,6 +174,8 @@ void Navigation::Search(const std::string& command_address) {
   d_.services.search.RunSearch();
   ShowCurrentPage();
 }
+
+void Navigation::SearchStarted(const std::string& searcher_text) { search_query_ = base::Trim(searcher_text); }
 
 void Navigation::PageLoaded() {
   if (!browser_ || !browser_->HasDocument()) return;

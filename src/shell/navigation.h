@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "shell/continue_strip.h"
 #include "shell/cur_doc.h"
+#include "shell/find_in_page.h"
 #include "shell/history.h"
 #include "shell/reading_place.h"
 #include "shell/ports.h"
@@ -78,6 +79,12 @@ class Navigation final {
   // default.
   void SetLastPlace(LastPlace* last_place) { last_place_ = last_place; }
   void SetContinueStrip(ContinueStrip* strip) { strip_ = strip; }
+  // Where a page opened from the search's results gets the query's matches
+  // marked; none by default.
+  void SetFindBar(FindInPage* find) { find_ = find; }
+  // The search box's text as the search takes it for its query: the results
+  // page shown next lists what it found.
+  void SearchStarted(const std::string& searcher_text);
 
   // The page shown again (the same name, no fragment) comes back at the
   // place it was left at; a new page at its top or its fragment.
@@ -92,6 +99,8 @@ class Navigation final {
   void Show(const std::string& name, std::optional<platform::ScrollPlace> place);
   void Search(const std::string& command_address);
   void ShowCurrentPage();
+  // The page is one of the results page's rows.
+  bool ListedInResults(const std::string& name) const;
   platform::Control* Find(const char* name) { return d_.main_form.Find(name); }
 
   Deps d_;
@@ -100,6 +109,10 @@ class Navigation final {
   History* history_ = nullptr;
   LastPlace* last_place_ = nullptr;
   ContinueStrip* strip_ = nullptr;
+  FindInPage* find_ = nullptr;
+  std::string search_query_;   // of the last search, trimmed as it searched
+  std::string results_query_;  // the query of the results page shown now, if it is
+  bool from_link_ = false;     // ShowPage runs for a link of the page shown
 };
 
 }  // namespace tavrel::shell

@@ -1,5 +1,7 @@
 #include "platform/qt/browser_qt.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -371,6 +373,9 @@ void QtBrowser::Load(const std::string& address, bool results) {
     page_->scripts().insert(place);
   }
   committing_ = true;
+  // A find for the page before is not for this one.
+  loading_ = true;
+  find_after_load_ = nullptr;
   qCDebug(lcTiming, "navigate");
   page_->load(url);
 }
@@ -430,13 +435,28 @@ void QtBrowser::Find(const std::string& text, bool backwards, std::function<void
   // Without FindCaseSensitively the engine folds case, Cyrillic included.
   const QWebEnginePage::FindFlags flags = backwards ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
   QPointer<QtBrowser> self(this);
-  AfterAllRows([self, text = ToQString(text), flags, done = std::move(done)]() mutable {
+  auto find = [self, text = ToQString(text), flags, done = std::move(done)] {
     if (!self || !self->page_) return;
-    self->page_->findText(text, flags, [self, done = std::move(done)](const QWebEngineFindTextResult& result) {
-      if (!self || !done) return;
-      RunGuarded(self->on_error_, [&] { done(result.activeMatch(), result.numberOfMatches()); });
+    self->AfterAllRows([self, text, flags, done] {
+      if (!self || !self->page_) return;
+      self->page_->findText(text, flags, [self, done](const QWebEngineFindTextResult& result) {
+        if (!self || !done) return;
+        RunGuarded(self->on_error_, [&] { done(result.activeMatch(), result.numberOfMatches()); });
+      });
     });
-  });
+  };
+  // The engine finds in the document it has: one still on its way would
+  // lose the highlights, or the old page would get them.
+  if (loading_) {
+    find_after_load_ = std::move(find);
+    return;
+  }
+  find();
+}
+
+void QtBrowser::LoadEnded(bool loaded) {
+  loading_ = false;
+  if (std::function<void()> find = std::exchange(find_after_load_, nullptr); find && loaded) find();
 }
 
 void QtBrowser::AfterAllRows(std::function<void()> then) {
@@ -569,6 +589,7 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
     if (own_load_open_ && !committing_ && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
       own_load_open_ = false;
       OwnDocumentLoaded();
+      LoadEnded(true);
     }
     return;
   }
@@ -579,14 +600,17 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       OwnDocumentLoaded();
-      return;
+      break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       if (info.isErrorPage()) has_document_ = false;
+      ReportDocumentComplete();
       break;
     default:
-      return;
+      break;
   }
-  ReportDocumentComplete();
+  // Only the last Navigate's end: an older load may still report its own.
+  if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url().query() == own_query_)
+    LoadEnded(info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !info.isErrorPage());
 }
 
 void QtBrowser::OwnDocumentLoaded() {

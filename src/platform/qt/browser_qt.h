@@ -87,6 +87,8 @@ class QtBrowser final : public QObject, public Browser {
   void LoadingChanged(const QWebEngineLoadingInfo& info);
   void Committed();
   void OwnDocumentLoaded();
+  // The last Navigate's page has loaded, or its load has ended without it.
+  void LoadEnded(bool loaded);
   void ReportDocumentComplete();
   void RunFontWarmUp();
   void ScrollToPlace();
@@ -102,6 +104,8 @@ class QtBrowser final : public QObject, public Browser {
   bool text_focus_ = false;
   bool committing_ = false;
   bool own_load_open_ = false;  // the engine started our page and has not ended it
+  bool loading_ = false;        // from a Navigate until its page is in
+  std::function<void()> find_after_load_;  // a Find asked for while loading
   bool warmed_up_ = false;
   bool warm_up_ = false;  // the warm-up document is yet to be let through
   bool blank_loaded_ = false;  // the warm-up document is in

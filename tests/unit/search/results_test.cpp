@@ -106,6 +106,25 @@ TEST(ResultsPage, bytesFor0_1_and3Hits) {
                 "[Q]");
 }
 
+// A page is a result when a row links to it; the dispatch has lowered the
+// link's letters A to Z.
+TEST(ResultsPage, listsPage_onlyThePagesOfItsRows) {
+  const pages::TDovTemplate t = Pieces();
+  const std::string page =
+      ResultsPageText({Hit("Unit1\\Lesson.html", "A"), Hit(W("Словарь.html"), "")}, t) + "<a href=\"index.html\">";
+  const struct {
+    std::string name;
+    bool listed;
+  } cases[] = {
+      {"unit1\\lesson.html", true}, {"Unit1\\Lesson.html", true}, {W("Словарь.html"), true},
+      {"lesson.html", false},        {"unit1\\lesson.htm", false}, {"index.html", false},
+      {W("словарь.html"), false},  // only A to Z is lowered
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListsPage(page, c.name), c.listed) << c.name;
+  EXPECT_FALSE(ListsPage(ResultsPageText({}, t), "a.html"));
+}
+
 // The main window's side of the search, on fakes.
 class RunSearchTest : public ::testing::Test {
  protected:

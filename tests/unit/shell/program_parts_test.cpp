@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -176,6 +177,78 @@ TEST_F(ReaderKeysTest, backAndForward_showThePagesAgain_gamesAndMissingPagesAreN
   // Nothing further on: the key is taken, nothing is shown.
   EXPECT_TRUE(Press(platform::Key::Forward));
   EXPECT_EQ(Navigations(), before + 2);
+}
+
+// A page opened by a link of the results page gets the search's query
+// marked, with the find bar open on it; pages shown any other way do not.
+TEST_F(ReaderKeysTest, pageOpenedFromTheResults_marksTheQuery_pagesShownOtherwiseDoNot) {
+  fakes::FakeBrowser& browser = *platform_.windows.browser("datacenter");
+  platform::Control& searcher = *main().form().Find("searcher");
+  platform::Control& bar = *main().form().Find("findbar");
+  const auto text = [&] { return main().form().Find("find_text")->text(); };
+  const auto count = [&] { return base::ToUtf8(main().form().Find("find_count")->text()); };
+  searcher.SetText(W(" КОШКА "));
+  char enter = 13;
+  searcher.on_key_press(enter);
+  ASSERT_EQ(main().CurDoc.doc_path, "vorna_search.tmp");
+  // Typed after the search: not what the results list.
+  searcher.SetText(W("собака"));
+
+  browser.findings.clear();
+  browser.find_count = 2;
+  const std::size_t navigations = browser.navigations.size();
+  Navigate("file:///c:/course/data/lessons/cat.html");
+  ASSERT_EQ(browser.navigations.size(), navigations + 1);
+  ASSERT_EQ(browser.findings.size(), 1u) << "asked for once the page is on its way";
+  EXPECT_EQ(browser.findings[0].text, W("КОШКА"));
+  EXPECT_FALSE(browser.findings[0].backwards);
+  EXPECT_TRUE(bar.visible());
+  EXPECT_EQ(text(), W("КОШКА"));
+  EXPECT_EQ(count(), "1 из 2");
+  browser.find_active = 2;
+  EXPECT_TRUE(Press(platform::Key::F3));
+  EXPECT_EQ(count(), "2 из 2");
+  EXPECT_TRUE(Press(platform::Key::Escape));
+  EXPECT_FALSE(bar.visible());
+
+  // Each from the results page again, shown by going back.
+  const struct {
+    const char* how;
+    std::function<void()> open;
+    bool marked;
+  } cases[] = {
+      {"a link of the page opened from the results", [&] { Navigate("file:///c:/course/data/index.html"); }, false},
+      {"a game page", [&] { Navigate("file:///c:/course/data/game_memory.html"); }, false},
+      {"a skin button", [&] { ClickButton(0); }, false},
+      {"F1", [&] { Press(platform::Key::F1); }, false},
+      {"a link of the results page that is no row", [&] { Navigate("file:///c:/course/data/index.html"); }, false},
+      {"a link of the results page again", [&] { Navigate("file:///c:/course/data/lessons/cat.html"); }, true},
+      {"the results page itself", [&] { Navigate("file:///c:/course/data/vorna_search.tmp"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.how != std::string(cases[0].how)) {
+      for (int back = 0; back < 3 && main().CurDoc.doc_path != "vorna_search.tmp"; ++back)
+        Press(platform::Key::Left, false, true);
+      ASSERT_EQ(main().CurDoc.doc_path, "vorna_search.tmp");
+    }
+    browser.findings.clear();
+    c.open();
+    EXPECT_EQ(browser.findings.size(), c.marked ? 1u : 0u);
+    if (c.marked) {
+      EXPECT_EQ(browser.findings.at(0).text, W("КОШКА"));
+    }
+    EXPECT_EQ(bar.visible(), c.marked);
+    Press(platform::Key::Escape);
+  }
+
+  // A query of blanks lists nothing, and marks nothing.
+  searcher.SetText("   ");
+  searcher.on_key_press(enter);
+  ASSERT_EQ(main().CurDoc.doc_path, "vorna_search.tmp");
+  browser.findings.clear();
+  Navigate("file:///c:/course/data/lessons/cat.html");
+  EXPECT_TRUE(browser.findings.empty());
 }
 
 TEST_F(ReaderKeysTest, backspaceInTheSearchBox_editsText_doesNotGoBack) {
