@@ -71,6 +71,12 @@ void FindInPage::MarkMatches(const std::string& text) {
   Find(false);
 }
 
+void FindInPage::PageChanged() {
+  if (!open_) return;
+  ++serial_;
+  count_->SetText("");
+}
+
 void FindInPage::Next() {
   if (!bar_) return;
   if (!open_ || text_->text().empty()) return Open();

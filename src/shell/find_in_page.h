@@ -43,6 +43,9 @@ class FindInPage final {
   // goes on; the keyboard stays with the page. Asked for once the page is on
   // its way: the browser finds in the page it was last sent to.
   void MarkMatches(const std::string& text);
+  // Another page is on its way without marks: an open bar keeps its text for
+  // F3 there, but the count of the page before goes.
+  void PageChanged();
 
  private:
   void Place();

@@ -114,7 +114,11 @@ void Navigation::Show(const std::string& name, std::optional<platform::ScrollPla
     }
     // A screen reader reads the document that has the keyboard.
     if (platform::Control* view = Find("datacenter")) d_.main_form.Focus(*view);
-    if (find_ && !marks.empty()) find_->MarkMatches(marks);
+    if (find_ && !marks.empty()) {
+      find_->MarkMatches(marks);
+    } else if (find_) {
+      find_->PageChanged();
+    }
   }
   if (!prepared.empty() && last_place_) {
     last_place_->PageChanged(from, from_place, page.name + page.fragment, place.value_or(platform::ScrollPlace{}));

@@ -208,8 +208,7 @@ TEST_F(ReaderKeysTest, pageOpenedFromTheResults_marksTheQuery_pagesShownOtherwis
   browser.find_active = 2;
   EXPECT_TRUE(Press(platform::Key::F3));
   EXPECT_EQ(count(), "2 из 2");
-  EXPECT_TRUE(Press(platform::Key::Escape));
-  EXPECT_FALSE(bar.visible());
+  browser.find_active = 1;
 
   // Each from the results page again, shown by going back.
   const struct {
@@ -237,9 +236,14 @@ TEST_F(ReaderKeysTest, pageOpenedFromTheResults_marksTheQuery_pagesShownOtherwis
     EXPECT_EQ(browser.findings.size(), c.marked ? 1u : 0u);
     if (c.marked) {
       EXPECT_EQ(browser.findings.at(0).text, W("КОШКА"));
+      EXPECT_TRUE(bar.visible());
+      EXPECT_EQ(count(), "1 из 2");
+      EXPECT_TRUE(Press(platform::Key::Escape));
+      EXPECT_FALSE(bar.visible());
+    } else {
+      // The first comes with the bar still open on the page before.
+      EXPECT_EQ(count(), "") << "the count of the page before stays";
     }
-    EXPECT_EQ(bar.visible(), c.marked);
-    Press(platform::Key::Escape);
   }
 
   // A query of blanks lists nothing, and marks nothing.
