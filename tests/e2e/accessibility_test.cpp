@@ -113,6 +113,29 @@ class AccessibilityTest : public ::testing::Test {
     }
     return "";
   }
+  // The find bar's count as it is read out ("2 из 5"); "" while none shows.
+  std::string FindCount() const {
+    for (const Node& n : Tree()) {
+      if (n.role == "label" && n.name.find(" из ") != std::string::npos &&
+          n.states.find("showing") != std::string::npos)
+        return n.name;
+    }
+    return "";
+  }
+  // Pixels of the browser area in the web engine's colour of the selected match.
+  int SelectedMatchPixels(const Geometry& main) const {
+    const std::string shot = (root_ / "colours.png").string();
+    Screenshot(shot);
+    const std::string geometry = "1060x690+" + std::to_string(main.x + 20) + "+" + std::to_string(main.y + 81);
+    const std::string histogram = Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+    const auto at = histogram.find("#FF9632");
+    if (at == std::string::npos) return 0;
+    const auto line = histogram.rfind('\n', at);
+    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
+  static void ClickOn(const Node& node) {
+    Click(node.place.x + node.place.width / 2, node.place.y + node.place.height / 2);
+  }
   std::string Listing() const {
     std::string text;
     for (const Node& n : Tree()) text += n.role + " '" + n.name + "' " + n.states + "\n";
@@ -258,6 +281,53 @@ TEST_F(AccessibilityTest, noteAfterAnAdd_andTheStripAtTheNextStart_areReadAsNoti
   // The strip has the keyboard: Enter goes on.
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s)) << "Enter did not go on";
+}
+
+// A result opened from the results page shows the search's word marked on
+// screen, and the find bar tells the count, read out as a screen reader reads
+// it; F3 goes on from there. Another link of the results page opens its page
+// without marks.
+TEST_F(AccessibilityTest, resultOpenedFromTheResults_showsTheWordMarkedAndTheCount_anotherLinkOpensNone) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "heading", "Части речи").has_value(); }, 30s)) << Listing();
+  const std::optional<Geometry> main = MainWindow();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(SelectedMatchPixels(*main), 0);
+  // The search box holds the course's word, "существительное".
+  Capture({TAVREL_ATSPI_SCRIPT, "press", std::to_string(program_->pid()), "Искать по курсу"});
+  std::optional<Node> row;
+  const auto results_shown = [&] {
+    row = Find(Tree(), "link", "Имя существительное");
+    return row && Page().find("template_search_link") != std::string::npos;
+  };
+  ASSERT_TRUE(WaitUntil(results_shown, 30s)) << Listing();
+  EXPECT_EQ(FindCount(), "");
+
+  ClickOn(*row);
+  ASSERT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s));
+  std::string count;
+  EXPECT_TRUE(WaitUntil([&] { return (count = FindCount()).starts_with("1 из "); }, 20s)) << Listing();
+  const int matches = std::atoi(count.c_str() + std::string("1 из ").size());
+  EXPECT_GE(matches, 3) << count << ": the page's title, heading and rule hold the word";
+  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels(*main) > 50; }, 10s)) << "no match marked on screen";
+  Key("F3");
+  EXPECT_TRUE(WaitUntil([&] { return FindCount() == "2 из " + std::to_string(matches); }, 10s)) << FindCount();
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels(*main) == 0 && FindCount().empty(); }, 10s))
+      << "the marks stay";
+
+  // Back to the results, and the link to the start page above the rows.
+  Key("alt+Left");
+  ASSERT_TRUE(WaitUntil(results_shown, 20s)) << Listing();
+  const std::optional<Node> start = Find(Tree(), "link", "Русский язык: части речи");
+  ASSERT_TRUE(start) << Listing();
+  ClickOn(*start);
+  ASSERT_TRUE(WaitUntil([&] { return Page().find("template_search_link") == std::string::npos &&
+                                     Find(Tree(), "heading", "Части речи").has_value(); },
+                        20s))
+      << Listing();
+  // The bar would have opened as the page was asked for, before it came in.
+  EXPECT_EQ(FindCount(), "");
+  EXPECT_EQ(SelectedMatchPixels(*main), 0);
 }
 
 }  // namespace
