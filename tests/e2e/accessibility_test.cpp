@@ -310,7 +310,7 @@ TEST_F(AccessibilityTest, resultOpenedFromTheResults_showsTheWordMarkedAndTheCou
   EXPECT_GE(matches, 3) << count << ": the page's title, heading and rule hold the word";
   EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels(*main) > 50; }, 10s)) << "no match marked on screen";
   Key("F3");
-  EXPECT_TRUE(WaitUntil([&] { return FindCount() == "2 из " + std::to_string(matches); }, 10s)) << FindCount();
+  EXPECT_TRUE(WaitUntil([&] { return FindCount() == "2 из " + std::to_string(matches); }, 10s)) << Listing();
   Key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels(*main) == 0 && FindCount().empty(); }, 10s))
       << "the marks stay";
