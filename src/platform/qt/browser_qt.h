@@ -50,7 +50,7 @@ class QtBrowser final : public QObject, public Browser {
   void SetBodyBorderNone() override;
   void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
   void SetZoom(int percent) override;
-  void Print() override;
+  void Print(const std::string& title) override;
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
   // From a Navigate until the engine has taken the new document in, or has

@@ -2,13 +2,10 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QStringList>
 #include <QTimer>
-#include <QTranslator>
 #include <QWindow>
 
 #include <memory>
@@ -17,25 +14,6 @@
 
 namespace tavrel::platform::qt {
 namespace {
-
-// Qt's texts in Russian for as long as the dialog is up; the rest of the
-// program keeps the texts it has.
-class RussianQt final {
- public:
-  RussianQt() {
-    installed_ = translator_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-                 QCoreApplication::installTranslator(&translator_);
-  }
-  ~RussianQt() {
-    if (installed_) QCoreApplication::removeTranslator(&translator_);
-  }
-  RussianQt(const RussianQt&) = delete;
-  RussianQt& operator=(const RussianQt&) = delete;
-
- private:
-  QTranslator translator_;
-  bool installed_ = false;
-};
 
 // Without a window manager nothing gives a new window the keyboard, and
 // focusing a window before it is mapped fails: once it is on screen (or after
@@ -56,7 +34,6 @@ void TakeFocusWhenShown(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::string> QtFolderChooser::Choose(const std::string& title, const std::string& start) {
-  RussianQt russian;
   QFileDialog dialog(QApplication::activeWindow(), ToQString(title), QFile::decodeName(QByteArray::fromStdString(start)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
