@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QFont>
 #include <QListView>
+#include <QPainter>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 #include "platform/qt/control_colour_qt.h"
+#include "platform/qt/focus_frame_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
@@ -30,10 +32,27 @@ class ItemHeightDelegate final : public QStyledItemDelegate {
   int height_ = 0;
 };
 
+// The style's own focus mark on a list is a faint tint of its edge: the
+// program's frame is drawn over it, as on a skin button.
+class FramedComboBox final : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit FramedComboBox(QWidget* parent) : QComboBox(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QComboBox::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    DrawFocusFrame(painter, rect(), devicePixelRatioF());
+  }
+};
+
 }  // namespace
 
 QComboBox* CreateComboBox(QWidget* parent) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new FramedComboBox(parent);
   combo->setEditable(false);
   // A plain list view, so that the delegate (and with it the item height)
   // applies under every style.
