@@ -57,6 +57,10 @@ class AccessibilityTest : public ::testing::Test {
                   .find("unix:"),
               std::string::npos)
         << "no accessibility bus (at-spi2-core)";
+    if (WithOpenbox()) {
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
+    }
     std::string pattern = (fs::temp_directory_path() / "tavrel-a11y-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -74,6 +78,7 @@ class AccessibilityTest : public ::testing::Test {
   }
   void TearDown() override {
     program_.reset();
+    wm_.reset();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
     if (!config_.empty()) fs::remove_all(config_, ignored);
@@ -119,7 +124,18 @@ class AccessibilityTest : public ::testing::Test {
     return text;
   }
 
+  // The focused object's role and name; "" for none.
+  std::string Focused() const {
+    for (const Node& n : Tree()) {
+      if (n.focused() && (n.role == "push button" || n.role == "combo box")) return n.role + " " + n.name;
+    }
+    return "";
+  }
+
+  virtual bool WithOpenbox() const { return false; }
+
   fs::path root_, config_;
+  std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
 };
 
@@ -259,5 +275,68 @@ TEST_F(AccessibilityTest, noteAfterAnAdd_andTheStripAtTheNextStart_areReadAsNoti
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] { return ShowsNoun(); }, 20s)) << "Enter did not go on";
 }
+
+}  // namespace
+
+namespace {
+
+// The program's own dialogs, with a window manager and without: the
+// settings dialog driven by keyboard alone, and a message box, each control
+// named as a screen reader says it.
+class DialogsTest : public AccessibilityTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool WithOpenbox() const override { return GetParam(); }
+};
+
+TEST_P(DialogsTest, settingsDialog_startsAtTheFirstListEachTime_tabReachesItsButtons_messageBoxIsNamed) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "push button", "Настройки").has_value(); }, 30s)) << Listing();
+  const std::string pid = std::to_string(program_->pid());
+  for (int showing = 1; showing <= 2; ++showing) {
+    SCOPED_TRACE("showing " + std::to_string(showing));
+    Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Настройки"});
+    ASSERT_TRUE(WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 20s)) << "no settings dialog";
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "combo box Размер текста"; }, 20s)) << Listing();
+    const std::vector<Node> tree = Tree();
+    for (const char* button : {"Применить", "Закрыть"}) EXPECT_TRUE(Find(tree, "push button", button)) << button;
+    EXPECT_TRUE(Find(tree, "combo box", "Стиль текста"));
+    // The first opening leaves the keyboard on the second list.
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "combo box Стиль текста"; }, 20s)) << Listing();
+    if (showing == 1) {
+      Key("Escape");
+      ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Настройки").empty(); }, 20s)) << "Esc left it open";
+      continue;
+    }
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button Применить"; }, 20s)) << Listing();
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button Закрыть"; }, 20s)) << Listing();
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Настройки").empty(); }, 20s)) << "Enter on Close";
+  }
+
+  // The second add of the page shown asks; the box names all it holds.
+  Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Добавить в избранное"});
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(root_ / "fav.dat").size() == 54016; }, 20s));
+  Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Добавить в избранное"});
+  std::vector<Node> tree;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        tree = Tree();
+        return Find(tree, "alert", "Tavrel").has_value() && Find(tree, "push button", "ОК").has_value();
+      },
+      20s))
+      << Listing();
+  EXPECT_TRUE(Find(tree, "image", "Сведения")) << Listing();
+  EXPECT_TRUE(Find(tree, "label", "Данная страница уже добавлена в избранное")) << Listing();
+  ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button ОК"; }, 20s)) << Listing();
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Find(Tree(), "alert", "Tavrel").has_value(); }, 20s)) << Listing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? std::string("openbox") : std::string("noWindowManager");
+                         });
 
 }  // namespace
