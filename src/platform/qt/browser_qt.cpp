@@ -334,13 +334,21 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
     if (!ok) qCWarning(lcPrint) << "printing failed";
     printer_.reset();
   });
+  // Queued, once the view's visibility is set: see StartWarmUp.
+  QMetaObject::invokeMethod(this, [this] { StartWarmUp(); }, Qt::QueuedConnection);
+}
+
+void QtBrowser::StartWarmUp() {
   // The engine's start-up (profile, renderer process) takes a good part of a
   // second. A blank document gets it going now, while the program starts up
   // and the start-up window waits; nobody is told of it. A blank document's
   // renderer is the one the first page then takes over (a document of the
-  // file pages' own site was measured slower).
+  // file pages' own site was measured slower). A view kept hidden (the main
+  // window's idle second browser) is left without: its blank document would
+  // hold a renderer process of its own, as much memory as a page's, for good.
+  if (!view_ || !page_ || !own_.isEmpty() || view_->isHidden()) return;
   warm_up_ = true;
-  page->load(QUrl(QStringLiteral("about:blank")));
+  page_->load(QUrl(QStringLiteral("about:blank")));
 }
 
 QtBrowser::~QtBrowser() = default;

@@ -77,6 +77,7 @@ class QtBrowser final : public QObject, public Browser {
  private:
   class Page;
 
+  void StartWarmUp();
   void Load(const std::string& address, bool results);
   // Runs `then` once the results page has every row in its layout again; at
   // once for any other page.
