@@ -64,15 +64,25 @@ class AccessibilityTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tavrel-a11y-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    // Without a course: the program alone, none named or kept, so it asks.
+    if (WithCourse()) {
+      fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    } else {
+      fs::copy(fs::path(TAVREL_DEMO_COURSE) / "tavrel", root_ / "tavrel");
+    }
     config_ = root_.string() + "-config";
     fs::create_directories(config_);
     StartProgram();
   }
   void StartProgram() {
-    program_ = std::make_unique<Child>(
-        std::vector<std::string>{(root_ / "tavrel").string()},
-        std::vector<std::string>{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_CONFIG_HOME=" + config_.string()});
+    std::vector<std::string> env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_CONFIG_HOME=" + config_.string()};
+    if (!WithCourse()) {
+      // The chooser opens at home, which holds one folder.
+      fs::create_directories(root_ / "home" / "Уроки");
+      env.push_back("HOME=" + (root_ / "home").string());
+    }
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()}, env);
+    if (!WithCourse()) return;
     ASSERT_TRUE(WaitUntil([] { return MainWindow().has_value(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s)) << "no start page";
   }
@@ -133,6 +143,7 @@ class AccessibilityTest : public ::testing::Test {
   }
 
   virtual bool WithOpenbox() const { return false; }
+  virtual bool WithCourse() const { return true; }
 
   fs::path root_, config_;
   std::unique_ptr<Child> wm_;
@@ -332,6 +343,56 @@ TEST_P(DialogsTest, settingsDialog_startsAtTheFirstListEachTime_tabReachesItsBut
   ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button ОК"; }, 20s)) << Listing();
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] { return !Find(Tree(), "alert", "Tavrel").has_value(); }, 20s)) << Listing();
+}
+
+// The course chooser of a start without a course: Qt's folder dialog, read
+// as a screen reader reads it, every control named in Russian. A list is
+// named by the entry it shows (a folder) and labelled by the label beside
+// it, as Qt does on Linux; the entries are the folders' own names, and the
+// folder's row has no English kind or date.
+class ChooserTest : public AccessibilityTest {
+ protected:
+  bool WithCourse() const override { return false; }
+};
+
+bool Cyrillic(const std::string& utf8) {
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead == 0xD0 || lead == 0xD1) return true;
+  }
+  return false;
+}
+
+TEST_F(ChooserTest, everyControlOfTheChooser_hasARussianName) {
+  std::vector<Node> tree;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        tree = Tree();
+        return Find(tree, "push button", "Выбрать").has_value() && Find(tree, "push button", "Отмена").has_value();
+      },
+      60s))
+      << Listing();
+  EXPECT_TRUE(Find(tree, "dialog", "Открыть курс")) << Listing();
+  int controls = 0;
+  for (const Node& n : tree) {
+    if (n.states.find("showing") == std::string::npos || n.states.find("focusable") == std::string::npos) continue;
+    if (n.role == "list item") continue;  // a folder's own name
+    ++controls;
+    // The folder's row: its name, size, kind and date.
+    if (n.role == "table cell") {
+      EXPECT_EQ(n.name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos)
+          << "table cell '" << n.name << "'";
+      continue;
+    }
+    if (n.role == "combo box") {
+      EXPECT_FALSE(n.name.empty()) << "a combo box without its entry";
+      continue;
+    }
+    EXPECT_TRUE(Cyrillic(n.name)) << n.role << " '" << n.name << "'";
+  }
+  EXPECT_GE(controls, 10) << Listing();
+  Key("Escape");
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "cancelled, the program ends";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(),

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
@@ -14,6 +17,30 @@
 
 namespace tavrel::platform::qt {
 namespace {
+
+// The detail view's type and date columns as Qt's file model writes them are
+// English and in the system locale's form, translations or not: told here
+// in Russian and in the one form of date the program uses.
+class RussianColumns final : public QIdentityProxyModel {
+ public:
+  explicit RussianColumns(QObject* parent) : QIdentityProxyModel(parent) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files || role != Qt::DisplayRole || (index.column() != kType && index.column() != kDate)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kType) {
+      return files->isDir(source) ? QStringLiteral("Папка") : QIdentityProxyModel::data(index, role);
+    }
+    return files->lastModified(source).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  }
+
+ private:
+  static constexpr int kType = 2;
+  static constexpr int kDate = 3;
+};
 
 // Without a window manager nothing gives a new window the keyboard, and
 // focusing a window before it is mapped fails: once it is on screen (or after
@@ -38,6 +65,7 @@ std::optional<std::string> QtFolderChooser::Choose(const std::string& title, con
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setProxyModel(new RussianColumns(&dialog));
   TakeFocusWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList picked = dialog.selectedFiles();
