@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Resident memory growth from browsing: 400 link clicks between two pages,
-# in the program (on a copy of the demo course whose start page is one of
-# the two) against a bare web view (bench/bare_view.cpp) on the same two
+# Resident memory at the first page, and its growth from browsing: 400 link
+# clicks between two pages, in the program (on a copy of the demo course
+# whose start page is one of the two) against a bare web view (bench/bare_view.cpp) on the same two
 # pages. The pages click their own link until the count in their "#"
 # fragment reaches 400. Memory is the summed VmRSS of the process and all
 # its children (the engine's renderers), taken at the first page and again
@@ -115,8 +115,13 @@ program_kb="$(awk '{ print $2 - $1 }' "$work/program.txt" | median)"
 bare_kb="$(awk '{ print $2 - $1 }' "$work/bare.txt" | median)"
 program_end="$(awk '{ print $2 }' "$work/program.txt" | median)"
 bare_end="$(awk '{ print $2 }' "$work/bare.txt" | median)"
+program_first="$(awk '{ print $1 }' "$work/program.txt" | median)"
+bare_first="$(awk '{ print $1 }' "$work/bare.txt" | median)"
 program_loads="$(awk '{ print $3 }' "$work/program.txt" | median)"
 bare_loads="$(awk '{ print $3 }' "$work/bare.txt" | median)"
 awk -v p="$program_kb" -v b="$bare_kb" -v pe="$program_end" -v be="$bare_end" -v n="$rounds" -v c="$clicks" -v pl="$program_loads" -v bl="$bare_loads" 'BEGIN {
   printf "after %d clicks: program %+.1f MB (%.1f MB in all, %d loads seen)   bare web view %+.1f MB (%.1f MB in all, %d loads seen)   (medians of %d)\n",
          c, p / 1024, pe / 1024, pl, b / 1024, be / 1024, bl, n }'
+awk -v p="$program_first" -v b="$bare_first" -v n="$rounds" 'BEGIN {
+  printf "at the first page: program %.1f MB   bare web view %.1f MB   ratio %.2f   (medians of %d)\n",
+         p / 1024, b / 1024, (b > 0 ? p / b : 0), n }'

@@ -38,6 +38,7 @@
 #include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/process_qt.h"
 #include "platform/qt/registry_qt.h"
+#include "platform/qt/russian_qt.h"
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/user_settings_qt.h"
 #include "platform/qt/webengine_env.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     QApplication qapp(argc, argv);
+    platform::qt::SpeakRussian();
     code = Run(argc, argv, reopen);
   }
   // Everything of this run is gone, the marker and the socket too.

@@ -1,6 +1,7 @@
 #include "favourites/fav_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/cp1251.h"
@@ -37,6 +38,16 @@ bool SameBytes(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string AddedAtText(const platform::LocalTime& at) {
+  // Each field held to its digits: a clock gone wrong gives a wrong date,
+  // never a longer text.
+  const auto in = [](int value, int low, int high) { return std::clamp(value, low, high); };
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", in(at.day, 0, 99), in(at.month, 0, 99),
+                in(at.year, 0, 9999), in(at.hour, 0, 99), in(at.minute, 0, 99), in(at.second, 0, 99));
+  return text;
+}
 
 std::uint16_t TFavFile::TextStyle() const {
   return static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));

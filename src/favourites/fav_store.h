@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/file.h"
+#include "platform/clock.h"
 
 namespace tavrel::favourites {
 
@@ -39,6 +40,11 @@ struct TFavFile {
   // The three lengths to 0; the bytes behind them and the video flag stay.
   void Free(std::size_t k);
 };
+
+// The added-at text of a new record: "DD.MM.YYYY HH:MM:SS", the same under
+// every locale and exactly as long as the field (19 bytes), so nothing is
+// cut. Records written before, in whatever form, are read as they are.
+std::string AddedAtText(const platform::LocalTime& at);
 
 // Capacity: records 0 to 99; record 100 always stays free.
 inline constexpr std::size_t kFavCapacity = 100;

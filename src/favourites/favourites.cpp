@@ -51,7 +51,7 @@ void Favourites::AddFavorite() {
                   base::W("Невозможно добавить более 100 закладок. Удалите ненужные."));
   } else {
     d_.store.SetPagePath(free, doc);
-    d_.store.SetAddedAt(free, d_.clock.LocalDateTimeText());
+    d_.store.SetAddedAt(free, AddedAtText(d_.clock.Now()));
     d_.store.SetVideoFlag(free, d_.is_video != 0 ? 1 : 0);
     d_.store.SetTitle(free, "");
     // A page that cannot be opened keeps its record, untitled.

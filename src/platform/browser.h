@@ -65,8 +65,9 @@ class Browser {
                            const std::vector<double>& /*pixel_sizes*/) {}
 
   /// Prints the shown page through the system's print dialog, which can save
-  /// it as a PDF file as well. Returns once the dialog is closed.
-  virtual void Print() = 0;
+  /// it as a PDF file as well, proposed under a name made of `title`
+  /// (Windows-1251) that no file has yet. Returns once the dialog is closed.
+  virtual void Print(const std::string& title) = 0;
 
   /// Raised for every other navigation the view is about to make (links,
   /// forms, frames, scripts), with the address as 8-bit text: the path

@@ -1,17 +1,23 @@
 #pragma once
 
-#include <string>
-
 namespace tavrel::platform {
 
-/// The date and time as the user's regional settings write them.
+/// A moment on the local wall clock.
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  int hour = 0;   // 0..23
+  int minute = 0;
+  int second = 0;
+};
+
+/// The local date and time.
 class Clock {
  public:
   virtual ~Clock() = default;
-  /// The current date in the regional short date format, one blank, the
-  /// current time in the regional long time format; Windows-1251, with "?"
-  /// for a character the code page lacks. Not cut to any length.
-  virtual std::string LocalDateTimeText() = 0;
+  /// Now, in the user's time zone.
+  virtual LocalTime Now() = 0;
 };
 
 }  // namespace tavrel::platform

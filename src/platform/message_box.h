@@ -8,6 +8,12 @@ enum class Icon { Error, Warning, Information };
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No, Closed };
 
+/// The words a box shows on its buttons and a screen reader says for its
+/// picture, Windows-1251: "ОК", "Отмена", "Да", "Нет" ("" for Closed);
+/// "Ошибка", "Предупреждение", "Сведения".
+std::string ButtonText(Answer answer);
+std::string IconAccessibleName(Icon icon);
+
 /// Modal message boxes, all titled "Tavrel".
 class MessageBoxes {
  public:

@@ -123,8 +123,19 @@ Tsett::Tsett(Deps deps, base::WriteCalls& calls)
   // The labels are drawn in the skin's picture; a screen reader gets them here.
   fontsize_.SetAccessible(base::W("Размер текста"), false);
   textstyle_.SetAccessible(base::W("Стиль текста"), false);
-  form_.Find("Image1")->SetAccessible(base::W("Применить"), false);
-  form_.Find("Image3")->SetAccessible(base::W("Закрыть"), false);
+  // The hot spots are the dialog's buttons to the keyboard and a screen
+  // reader too: Tab goes from the lists to Apply and Close and round.
+  platform::Control& apply = *form_.Find("Image1");
+  platform::Control& close = *form_.Find("Image3");
+  apply.SetAccessible(base::W("Применить"), true);
+  close.SetAccessible(base::W("Закрыть"), true);
+  form_.SetTabOrder({&fontsize_, &textstyle_, &apply, &close});
+  // Esc closes from wherever the keyboard is, a button included.
+  form_.on_key_down = [this](const platform::KeyStroke& stroke) {
+    if (stroke.key != platform::Key::Escape || stroke.ctrl || stroke.shift || stroke.alt) return false;
+    Image3Click();
+    return true;
+  };
 
   form_.Find("Image1")->on_click = [this] { Image1Click(); };
   form_.Find("Image3")->on_click = [this] { Image3Click(); };
@@ -148,6 +159,9 @@ void Tsett::FormShow() {
   const auto count = static_cast<std::int32_t>(textstyle_.items().size());
   textstyle_.SetItemIndex(d_.text_style_index < count ? d_.text_style_index : -1);
   fontsize_.SetItemIndex(d_.font_size_index);
+  // Every showing starts at the first list, whichever had the keyboard when
+  // the dialog last closed.
+  form_.Focus(fontsize_);
 }
 
 void Tsett::Image1Click() {
@@ -196,13 +210,10 @@ void Tsett::Image3Click() {
 void Tsett::Image2MouseDown() { form_.StartSystemMove(); }
 
 void Tsett::KeyPress(char& key) {
-  // Enter applies and Esc closes, from either list.
+  // Enter applies from either list; on a button it presses that button.
   if (key == '\r') {
     key = 0;
     Image1Click();
-  } else if (key == '\x1b') {
-    key = 0;
-    Image3Click();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "shell/media.h"
 #include "shell/reader_keys.h"
 #include "skin/button_definitions.h"
+#include "skin/button_names.h"
 #include "skin/main_form_design.h"
 
 namespace tavrel::shell {
@@ -277,7 +278,9 @@ bool TForm1::KeyDown(const platform::KeyStroke& key) {
       break;
     case ReaderCommand::Print:
       if (platform::Control* datacenter = form_.Find("datacenter")) {
-        if (platform::Browser* browser = platform_.windows.BrowserFor(*datacenter)) browser->Print();
+        if (platform::Browser* browser = platform_.windows.BrowserFor(*datacenter)) {
+          browser->Print(skin::PrintTitle(CurDoc.doc_path, platform_.app_dir));
+        }
       }
       break;
     case ReaderCommand::Help:

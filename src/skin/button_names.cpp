@@ -79,21 +79,8 @@ std::string PageFile(std::string_view name) {
 }
 
 std::string PageName(std::string_view page, const std::string& app_dir) {
-  const std::string file = PageFile(page);
-  std::string title;
-  try {
-    const std::string path = app_dir + "data\\" + file;
-    const base::FolderBounds course(app_dir);
-    if (!base::IsAbsolute(file) && course.Holds(path)) {
-      // Nothing but a regular file is read: a FIFO would block.
-      const std::uint64_t size = base::RegularFileSize(path);
-      if (size > 0) title = HeaderTitle(
-          base::ReadFilePrefix(path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderReadBytes))));
-    }
-  } catch (const std::exception&) {
-    // An unreadable page is named by its file, as one without a title.
-  }
-  return Cut(title.empty() ? BaseName(file) : title);
+  const std::string title = PageTitle(page, app_dir);
+  return title.empty() ? Cut(BaseName(PageFile(page))) : title;
 }
 
 std::string ProgramName(std::string_view command_line) {
@@ -108,6 +95,29 @@ std::string Labelled(const char* label, std::string name) {
 }
 
 }  // namespace
+
+std::string PageTitle(std::string_view page, const std::string& app_dir) {
+  const std::string file = PageFile(page);
+  std::string title;
+  try {
+    const std::string path = app_dir + "data\\" + file;
+    const base::FolderBounds course(app_dir);
+    if (!base::IsAbsolute(file) && course.Holds(path)) {
+      // Nothing but a regular file is read: a FIFO would block.
+      const std::uint64_t size = base::RegularFileSize(path);
+      if (size > 0) title = HeaderTitle(
+          base::ReadFilePrefix(path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderReadBytes))));
+    }
+  } catch (const std::exception&) {
+    // An unreadable page has no title, as one without a header.
+  }
+  return title;
+}
+
+std::string PrintTitle(std::string_view page, const std::string& app_dir) {
+  const std::string title = PageTitle(page, app_dir);
+  return title.empty() ? Stem(PageFile(page)) : title;
+}
 
 std::string HeaderTitle(std::string_view page_text) {
   const std::size_t open = page_text.find("<?");

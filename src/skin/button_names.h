@@ -13,6 +13,15 @@ namespace tavrel::skin {
 // block, letter case aside), trimmed; empty without one.
 std::string HeaderTitle(std::string_view page_text);
 
+// The title in the header of the course page `page` (a name relative to
+// data\, "#" and "?" parts allowed), as HeaderTitle gives it; empty for a page
+// without one, outside the course or not to be read. Only its start is read.
+std::string PageTitle(std::string_view page, const std::string& app_dir);
+
+// What a printed copy of the page `page` is called: its title, else its
+// file's name without folder and extension.
+std::string PrintTitle(std::string_view page, const std::string& app_dir);
+
 // A button's name: the title of the page an html, help or copyright button
 // shows (else the page's file name), a fixed word for the other actions, and
 // for media and programs the kind and the file's name without folder or

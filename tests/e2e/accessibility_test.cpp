@@ -57,23 +57,38 @@ class AccessibilityTest : public ::testing::Test {
                   .find("unix:"),
               std::string::npos)
         << "no accessibility bus (at-spi2-core)";
+    if (WithOpenbox()) {
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
+    }
     std::string pattern = (fs::temp_directory_path() / "tavrel-a11y-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    // Without a course: the program alone, none named or kept, so it asks.
+    if (WithCourse()) {
+      fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    } else {
+      fs::copy(fs::path(TAVREL_DEMO_COURSE) / "tavrel", root_ / "tavrel");
+    }
     config_ = root_.string() + "-config";
     fs::create_directories(config_);
     StartProgram();
   }
   void StartProgram() {
-    program_ = std::make_unique<Child>(
-        std::vector<std::string>{(root_ / "tavrel").string()},
-        std::vector<std::string>{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_CONFIG_HOME=" + config_.string()});
+    std::vector<std::string> env = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "XDG_CONFIG_HOME=" + config_.string()};
+    if (!WithCourse()) {
+      // The chooser opens at home, which holds one folder.
+      fs::create_directories(root_ / "home" / "Уроки");
+      env.push_back("HOME=" + (root_ / "home").string());
+    }
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()}, env);
+    if (!WithCourse()) return;
     ASSERT_TRUE(WaitUntil([] { return MainWindow().has_value(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s)) << "no start page";
   }
   void TearDown() override {
     program_.reset();
+    wm_.reset();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
     if (!config_.empty()) fs::remove_all(config_, ignored);
@@ -142,7 +157,19 @@ class AccessibilityTest : public ::testing::Test {
     return text;
   }
 
+  // The focused object's role and name; "" for none.
+  std::string Focused() const {
+    for (const Node& n : Tree()) {
+      if (n.focused() && (n.role == "push button" || n.role == "combo box")) return n.role + " " + n.name;
+    }
+    return "";
+  }
+
+  virtual bool WithOpenbox() const { return false; }
+  virtual bool WithCourse() const { return true; }
+
   fs::path root_, config_;
+  std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
 };
 
@@ -329,5 +356,118 @@ TEST_F(AccessibilityTest, resultOpenedFromTheResults_showsTheWordMarkedAndTheCou
   EXPECT_EQ(FindCount(), "");
   EXPECT_EQ(SelectedMatchPixels(*main), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The program's own dialogs, with a window manager and without: the
+// settings dialog driven by keyboard alone, and a message box, each control
+// named as a screen reader says it.
+class DialogsTest : public AccessibilityTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool WithOpenbox() const override { return GetParam(); }
+};
+
+TEST_P(DialogsTest, settingsDialog_startsAtTheFirstListEachTime_tabReachesItsButtons_messageBoxIsNamed) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "push button", "Настройки").has_value(); }, 30s)) << Listing();
+  const std::string pid = std::to_string(program_->pid());
+  for (int showing = 1; showing <= 2; ++showing) {
+    SCOPED_TRACE("showing " + std::to_string(showing));
+    Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Настройки"});
+    ASSERT_TRUE(WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 20s)) << "no settings dialog";
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "combo box Размер текста"; }, 20s)) << Listing();
+    const std::vector<Node> tree = Tree();
+    for (const char* button : {"Применить", "Закрыть"}) EXPECT_TRUE(Find(tree, "push button", button)) << button;
+    EXPECT_TRUE(Find(tree, "combo box", "Стиль текста"));
+    // The first opening leaves the keyboard on the second list.
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "combo box Стиль текста"; }, 20s)) << Listing();
+    if (showing == 1) {
+      Key("Escape");
+      ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Настройки").empty(); }, 20s)) << "Esc left it open";
+      continue;
+    }
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button Применить"; }, 20s)) << Listing();
+    Key("Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button Закрыть"; }, 20s)) << Listing();
+    Key("Return");
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Настройки").empty(); }, 20s)) << "Enter on Close";
+  }
+
+  // The second add of the page shown asks; the box names all it holds.
+  Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Добавить в избранное"});
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(root_ / "fav.dat").size() == 54016; }, 20s));
+  Capture({TAVREL_ATSPI_SCRIPT, "press", pid, "Добавить в избранное"});
+  std::vector<Node> tree;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        tree = Tree();
+        return Find(tree, "alert", "Tavrel").has_value() && Find(tree, "push button", "ОК").has_value();
+      },
+      20s))
+      << Listing();
+  EXPECT_TRUE(Find(tree, "image", "Сведения")) << Listing();
+  EXPECT_TRUE(Find(tree, "label", "Данная страница уже добавлена в избранное")) << Listing();
+  ASSERT_TRUE(WaitUntil([&] { return Focused() == "push button ОК"; }, 20s)) << Listing();
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Find(Tree(), "alert", "Tavrel").has_value(); }, 20s)) << Listing();
+}
+
+// The course chooser of a start without a course: Qt's folder dialog, read
+// as a screen reader reads it, every control named in Russian. A list is
+// named by the entry it shows (a folder) and labelled by the label beside
+// it, as Qt does on Linux; the entries are the folders' own names, and the
+// folder's row has no English kind or date.
+class ChooserTest : public AccessibilityTest {
+ protected:
+  bool WithCourse() const override { return false; }
+};
+
+bool Cyrillic(const std::string& utf8) {
+  for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead == 0xD0 || lead == 0xD1) return true;
+  }
+  return false;
+}
+
+TEST_F(ChooserTest, everyControlOfTheChooser_hasARussianName) {
+  std::vector<Node> tree;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        tree = Tree();
+        return Find(tree, "push button", "Выбрать").has_value() && Find(tree, "push button", "Отмена").has_value();
+      },
+      60s))
+      << Listing();
+  EXPECT_TRUE(Find(tree, "dialog", "Открыть курс")) << Listing();
+  int controls = 0;
+  for (const Node& n : tree) {
+    if (n.states.find("showing") == std::string::npos || n.states.find("focusable") == std::string::npos) continue;
+    if (n.role == "list item") continue;  // a folder's own name
+    ++controls;
+    // The folder's row: its name, size, kind and date.
+    if (n.role == "table cell") {
+      EXPECT_EQ(n.name.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos)
+          << "table cell '" << n.name << "'";
+      continue;
+    }
+    if (n.role == "combo box") {
+      EXPECT_FALSE(n.name.empty()) << "a combo box without its entry";
+      continue;
+    }
+    EXPECT_TRUE(Cyrillic(n.name)) << n.role << " '" << n.name << "'";
+  }
+  EXPECT_GE(controls, 10) << Listing();
+  Key("Escape");
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "cancelled, the program ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? std::string("openbox") : std::string("noWindowManager");
+                         });
 
 }  // namespace

@@ -179,6 +179,28 @@ TEST_F(BrowserTest, engineStartsBeforeTheFirstNavigate_unreported) {
   EXPECT_TRUE(reported_.empty());
 }
 
+// A browser the window keeps hidden and never navigates (the main window's
+// second one) holds no renderer process: only the one that shows pages
+// starts the engine early.
+TEST(QtBrowserIdle, hiddenWebView_startsNoRenderer) {
+  QtWindowSystem windows;
+  Form form("Form1");
+  form.SetBounds({0, 0, 640, 480});
+  Control& shown = form.Add("datacenter", ControlKind::WebView);
+  shown.SetBounds({0, 0, 640, 480});
+  Control& idle = form.Add("mailcenter", ControlKind::WebView);
+  idle.SetBounds({0, 0, 0, 0});
+  idle.SetVisible(false);
+  windows.Attach(form);
+  form.Show();
+  QWebEngineView* view = windows.WebViewFor(shown);
+  QWebEngineView* idle_view = windows.WebViewFor(idle);
+  ASSERT_TRUE(view && idle_view);
+  ASSERT_TRUE(WaitUntil([&] { return view->page()->renderProcessPid() > 0; })) << "no early renderer";
+  Spin(kSettleMs);
+  EXPECT_EQ(idle_view->page()->renderProcessPid(), 0);
+}
+
 // Records the lines of text added anywhere in the shown document from now
 // on (a script of the program's adds them in its own world, but the document
 // is one): window.lines, as "family/size/weight/style".

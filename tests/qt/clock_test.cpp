@@ -1,43 +1,33 @@
-// The regional date and time text on the real toolkit's locale data.
+// The local time as the real toolkit reads it.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QLocale>
 #include <QTimeZone>
 
-#include "base/cp1251.h"
 #include "platform/qt/clock_qt.h"
 
 namespace tavrel::platform::qt {
 namespace {
 
-QDateTime Moment() { return QDateTime(QDate(2026, 12, 24), QTime(14, 5, 33), QTimeZone::utc()); }
-
-TEST(QtClock, shortDateBlankLongTime_inTheLocalesFormats) {
+TEST(QtClock, givesTheMomentOnTheLocalWallClock) {
+  const QDateTime local(QDate(2026, 12, 24), QTime(14, 5, 33), Qt::LocalTime);
   struct Case {
-    QLocale locale;
-    std::string starts;  // the part a record keeps (19 characters) or less
+    const char* what;
+    QDateTime moment;
   };
-  const Case cases[] = {
-      {QLocale(QLocale::Russian, QLocale::Russia), "24.12.2026 14:05:33"},
-      {QLocale(QLocale::German, QLocale::Germany), "24.12.26 14:05:33"},
-      {QLocale(QLocale::English, QLocale::UnitedStates), "12/24/26 2:05:33"},
-  };
+  // The same moment told in UTC is still read on the local clock.
+  const Case cases[] = {{"local", local}, {"utc", local.toUTC()}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.locale.name().toStdString());
-    QtClock clock(c.locale, Moment);
-    const std::string text = clock.LocalDateTimeText();
-    EXPECT_EQ(text.substr(0, c.starts.size()), c.starts) << text;
+    SCOPED_TRACE(c.what);
+    QtClock clock([&] { return c.moment; });
+    const LocalTime now = clock.Now();
+    EXPECT_EQ(now.year, 2026);
+    EXPECT_EQ(now.month, 12);
+    EXPECT_EQ(now.day, 24);
+    EXPECT_EQ(now.hour, 14);
+    EXPECT_EQ(now.minute, 5);
+    EXPECT_EQ(now.second, 33);
   }
-}
-
-TEST(QtClock, charactersOutsideTheCodePage_becomeQuestionMarks) {
-  // Arabic digits have no Windows-1251 code.
-  QtClock clock(QLocale(QLocale::Arabic, QLocale::Egypt), Moment);
-  const std::string text = clock.LocalDateTimeText();
-  ASSERT_FALSE(text.empty());
-  EXPECT_NE(text.find('?'), std::string::npos) << base::ToUtf8(text);
-  EXPECT_TRUE(base::FromUtf8(base::ToUtf8(text)).has_value());
 }
 
 }  // namespace

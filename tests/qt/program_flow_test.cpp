@@ -487,8 +487,9 @@ TEST_F(ProgramFlowTest, ctrlPlus_zoomsThePage_keptForTheNextStart) {
   EXPECT_TRUE(WaitUntil([&] { return Script("window.innerWidth").toDouble() < width * 0.85; }));
 }
 
-// Ctrl+P through the system's print dialog. Without a printer (as here) the
-// dialog offers a PDF file in the home folder, named after the page.
+// Ctrl+P through the print dialog. Without a printer (as here) the dialog
+// offers a PDF file named after the page's header title (not the template's
+// title element), in the home folder where there is no documents folder.
 TEST_F(ProgramFlowTest, ctrlP_printDialogWithoutAPrinter_savesAPdfWithThePagesText) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
   const QByteArray home = qgetenv("HOME");
@@ -514,7 +515,7 @@ TEST_F(ProgramFlowTest, ctrlP_printDialogWithoutAPrinter_savesAPdfWithThePagesTe
   QTest::keyClick(MainWindow(*app_, windows_), Qt::Key_P, Qt::ControlModifier);
   answer.stop();
   qputenv("HOME", home);
-  const fs::path pdf = folder / "Урок.pdf";
+  const fs::path pdf = folder / "Страница.pdf";
   EXPECT_EQ(file_in_dialog.toStdString(), pdf.string());
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 1000; }, 20000)) << Listing(folder);
   EXPECT_EQ(Read(pdf).substr(0, 5), "%PDF-");

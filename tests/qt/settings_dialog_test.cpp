@@ -95,6 +95,12 @@ class SettingsDialogTest : public ::testing::Test {
     bool ran = false;
     QTimer::singleShot(0, window(), [&, user] {
       qt_tests::WaitUntil([&] { return window()->isVisible(); }, 5000);
+      // No window of this test holds the X keyboard to hand on to the dialog
+      // (the program's main window does; its end-to-end tests see that):
+      // made active here, so that the focus shows as it does on screen.
+      if (!qt_tests::WaitUntil([&] { return QApplication::activeWindow() == window(); }, 1000)) {
+        QApplication::setActiveWindow(window());
+      }
       user();
       ran = true;
     });
@@ -212,6 +218,57 @@ TEST_F(SettingsDialogTest, keyboard_tabArrowsAndEnterApply) {
   EXPECT_FALSE(window()->isVisible());
   EXPECT_EQ(Read(root_ / "data/style.css"), "kept");
   EXPECT_EQ(font_size_, 1);
+}
+
+// The focus frame as the screen shows it: black at the control's edge,
+// white just inside.
+void ExpectFrame(QWidget& control, const char* what) {
+  const QImage face = control.grab().toImage();
+  const int y = face.height() / 2;
+  const qreal ratio = face.devicePixelRatio();
+  EXPECT_EQ(face.pixel(0, y), 0xFF000000u) << what;
+  EXPECT_EQ(face.pixel(face.width() - 1, y), 0xFF000000u) << what;
+  EXPECT_EQ(face.pixel(static_cast<int>(2 * ratio) + 1, y), 0xFFFFFFFFu) << what;
+}
+
+TEST_F(SettingsDialogTest, everyShowing_startsAtTheFirstList_tabReachesApplyAndClose_allWithAFrame) {
+  // The keyboard left on the second list and the dialog closed there.
+  Show([&] {
+    QTest::keyClick(list("fontsize"), Qt::Key_Tab);
+    ASSERT_EQ(window()->focusWidget(), list("textstyle"));
+    QTest::keyClick(list("textstyle"), Qt::Key_Escape);
+  });
+  Show([&] {
+    QComboBox* size = list("fontsize");
+    ASSERT_EQ(window()->focusWidget(), size) << "the first list, at every showing";
+    ExpectFrame(*size, "fontsize");
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(size->currentIndex(), 1) << "Down changes the size";
+    EXPECT_EQ(list("textstyle")->currentIndex(), 1);
+    for (const char* next : {"textstyle", "Image1", "Image3", "fontsize"}) {
+      QTest::keyClick(window()->focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(window()->focusWidget(), widget(next)) << next;
+      ExpectFrame(*widget(next), next);
+    }
+    QTest::keyClick(window()->focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(window()->focusWidget(), widget("Image3"));
+    // Enter on Close closes: nothing is applied.
+    QTest::keyClick(widget("Image3"), Qt::Key_Return);
+  });
+  EXPECT_FALSE(window()->isVisible());
+  EXPECT_EQ(Read(root_ / "save.cfg"), "0\r\n1\r\n");
+  EXPECT_EQ(shown_pages_.size(), 2u);
+
+  // Space on Apply applies.
+  Show([&] {
+    QTest::keyClick(list("fontsize"), Qt::Key_Down);
+    QTest::keyClick(list("fontsize"), Qt::Key_Tab);
+    QTest::keyClick(list("textstyle"), Qt::Key_Tab);
+    ASSERT_EQ(window()->focusWidget(), widget("Image1"));
+    QTest::keyClick(widget("Image1"), Qt::Key_Space);
+  });
+  EXPECT_FALSE(window()->isVisible());
+  EXPECT_EQ(Read(root_ / "save.cfg"), "1\r\n1\r\n");
 }
 
 TEST_F(SettingsDialogTest, applyByMouseWithoutSaveCfg_reportsAndStillSwitches) {

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
@@ -277,6 +279,36 @@ TEST_F(FormViewTest, leftClickReportsPressClickReleaseWithControlCoordinates) {
   RecordMouse(*image);
   QTest::mouseClick(widget(image), Qt::LeftButton, {}, QPoint(5, 7));
   EXPECT_EQ(log, (std::vector<std::string>{"down left 5,7", "click", "up left 5,7"}));
+}
+
+// A held key repeats as release and press pairs; a volume button steps on
+// while its press lasts, so a held Space must be one press and one release,
+// as a held mouse button is. Focus leaving meanwhile ends the press unclicked.
+TEST_F(FormViewTest, heldSpaceOnAPushButton_isOnePressAndOneRelease_likeAHeldMouseButton) {
+  image->SetAccessible(base::W("Громче"), true);
+  ShowAndWait();
+  RecordMouse(*image);
+  QWidget* button = widget(image);
+  const auto key = [button](QEvent::Type type, bool repeat) {
+    QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+    QApplication::sendEvent(button, &event);
+  };
+  key(QEvent::KeyPress, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"down left 20,15"}));
+  for (int i = 0; i < 5; ++i) {
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+  }
+  EXPECT_EQ(log.size(), 1u) << "the repeats are no new presses";
+  key(QEvent::KeyRelease, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"down left 20,15", "click", "up left 20,15"}));
+
+  log.clear();
+  key(QEvent::KeyPress, false);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(button, &out);
+  key(QEvent::KeyRelease, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"down left 20,15", "up left 20,15"}));
 }
 
 TEST_F(FormViewTest, onlyALeftPressAndReleaseInsideIsAClick) {

@@ -9,7 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -23,6 +23,7 @@
 
 #include "base/cp1251.h"
 #include "base/file.h"
+#include "base/file_name.h"
 #include "base/path.h"
 #include "base/url.h"
 #include "platform/qt/logging_qt.h"
@@ -31,6 +32,13 @@
 namespace tavrel::platform::qt {
 
 namespace {
+
+// Where a printed copy goes: the learner's documents folder, else home.
+QString PdfFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
 
 std::string Latin1(const QString& ascii) {
   const QByteArray bytes = ascii.toLatin1();
@@ -328,13 +336,21 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
     if (!ok) qCWarning(lcPrint) << "printing failed";
     printer_.reset();
   });
+  // Queued, once the view's visibility is set: see StartWarmUp.
+  QMetaObject::invokeMethod(this, [this] { StartWarmUp(); }, Qt::QueuedConnection);
+}
+
+void QtBrowser::StartWarmUp() {
   // The engine's start-up (profile, renderer process) takes a good part of a
   // second. A blank document gets it going now, while the program starts up
   // and the start-up window waits; nobody is told of it. A blank document's
   // renderer is the one the first page then takes over (a document of the
-  // file pages' own site was measured slower).
+  // file pages' own site was measured slower). A view kept hidden (the main
+  // window's idle second browser) is left without: its blank document would
+  // hold a renderer process of its own, as much memory as a page's, for good.
+  if (!view_ || !page_ || !own_.isEmpty() || view_->isHidden()) return;
   warm_up_ = true;
-  page->load(QUrl(QStringLiteral("about:blank")));
+  page_->load(QUrl(QStringLiteral("about:blank")));
 }
 
 QtBrowser::~QtBrowser() = default;
@@ -473,16 +489,19 @@ void QtBrowser::SetZoom(int percent) {
   if (view_) view_->setZoomFactor(zoom_);
 }
 
-void QtBrowser::Print() {
+void QtBrowser::Print(const std::string& title) {
   if (!view_ || !page_ || printer_) return;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QString name = view_->title().trimmed();
-  name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
-  if (name.isEmpty()) name = QStringLiteral("tavrel");
-  printer->setDocName(name);
-  // Without a printer the dialog offers the file alone: a PDF in the home folder.
-  if (QPrinterInfo::availablePrinters().isEmpty())
-    printer->setOutputFileName(QDir::home().filePath(name + QStringLiteral(".pdf")));
+  const QString folder = PdfFolder();
+  const std::string stem = base::FileStemOf(title, "Tavrel");
+  // Another page's copy is never proposed; one the learner names anew is
+  // written over only after the dialog's own question.
+  const QString file = ToQString(base::FreeFileName(stem, ".pdf", [&folder](const std::string& name) {
+    return QFileInfo::exists(QDir(folder).filePath(ToQString(name)));
+  }));
+  printer->setDocName(QFileInfo(file).completeBaseName());
+  // Without a printer the dialog offers the file alone.
+  if (QPrinterInfo::availablePrinters().isEmpty()) printer->setOutputFileName(QDir(folder).filePath(file));
   QPrintDialog dialog(printer.get(), view_->window());
   dialog.setWindowTitle(QStringLiteral("Tavrel"));
   if (dialog.exec() != QDialog::Accepted || !view_) return;

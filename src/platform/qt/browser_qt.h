@@ -50,7 +50,7 @@ class QtBrowser final : public QObject, public Browser {
   void SetBodyBorderNone() override;
   void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) override;
   void SetZoom(int percent) override;
-  void Print() override;
+  void Print(const std::string& title) override;
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
   // From a Navigate until the engine has taken the new document in, or has
@@ -77,6 +77,7 @@ class QtBrowser final : public QObject, public Browser {
  private:
   class Page;
 
+  void StartWarmUp();
   void Load(const std::string& address, bool results);
   // Runs `then` once the results page has every row in its layout again; at
   // once for any other page.

@@ -1,13 +1,12 @@
 #include "platform/qt/clock_qt.h"
 
-#include "platform/qt/text_qt.h"
-
 namespace tavrel::platform::qt {
 
-std::string QtClock::LocalDateTimeText() {
-  const QDateTime now = now_();
-  return FromQString(locale_.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                     locale_.toString(now.time(), QLocale::LongFormat));
+LocalTime QtClock::Now() {
+  const QDateTime now = now_().toLocalTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
 }  // namespace tavrel::platform::qt

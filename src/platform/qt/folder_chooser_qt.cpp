@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
+#include <QDateTime>
 #include <QFileDialog>
-#include <QLibraryInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStringList>
 #include <QTimer>
-#include <QTranslator>
 #include <QWindow>
 
 #include <memory>
@@ -18,23 +18,28 @@
 namespace tavrel::platform::qt {
 namespace {
 
-// Qt's texts in Russian for as long as the dialog is up; the rest of the
-// program keeps the texts it has.
-class RussianQt final {
+// The detail view's type and date columns as Qt's file model writes them are
+// English and in the system locale's form, translations or not: told here
+// in Russian and in the one form of date the program uses.
+class RussianColumns final : public QIdentityProxyModel {
  public:
-  RussianQt() {
-    installed_ = translator_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-                 QCoreApplication::installTranslator(&translator_);
+  explicit RussianColumns(QObject* parent) : QIdentityProxyModel(parent) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files || role != Qt::DisplayRole || (index.column() != kType && index.column() != kDate)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kType) {
+      return files->isDir(source) ? QStringLiteral("Папка") : QIdentityProxyModel::data(index, role);
+    }
+    return files->lastModified(source).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
   }
-  ~RussianQt() {
-    if (installed_) QCoreApplication::removeTranslator(&translator_);
-  }
-  RussianQt(const RussianQt&) = delete;
-  RussianQt& operator=(const RussianQt&) = delete;
 
  private:
-  QTranslator translator_;
-  bool installed_ = false;
+  static constexpr int kType = 2;
+  static constexpr int kDate = 3;
 };
 
 // Without a window manager nothing gives a new window the keyboard, and
@@ -56,11 +61,11 @@ void TakeFocusWhenShown(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::string> QtFolderChooser::Choose(const std::string& title, const std::string& start) {
-  RussianQt russian;
   QFileDialog dialog(QApplication::activeWindow(), ToQString(title), QFile::decodeName(QByteArray::fromStdString(start)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setProxyModel(new RussianColumns(&dialog));
   TakeFocusWhenShown(dialog);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList picked = dialog.selectedFiles();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/qt/focus_frame_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
@@ -75,19 +76,7 @@ void ImageWidget::paintEvent(QPaintEvent*) {
       painter.drawPixmap(0, 0, pixmap_);
     }
   }
-  if (push_button_ && hasFocus()) {
-    // Black outside, white inside, whatever the picture and the course's
-    // colours: one of the two stands out on any background. Drawn in device
-    // pixels at least two wide, so that no scale thins it away.
-    const qreal ratio = devicePixelRatioF();
-    const qreal line = std::max<qreal>(2.0, 2.0 / ratio);
-    painter.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(rect());
-    painter.setPen(QPen(Qt::black, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(r.adjusted(line / 2, line / 2, -line / 2, -line / 2));
-    painter.setPen(QPen(Qt::white, line, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawRect(r.adjusted(line * 1.5, line * 1.5, -line * 1.5, -line * 1.5));
-  }
+  if (push_button_ && hasFocus()) DrawFocusFrame(painter, rect(), devicePixelRatioF());
 }
 
 void ImageWidget::focusInEvent(QFocusEvent* event) {

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 #include "platform/qt/text_qt.h"
 
@@ -120,10 +122,14 @@ Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text)
   // For tests and support, who cannot read a box off the screen.
   qCInfo(lcMessages).noquote() << DisplayText(text);
   QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
-  // Qt names them in English where no translation is loaded.
-  if (buttons == Buttons::YesNo) {
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+  // The program's own words, whatever translation Qt has.
+  for (const auto& [button, answer] : {std::pair{QMessageBox::Ok, Answer::Ok}, std::pair{QMessageBox::Cancel, Answer::Cancel},
+                                       std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
+    if (QAbstractButton* b = box.button(button)) b->setText(ToQString(ButtonText(answer)));
+  }
+  // The picture says what kind of message it is; a screen reader says it too.
+  if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+    picture->setAccessibleName(ToQString(IconAccessibleName(icon)));
   }
   box.setWindowModality(Qt::ApplicationModal);
   // The texts hold file names and page text, never markup.

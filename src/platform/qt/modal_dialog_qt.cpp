@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include "platform/qt/window_system_qt.h"
@@ -60,7 +62,21 @@ void QtModalDialogs::ShowModal(Form& form) {
   if (!window->isVisible()) return;
   window->raise();
   window->activateWindow();
-  // The first list in tab order has the keyboard, as in a Windows dialog.
+  // Without a window manager nothing gives a new window the keyboard, and
+  // asking before it is mapped fails: asked again once it is on screen (or
+  // after half a second). A window manager honours the same request.
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, window, [window, &poll, &polls] {
+    const QWindow* handle = window->windowHandle();
+    if (!(handle && handle->isExposed()) && ++polls < 50) return;
+    poll.stop();
+    window->raise();
+    window->activateWindow();
+  });
+  poll.start(10);
+  // The first control in tab order has the keyboard where the form gave it
+  // to none, as in a Windows dialog.
   if (!window->focusWidget()) {
     for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (child->focusPolicy() & Qt::TabFocus) {

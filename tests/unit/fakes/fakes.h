@@ -148,7 +148,7 @@ class FakeBrowser final : public platform::Browser {
   // Answers at once with the scripted result.
   void Find(const std::string& text, bool backwards, std::function<void(int, int)> done) override;
   void SetZoom(int percent) override { zooms.push_back(percent); }
-  void Print() override { log_.push_back("print"); }
+  void Print(const std::string& title) override { log_.push_back("print " + title); }
   // Logged as "warm up fonts F1|F2 at 16,12.5".
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
@@ -290,11 +290,11 @@ class FakeUserSettings final : public platform::UserSettings {
   std::map<std::string, std::string> values;  // "section/key" -> value
 };
 
-// The regional date and time text, as scripted.
+// The local time, as scripted.
 class FakeClock final : public platform::Clock {
  public:
-  std::string LocalDateTimeText() override { return text; }
-  std::string text = "24.12.2026 14:05:33";
+  platform::LocalTime Now() override { return now; }
+  platform::LocalTime now{2026, 12, 24, 14, 5, 33};
 };
 
 // Shows the form (its view sees it visible), logs it and runs the scripted

@@ -21,6 +21,25 @@ std::string Record(const std::string& path, const std::string& added, const std:
   return r;
 }
 
+TEST(AddedAtText, dayMonthYearAndTime_nineteenBytesWhateverTheMoment) {
+  struct Case {
+    platform::LocalTime at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{2026, 12, 25, 23, 2, 26}, "25.12.2026 23:02:26"},
+      {{2027, 1, 2, 3, 4, 5}, "02.01.2027 03:04:05"},  // every field padded
+      {{2026, 6, 30, 0, 0, 0}, "30.06.2026 00:00:00"},
+      {{999, 3, 1, 12, 30, 59}, "01.03.0999 12:30:59"},
+      {{12345, 123, -4, 24, 60, 61}, "00.99.9999 24:60:61"},  // a clock gone wrong
+  };
+  for (const Case& c : cases) {
+    const std::string text = AddedAtText(c.at);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(text.size(), 19u) << text;
+  }
+}
+
 TEST(LoadFavorites, readsTheFirstBlock_fieldsAtTheirOffsets) {
   fakes::TempCourse course;
   std::string file(kFavHeaderSize, '\0');

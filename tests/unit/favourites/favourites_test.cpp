@@ -164,7 +164,6 @@ TEST_F(FavouritesTest, hundredthAddFillsRecord99_hundredFirstShowsTheLimitAndSti
 
 TEST_F(FavouritesTest, fieldsAreCutToTheirSizes_videoFlagAndStyleWord) {
   const std::string long_path(300, 'p');
-  platform_.clock.text = "24.12.2026 14:05:33 MSK";  // a long time format with its zone
   is_video_ = 7;
   store_.SetTextStyle(2);
   AddPage(long_path);
@@ -175,6 +174,22 @@ TEST_F(FavouritesTest, fieldsAreCutToTheirSizes_videoFlagAndStyleWord) {
   EXPECT_EQ(file[4], '\x02');
   EXPECT_EQ(file[5], '\x00');
   EXPECT_EQ(static_cast<unsigned char>(file[At(0)]), 255);
+}
+
+TEST_F(FavouritesTest, entriesOfAnOlderForm_areReadAndKeptAsTheyWere_newOnesTakeTheFixedForm) {
+  // Written under an English locale, the last digit cut by the field.
+  store_.SetPagePath(0, "old.html");
+  store_.SetAddedAt(0, "25 Dec 2026 23:02:2");
+  store_.SetTitle(0, "Old");
+  course_.Write("data/new.html", "x");
+  platform_.clock.now = {2027, 1, 2, 3, 4, 5};
+  AddPage("new.html");
+  TFavFile reread;
+  LoadFavorites(app_dir_, reread);
+  EXPECT_EQ(reread.AddedAt(0), "25 Dec 2026 23:02:2");
+  EXPECT_EQ(reread.Title(0), "Old");
+  EXPECT_EQ(reread.PagePath(1), "new.html");
+  EXPECT_EQ(reread.AddedAt(1), "02.01.2027 03:04:05");
 }
 
 TEST_F(FavouritesTest, pageThatCannotBeOpened_keepsTheRecordUntitledAndFinishes) {

@@ -218,6 +218,14 @@ TEST_F(SettingsTest, sheetThatCannotBeCopied_goesUnnoticedAndKeepsTheOldSheet) {
 }
 
 TEST_F(SettingsTest, keyboardAndDrag) {
+  // Tab: the lists, then Apply and Close, the two a screen reader's buttons.
+  const std::vector<platform::Control*> order = {&Get("fontsize"), &Get("textstyle"), &Get("Image1"),
+                                                 &Get("Image3")};
+  EXPECT_EQ(dialog_->form().tab_order(), order);
+  EXPECT_TRUE(Get("Image1").push_button());
+  EXPECT_EQ(Get("Image1").accessible_name(), base::W("Применить"));
+  EXPECT_TRUE(Get("Image3").push_button());
+  EXPECT_EQ(Get("Image3").accessible_name(), base::W("Закрыть"));
   // Enter in a list applies, Esc closes; the key goes no further.
   Show(1, 2, [&] {
     char key = '\r';
@@ -227,9 +235,14 @@ TEST_F(SettingsTest, keyboardAndDrag) {
   EXPECT_EQ(course_.Read("save.cfg"), "1\r\n2\r\n");
   EXPECT_FALSE(Logged("left open sett"));
   Show(0, 0, [&] {
-    char key = '\x1b';
-    Get("fontsize").on_key_press(key);
-    EXPECT_EQ(key, 0);
+    // Esc is the form's, whichever control has the keyboard.
+    platform::KeyStroke esc;
+    esc.key = platform::Key::Escape;
+    esc.focus = &Get("Image1");
+    EXPECT_TRUE(dialog_->form().on_key_down(esc));
+    platform::KeyStroke ctrl_esc = esc;
+    ctrl_esc.ctrl = true;
+    EXPECT_FALSE(dialog_->form().on_key_down(ctrl_esc));
     char other = 'a';
     Get("fontsize").on_key_press(other);
     EXPECT_EQ(other, 'a');

@@ -96,6 +96,26 @@ TEST(ButtonAccessibleName, titleFarIntoAHugePage_isNotLookedFor) {
   EXPECT_EQ(ButtonAccessibleName(Button(11, "big.html"), course.app_dir()), "big.html");
 }
 
+TEST(PrintTitle, thePagesTitle_elseItsFileWithoutExtension) {
+  fakes::TempCourse course;
+  course.Write("data/lesson1.html", base::W("<?\r\nTITLE=Урок первый;\r\n?><h1>Урок</h1>"));
+  course.Write("data/sub/plain.html", "<h1>no header</h1>");
+  struct Case {
+    const char* page;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"lesson1.html", "Урок первый"},
+      {"lesson1.html#part2", "Урок первый"},
+      {"sub\\plain.html", "plain"},
+      {"video\\Введение.avi", "Введение"},  // a medium shown in the window
+      {"gone.html", "gone"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintTitle(base::W(c.page), course.app_dir()), base::W(c.title)) << c.page;
+  }
+}
+
 TEST(MaximizeIconName, tellsWhatTheIconWillDo) {
   EXPECT_EQ(MaximizeIconName(false), base::W("Развернуть"));
   EXPECT_EQ(MaximizeIconName(true), base::W("Восстановить"));
