@@ -13,15 +13,47 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop.h"
+
+// Last: its macros (None, Bool) would meet GoogleTest's names.
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace tavrel::e2e;
 
 namespace {
+
+// xdotool types a letter the keyboard lacks by mapping it to a spare key
+// for the moment of the press and back; the program may read the keyboard's
+// mapping only after it is back, and take the press for another letter. The
+// letters mapped once beforehand are plain key presses. Each pair is a key's
+// letter and its shifted one.
+bool MapLetters(const std::vector<std::pair<const char*, const char*>>& letters) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int low = 0, high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  int per = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &per);
+  std::size_t next = 0;
+  for (int code = high; code >= low && next < letters.size(); --code) {
+    const KeySym* syms = map + (code - low) * per;
+    bool spare = true;
+    for (int i = 0; i < per; ++i) spare = spare && syms[i] == NoSymbol;
+    if (!spare) continue;
+    KeySym pair[2] = {XStringToKeysym(letters[next].first), XStringToKeysym(letters[next].second)};
+    XChangeKeyboardMapping(display, code, 2, pair, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return next == letters.size();
+}
 
 void Append(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::app) << text;
@@ -195,20 +227,15 @@ TEST_F(ReadingTest, startPage_itsOwnColoursReachTheScreen_withTheChosenRendererA
 TEST_F(ReadingTest, ctrlF_theTypedWordIsMarkedOnThePage_escTakesTheMarksAway) {
   Start();
   ASSERT_EQ(SelectedMatchPixels(), 0);
+  ASSERT_TRUE(MapLetters({{"Cyrillic_es", "Cyrillic_ES"},
+                          {"Cyrillic_el", "Cyrillic_EL"},
+                          {"Cyrillic_o", "Cyrillic_O"},
+                          {"Cyrillic_ve", "Cyrillic_VE"}}))
+      << "no spare keys for the letters";
   Key("ctrl+f");
   std::this_thread::sleep_for(300ms);
-  // xdotool types a Cyrillic letter by remapping a key for it, which a busy
-  // X server may take late: the word is typed afresh once more.
-  bool marked = false;
-  for (int attempt = 0; attempt < 2 && !marked; ++attempt) {
-    if (attempt > 0) {
-      Key("ctrl+a");
-      Key("BackSpace");
-    }
-    Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
-    marked = WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s);
-  }
-  EXPECT_TRUE(marked) << "no match marked";
+  Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
+  EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s)) << "no match marked";
   Key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() == 0; }, 10s)) << "the marks stay";
   Quit();
