@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -190,6 +191,9 @@ static QWebEngineScript NightReadingScript(bool on) {
   night.setRunsOnSubFrames(true);
   return night;
 }
+
+// How long the keyboard's menu waits for the page to say where it opens.
+constexpr int kMenuAnswerMs = 400;
 
 // Where the keyboard's menu opens, in CSS pixels of the view: under the
 // selected text, else under the focused element; and the link the focus is on.
@@ -463,9 +467,21 @@ void QtBrowser::RunFontWarmUp() {
 
 void QtBrowser::OpenMenu() {
   if (!view_ || !page_ || menu_open_) return;
+  const int asked = ++menu_asked_;
   QPointer<QtBrowser> self(this);
+  // Whichever comes first: the page's answer, or, where the page is being
+  // replaced and its answer is lost with it, the view's corner without one.
+  const auto show = [self, asked](const MenuContext& context, QPoint at) {
+    if (!self || !self->view_ || asked != self->menu_asked_) return;
+    ++self->menu_asked_;
+    const QPoint global = self->view_->mapToGlobal(at);
+    QMetaObject::invokeMethod(
+        self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
+        Qt::QueuedConnection);
+  };
+  QTimer::singleShot(kMenuAnswerMs, this, [show] { show(MenuContext{}, QPoint(8, 8)); });
   page_->runJavaScript(QString::fromLatin1(kMenuPlaceScript), QWebEngineScript::ApplicationWorld,
-                       [self](const QVariant& answer) {
+                       [self, show](const QVariant& answer) {
                          if (!self || !self->view_) return;
                          const QVariantList place = answer.toList();
                          MenuContext context;
@@ -481,10 +497,7 @@ void QtBrowser::OpenMenu() {
                                          qBound(area.top(), qRound(y * self->zoom_), area.bottom()));
                            }
                          }
-                         const QPoint global = self->view_->mapToGlobal(at);
-                         QMetaObject::invokeMethod(
-                             self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
-                             Qt::QueuedConnection);
+                         show(context, at);
                        });
 }
 
