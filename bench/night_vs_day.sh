@@ -4,7 +4,7 @@
 # interleaved, with medians. Each start is timed from the end of the start-up
 # window's 3000 ms wait (tavrel.timing's "wait of 3000 ms over") to
 #  - loaded: the engine reports the page loaded ("page loaded");
-#  - on screen: the page's header, in the colour of each mode, is on the X
+#  - on screen: the page's header, in the colours of each mode, is on the X
 #    screen, as bench/screen_probe.cpp sees it, polling a row of pixels.
 # The setting is the learner's own: each mode has a configuration folder of
 # its own holding it, the course is the same copy.
@@ -32,11 +32,12 @@ printf '[reading]\nnight=0\n' >"$work/day/Tavrel/tavrel.ini"
 printf '[reading]\nnight=1\n' >"$work/night/Tavrel/tavrel.ini"
 export QT_LOGGING_RULES="tavrel.timing.debug=true"
 
-# A row of the page's header clear of text, for the program's centred
-# 1100 x 800 window on the 1600 x 1200 screen; the header's colour by day,
-# and the night background it has by night.
-row=(770 345 280)
-declare -A colour=([day]=E9E1CF [night]=1B1B1D)
+# The underline of the header's first link, for the program's centred
+# 1100 x 800 window on the 1600 x 1200 screen, in the link colour of each
+# mode. Not a background: by night the blank document the engine starts
+# with is dark already, before the page is in.
+row=(300 339 150)
+declare -A colour=([day]=1F5F9E [night]=8AB4F8)
 
 # Prints the microseconds from the end of the wait to the page loaded and to
 # the page on screen (a negative or zero figure: not reported).

@@ -13,26 +13,28 @@ constexpr char kFields[] = "input, select, textarea, button";
 // Adopted style sheets come after the page's own in the cascade: with the
 // same importance and weight, these rules win over the course's style
 // sheets, whichever text style and size they set.
+// The sheet a document has is kept on it, in this script's own world, so
+// that the top document can switch its frames' too: in that world, the
+// frames' globals are not the ones their own copies of the script set.
 constexpr char kScript[] = R"((function (on, css) {
-  var sheet = null;
-  function set(on) {
-    if (on && !sheet) {
-      sheet = new CSSStyleSheet();
+  function set(doc, on) {
+    var sheet = doc.tavrelNightSheet;
+    if (on && !sheet && doc.defaultView) {
+      sheet = new doc.defaultView.CSSStyleSheet();
       sheet.replaceSync(css);
-      document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+      doc.tavrelNightSheet = sheet;
+      doc.adoptedStyleSheets = doc.adoptedStyleSheets.concat([sheet]);
     } else if (!on && sheet) {
-      var old = sheet;
-      sheet = null;
-      document.adoptedStyleSheets = document.adoptedStyleSheets.filter(function (s) { return s !== old; });
+      doc.tavrelNightSheet = null;
+      doc.adoptedStyleSheets = doc.adoptedStyleSheets.filter(function (s) { return s !== sheet; });
+    }
+    var frames = doc.querySelectorAll ? doc.querySelectorAll('iframe, frame') : [];
+    for (var i = 0; i < frames.length; ++i) {
+      try { if (frames[i].contentDocument) set(frames[i].contentDocument, on); } catch (e) {}
     }
   }
-  window.tavrelNight = function (on) {
-    set(on);
-    for (var i = 0; i < window.frames.length; ++i) {
-      try { if (window.frames[i].tavrelNight) window.frames[i].tavrelNight(on); } catch (e) {}
-    }
-  };
-  set(on);
+  window.tavrelNight = function (on) { set(document, on); };
+  set(document, on);
 })(%1, %2);)";
 
 QString JsLiteral(const QString& text) {
