@@ -595,6 +595,49 @@ TEST_F(BrowserTest, nightReading_switchesTheShownPageInPlace_andEveryLaterOne_pi
   EXPECT_EQ(style("document.body"), day_body);
 }
 
+// Under each text style and size of the demo course, with its coloured
+// boxes, headings and tables: the page's parts take the night's colours.
+TEST_F(BrowserTest, nightReading_underEveryTextStyleAndSize_lightTextOnDark_linksApart) {
+  browser_->SetNightReading(true);
+  for (const char* sheet : {"classic.css", "classic_big.css", "contrast.css", "contrast_big.css"}) {
+    SCOPED_TRACE(sheet);
+    QFile css(QString::fromUtf8(TAVREL_DEMO_DATA "/") + QString::fromLatin1(sheet));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    const QByteArray bytes = css.readAll();
+    WriteFile(data_ + "/style.css", std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    Show(W("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+           "<div class=\"top\"><span class=\"course\"><a href=\"i.html\">Курс</a></span></div>"
+           "<div class=\"page\"><div class=\"menu\">Уроки: <a href=\"n.html\">Имя</a></div><h1>Части речи</h1>"
+           "<div class=\"rule\">Правило <b>жирно</b></div><p class=\"question\">Вопрос</p>"
+           "<table class=\"grid\"><tr><th>Часть</th></tr><tr class=\"odd\"><td>Имя</td></tr></table>"
+           "<input type=\"text\" value=\"поле\"></div></body></html>"));
+    const QString colours = Js(
+        "(function () { var out = [];"
+        " ['body', '.top', '.course a', '.menu', '.menu a', 'h1', '.rule', '.rule b', '.question', 'th', 'tr.odd',"
+        "  'input'].forEach(function (q) { var s = getComputedStyle(document.querySelector(q));"
+        "  out.push(q + '=' + s.backgroundColor + '/' + s.color); });"
+        " return out.join('; '); })()")
+                                .toString();
+    EXPECT_EQ(colours.toStdString(),
+              "body=rgb(27, 27, 29)/rgb(228, 228, 228); "
+              ".top=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".course a=rgba(0, 0, 0, 0)/rgb(138, 180, 248); "
+              ".menu=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".menu a=rgba(0, 0, 0, 0)/rgb(138, 180, 248); "
+              "h1=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".rule=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".rule b=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".question=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "th=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "tr.odd=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "input=rgb(42, 42, 46)/rgb(228, 228, 228)");
+  }
+  // The results page as well.
+  browser_->NavigateToResults(Address());
+  ASSERT_TRUE(WaitForCompleted(completed_ + 1));
+  EXPECT_EQ(Js("getComputedStyle(document.body).backgroundColor").toString().toStdString(), "rgb(27, 27, 29)");
+}
+
 struct AddressCase {
   const char* url;      // as the engine hands it over
   const char* address;  // UTF-8 here, Windows-1251 in the result
