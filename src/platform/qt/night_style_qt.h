@@ -17,6 +17,12 @@ struct NightPalette {
   const char* selection = "#3a5a8c";
 };
 
+// A style sheet of our own, not Chromium's forced dark mode
+// (--blink-settings=forceDarkModeEnabled=true): that is set once for the
+// engine's process, so switching it would mean a new start, and it recolours
+// drawings: the demo course's diagram (an SVG picture) came out with its
+// brown #6B3D16 as #F2B688 and its blue #1F5F9E as #81B1F8.
+//
 // The style sheet night reading lays over a page. It recolours text,
 // backgrounds and fields only: pictures, drawings, video, canvases and the
 // inside of an SVG drawing keep their own colours, and no filter turns
