@@ -11,7 +11,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -191,9 +190,6 @@ static QWebEngineScript NightReadingScript(bool on) {
   night.setRunsOnSubFrames(true);
   return night;
 }
-
-// How long the keyboard's menu waits for the page to say where it opens.
-constexpr int kMenuAnswerMs = 400;
 
 // Where the keyboard's menu opens, in CSS pixels of the view: under the
 // selected text, else under the focused element; and the link the focus is on.
@@ -467,21 +463,11 @@ void QtBrowser::RunFontWarmUp() {
 
 void QtBrowser::OpenMenu() {
   if (!view_ || !page_ || menu_open_) return;
-  const int asked = ++menu_asked_;
   QPointer<QtBrowser> self(this);
-  // Whichever comes first: the page's answer, or, where the page is being
-  // replaced and its answer is lost with it, the view's corner without one.
-  const auto show = [self, asked](const MenuContext& context, QPoint at) {
-    if (!self || !self->view_ || asked != self->menu_asked_) return;
-    ++self->menu_asked_;
-    const QPoint global = self->view_->mapToGlobal(at);
-    QMetaObject::invokeMethod(
-        self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
-        Qt::QueuedConnection);
-  };
-  QTimer::singleShot(kMenuAnswerMs, this, [show] { show(MenuContext{}, QPoint(8, 8)); });
+  // An answer that does not come as asked (a document replaced meanwhile)
+  // opens the menu at the view's corner, without a link or a selection.
   page_->runJavaScript(QString::fromLatin1(kMenuPlaceScript), QWebEngineScript::ApplicationWorld,
-                       [self, show](const QVariant& answer) {
+                       [self](const QVariant& answer) {
                          if (!self || !self->view_) return;
                          const QVariantList place = answer.toList();
                          MenuContext context;
@@ -497,7 +483,11 @@ void QtBrowser::OpenMenu() {
                                          qBound(area.top(), qRound(y * self->zoom_), area.bottom()));
                            }
                          }
-                         show(context, at);
+                         const QPoint global = self->view_->mapToGlobal(at);
+                         // Queued: the menu runs a loop of its own.
+                         QMetaObject::invokeMethod(
+                             self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
+                             Qt::QueuedConnection);
                        });
 }
 

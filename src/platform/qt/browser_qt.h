@@ -123,7 +123,6 @@ class QtBrowser final : public QObject, public Browser {
   std::optional<ScrollPlace> place_;       // for the document on its way
   bool night_ = false;
   bool menu_open_ = false;
-  int menu_asked_ = 0;  // the keyboard's menu last asked for; later answers are late
 };
 
 }  // namespace tavrel::platform::qt
