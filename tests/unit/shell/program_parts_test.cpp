@@ -355,7 +355,9 @@ TEST_F(PageMenuTest, zoomNightPrintAndCopy_asTheirKeys) {
   EXPECT_EQ(Browser().night, (std::vector<bool>{true, false}));
   EXPECT_EQ(platform_.user_settings.values.at("reading/night"), "0");
   Choose("Печать…");
-  EXPECT_EQ(std::count(platform_.log.begin(), platform_.log.end(), "print"), 1);
+  EXPECT_EQ(std::count_if(platform_.log.begin(), platform_.log.end(),
+                          [](const std::string& line) { return line.starts_with("print "); }),
+            1);
   EXPECT_FALSE(Enabled("Копировать"));
   for (const platform::MenuItem& item : Items("", true)) {
     if (item.text == W("Копировать")) Browser().on_menu_chosen(item.command, platform::MenuContext{"", true});
