@@ -14,6 +14,24 @@ struct ScrollPlace {
   friend bool operator==(const ScrollPlace&, const ScrollPlace&) = default;
 };
 
+/// One item of the page's menu.
+struct MenuItem {
+  int command = 0;        // handed back to on_menu_chosen
+  std::string text;       // Windows-1251
+  std::string shortcut;   // the key that does the same, shown beside the text
+  bool enabled = true;
+  bool checkable = false;
+  bool checked = false;
+  bool separator_before = false;
+};
+
+/// Where the page's menu was asked for.
+struct MenuContext {
+  /// The link under the pointer, as on_before_navigate would get it; "" for none.
+  std::string link;
+  bool text_selected = false;
+};
+
 /// The embedded web view of a WebView control.
 class Browser {
  public:
@@ -68,6 +86,23 @@ class Browser {
   /// it as a PDF file as well, proposed under a name made of `title`
   /// (Windows-1251) that no file has yet. Returns once the dialog is closed.
   virtual void Print(const std::string& title) = 0;
+
+  /// Opens the page's menu as the Menu key does: at the selected text or
+  /// the focused element, else at the view's top left corner. A right click
+  /// on the page opens it too; the view offers no menu of its own.
+  virtual void OpenMenu() {}
+
+  /// Copies the page's selected text to the clipboard, as Ctrl+C does.
+  virtual void CopySelection() {}
+
+  /// Light text on a dark background in every page, from the shown one on,
+  /// without loading it again; pictures and video keep their colours.
+  virtual void SetNightReading(bool /*on*/) {}
+
+  /// Asked for the items when the page's menu opens.
+  std::function<std::vector<MenuItem>(const MenuContext&)> on_menu;
+  /// Raised with the chosen item's command, after the menu has closed.
+  std::function<void(int command, const MenuContext&)> on_menu_chosen;
 
   /// Raised for every other navigation the view is about to make (links,
   /// forms, frames, scripts), with the address as 8-bit text: the path

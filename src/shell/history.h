@@ -29,6 +29,9 @@ class History final {
 
   void Back();
   void Forward();
+  // Whether Back or Forward would show a page.
+  bool CanGoBack() const { return !entries_.empty() && (d_.cur_doc.is_video || current_ > 0); }
+  bool CanGoForward() const { return current_ + 1 < entries_.size(); }
 
   const std::vector<std::string>& entries() const { return entries_; }
   std::size_t current() const { return current_; }

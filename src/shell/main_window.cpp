@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "shell/handler_policy.h"
 #include "shell/media.h"
+#include "shell/page_menu.h"
 #include "shell/reader_keys.h"
 #include "skin/button_definitions.h"
 #include "skin/button_names.h"
@@ -45,7 +46,8 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       find_({form_}),
       zoom_({platform.user_settings, platform.app_dir}),
       last_place_({platform.user_settings, platform.app_dir}),
-      strip_({form_}) {
+      strip_({form_}),
+      night_({platform.user_settings}) {
   navigation_.SetHistory(&history_);
   navigation_.SetLastPlace(&last_place_);
   navigation_.SetContinueStrip(&strip_);
@@ -98,7 +100,16 @@ void TForm1::ConnectBrowser() {
   navigation_.SetBrowser(browser);
   find_.SetBrowser(browser);
   zoom_.SetBrowser(browser);
+  night_.SetBrowser(browser);
   if (!browser) return;
+  browser->on_menu = [this](const platform::MenuContext& context) {
+    std::vector<platform::MenuItem> items;
+    RunReported(report_, [&] { items = PageMenu(context); });
+    return items;
+  };
+  browser->on_menu_chosen = [this](int command, const platform::MenuContext& context) {
+    RunReported(report_, [&] { PageMenuChosen(command, context); });
+  };
   browser->on_before_navigate = [this](const std::string& url) {
     RunReported(report_, [this, &url] { navigation_.datacenterBeforeNavigate2(url); });
   };
@@ -240,11 +251,15 @@ bool TForm1::KeyDown(const platform::KeyStroke& key) {
     }
   }
   const ReaderCommand command = CommandForKey(key, {find_.open(), find_.InBar(key.focus)});
-  // The strip stands over the bottom of the page, where the find bar opens.
-  if (command == ReaderCommand::Find) strip_.Close();
+  if (command == ReaderCommand::None) return false;
+  Run(command);
+  return true;
+}
+
+void TForm1::Run(ReaderCommand command) {
   switch (command) {
     case ReaderCommand::None:
-      return false;
+      break;
     case ReaderCommand::Quit:
       // Also in a window left half-started, with no skin to click.
       frame_.ico_cloClick();
@@ -256,6 +271,8 @@ bool TForm1::KeyDown(const platform::KeyStroke& key) {
       history_.Forward();
       break;
     case ReaderCommand::Find:
+      // The strip stands over the bottom of the page, where the find bar opens.
+      strip_.Close();
       find_.Open();
       break;
     case ReaderCommand::FindNext:
@@ -277,17 +294,72 @@ bool TForm1::KeyDown(const platform::KeyStroke& key) {
       zoom_.Reset();
       break;
     case ReaderCommand::Print:
-      if (platform::Control* datacenter = form_.Find("datacenter")) {
-        if (platform::Browser* browser = platform_.windows.BrowserFor(*datacenter)) {
-          browser->Print(skin::PrintTitle(CurDoc.doc_path, platform_.app_dir));
-        }
-      }
+      if (platform::Browser* browser = MainBrowser()) browser->Print(skin::PrintTitle(CurDoc.doc_path, platform_.app_dir));
       break;
     case ReaderCommand::Help:
       ShowHelp();
       break;
+    case ReaderCommand::NightReading:
+      night_.Toggle();
+      break;
+    case ReaderCommand::PageMenu:
+      if (platform::Browser* browser = MainBrowser()) browser->OpenMenu();
+      break;
   }
-  return true;
+}
+
+platform::Browser* TForm1::MainBrowser() {
+  platform::Control* datacenter = form_.Find("datacenter");
+  return datacenter ? platform_.windows.BrowserFor(*datacenter) : nullptr;
+}
+
+std::vector<platform::MenuItem> TForm1::PageMenu(const platform::MenuContext& context) {
+  platform::Browser* browser = MainBrowser();
+  PageMenuState state;
+  state.over_link = !context.link.empty();
+  state.can_go_back = history_.CanGoBack();
+  state.can_go_forward = history_.CanGoForward();
+  state.has_document = browser && browser->HasDocument();
+  state.text_selected = context.text_selected;
+  state.night_reading = night_.on();
+  state.zoom_percent = zoom_.percent();
+  return PageMenuItems(state);
+}
+
+void TForm1::PageMenuChosen(int command, const platform::MenuContext& context) {
+  switch (static_cast<PageMenuCommand>(command)) {
+    case PageMenuCommand::Open:
+      // As the click: the dispatch decides, a command address included.
+      if (!context.link.empty()) navigation_.datacenterBeforeNavigate2(context.link);
+      break;
+    case PageMenuCommand::Back:
+      Run(ReaderCommand::Back);
+      break;
+    case PageMenuCommand::Forward:
+      Run(ReaderCommand::Forward);
+      break;
+    case PageMenuCommand::Find:
+      Run(ReaderCommand::Find);
+      break;
+    case PageMenuCommand::ZoomIn:
+      Run(ReaderCommand::ZoomIn);
+      break;
+    case PageMenuCommand::ZoomOut:
+      Run(ReaderCommand::ZoomOut);
+      break;
+    case PageMenuCommand::ZoomReset:
+      Run(ReaderCommand::ZoomReset);
+      break;
+    case PageMenuCommand::NightReading:
+      Run(ReaderCommand::NightReading);
+      break;
+    case PageMenuCommand::Print:
+      Run(ReaderCommand::Print);
+      break;
+    case PageMenuCommand::Copy:
+      if (platform::Browser* browser = MainBrowser()) browser->CopySelection();
+      break;
+  }
 }
 
 void TForm1::ShowHelp() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "favourites/fav_store.h"
 #include "platform/form.h"
@@ -16,9 +17,11 @@
 #include "shell/games.h"
 #include "shell/history.h"
 #include "shell/navigation.h"
+#include "shell/night_reading.h"
 #include "shell/page_zoom.h"
 #include "shell/ports.h"
 #include "shell/reading_place.h"
+#include "shell/reader_keys.h"
 #include "shell/services.h"
 #include "shell/skin_buttons.h"
 #include "shell/window_frame.h"
@@ -54,6 +57,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
 
   // The keys the window answers whatever has the focus.
   bool KeyDown(const platform::KeyStroke& key);
+  // What a reader's key asks for, from the key or the page's menu.
+  void Run(ReaderCommand command);
   // F1: the course's help page, where the configuration has a help button.
   void ShowHelp();
 
@@ -92,6 +97,9 @@ class TForm1 final : public PageShower, public ProgramStarter {
   // After the start page: the strip, where there is a place to go on from.
   void OfferToContinue(const std::optional<std::string>& stored);
   platform::ScrollPlace PlaceOnPage();
+  std::vector<platform::MenuItem> PageMenu(const platform::MenuContext& context);
+  void PageMenuChosen(int command, const platform::MenuContext& context);
+  platform::Browser* MainBrowser();
 
   platform::Platform& platform_;
   ErrorReport& report_;
@@ -110,6 +118,7 @@ class TForm1 final : public PageShower, public ProgramStarter {
   PageZoom zoom_;
   LastPlace last_place_;
   ContinueStrip strip_;
+  NightReading night_;
   skin::TForm2* startup_ = nullptr;
   const CountedMessageBoxes* messages_ = nullptr;
   bool marker_held_ = false;

@@ -41,6 +41,13 @@ ReaderCommand CommandForKey(const platform::KeyStroke& k, KeyState state) {
       return ctrl_only && !k.shift ? ReaderCommand::ZoomReset : ReaderCommand::None;
     case Key::P:
       return ctrl_only && !k.shift ? ReaderCommand::Print : ReaderCommand::None;
+    case Key::N:
+      return ctrl_only && k.shift ? ReaderCommand::NightReading : ReaderCommand::None;
+    case Key::F10:
+      return plain && k.shift && !in_text ? ReaderCommand::PageMenu : ReaderCommand::None;
+    case Key::Menu:
+      // An edit or a list keeps its own menu.
+      return plain && !k.shift && !in_text ? ReaderCommand::PageMenu : ReaderCommand::None;
     case Key::F1:
       return plain && !k.shift ? ReaderCommand::Help : ReaderCommand::None;
     case Key::Space:

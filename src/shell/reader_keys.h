@@ -20,6 +20,8 @@ enum class ReaderCommand {
   ZoomReset,     // Ctrl+0
   Print,         // Ctrl+P
   Help,          // F1
+  NightReading,  // Ctrl+Shift+N: night reading on or off
+  PageMenu,      // the Menu key, Shift+F10: the page's menu
 };
 
 struct KeyState {

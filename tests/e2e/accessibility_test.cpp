@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.h"
@@ -471,3 +472,37 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(),
                          });
 
 }  // namespace
+
+TEST_F(AccessibilityTest, pageMenu_isReadAsAMenuOfNamedItems_theFirstThatActsHasTheFocus) {
+  ASSERT_TRUE(WaitUntil([&] { return Find(Tree(), "heading", "Части речи").has_value(); }, 30s)) << Listing();
+  const std::optional<Geometry> main = MainWindow();
+  ASSERT_TRUE(main);
+  Click(main->x + 985, main->y + 700);
+  // What a screen reader hears: the focus going into the menu.
+  const fs::path ready = root_ / "listening";
+  std::string heard;
+  std::thread listen([&] {
+    heard = Capture({TAVREL_ATSPI_SCRIPT, "focus", std::to_string(program_->pid()), ready.string(), "8"});
+  });
+  const bool listening = WaitUntil([&] { return fs::exists(ready); }, 20s);
+  if (listening) Key("shift+F10");
+  listen.join();
+  ASSERT_TRUE(listening);
+  std::vector<std::string> items;
+  std::string focused, menu;
+  std::istringstream lines(heard);
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f.size() < 4) continue;
+    if (f[0] == "item" && f[2] == "menu item" && items.size() < 9) items.push_back(f[3]);
+    if (f[0] == "focus" && focused.empty()) focused = f[3];
+    if (f[0] == "menu" && menu.empty()) menu = f[2] + " " + f[3];
+  }
+  EXPECT_EQ(menu, "popup menu Меню страницы") << heard;
+  EXPECT_EQ(items, (std::vector<std::string>{"Назад", "Вперёд", "Найти на странице…", "Крупнее", "Мельче",
+                                             "Обычный размер", "Ночное чтение", "Печать…", "Копировать"}))
+      << heard;
+  // The start page has no page before or after: the first that acts is Find.
+  EXPECT_EQ(focused, "Найти на странице…") << heard;
+  Key("Escape");
+}

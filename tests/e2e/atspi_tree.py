@@ -5,6 +5,12 @@
                                  depth, role, name, states (focused, focusable,
                                  showing), actions, place on screen (x,y,w,h)
   atspi_tree.py press PID NAME   does the press action of the push button NAME
+  atspi_tree.py focus PID READY SECONDS
+                                 for SECONDS, each object of the program that
+                                 takes the focus, as dump prints it after
+                                 "focus\t"; in a menu, the menu ("menu\t") and
+                                 its items ("item\t") too. The file READY is
+                                 made once it listens.
   atspi_tree.py check            prints "ok" where AT-SPI can be read
 
 Exit 0 done; 1 no such program or button; 2 wrong arguments.
@@ -15,7 +21,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # The action calls used are deprecated in favour of ones Debian 12 lacks.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -78,10 +84,38 @@ def describe(depth, node):
                                        ",".join(actions(node)), place)
 
 
+def watch_focus(pid, ready, seconds):
+    # A popup menu is no child of the application in Qt's tree: a screen
+    # reader meets it, as this does, by the focus moving into it.
+    def on_event(event):
+        try:
+            source = event.source
+            if event.detail1 != 1 or source is None or source.get_process_id() != pid:
+                return
+            print("focus\t" + describe(0, source), flush=True)
+            parent = source.get_parent()
+            if parent is not None and parent.get_role() in (Atspi.Role.POPUP_MENU, Atspi.Role.MENU):
+                print("menu\t" + describe(0, parent), flush=True)
+                for depth, node in walk(parent):
+                    if depth > 0:
+                        print("item\t" + describe(depth, node), flush=True)
+        except gi.repository.GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:state-changed:focused")
+    open(ready, "w").close()
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+    return 0
+
+
 def main(argv):
     if argv[1:] == ["check"]:
         print("ok")
         return 0
+    if len(argv) == 5 and argv[1] == "focus":
+        return watch_focus(int(argv[2]), argv[3], float(argv[4]))
     if len(argv) < 3 or argv[1] not in ("dump", "press") or (argv[1] == "press") != (len(argv) == 4):
         print(__doc__, file=sys.stderr)
         return 2

@@ -4,12 +4,16 @@
 // configuration folder for the next start and never in the course.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -60,6 +64,40 @@ void Append(const fs::path& file, const std::string& text) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A picture of four colours side by side, as a 24-bit BMP file.
+constexpr std::uint32_t kPictureColours[] = {0xD02020, 0x20A040, 0x2050D0, 0xF0C000};
+void WritePicture(const fs::path& file) {
+  constexpr int kWidth = 64, kHeight = 16;
+  std::string bmp = "BM";
+  const auto put = [&bmp](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(54 + kWidth * kHeight * 3, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(kWidth, 4);
+  put(kHeight, 4);
+  put(1, 2);
+  put(24, 2);
+  for (int i = 0; i < 6; ++i) put(0, 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint32_t c = kPictureColours[x * 4 / kWidth];
+      put(c & 0xFF, 1);
+      put((c >> 8) & 0xFF, 1);
+      put((c >> 16) & 0xFF, 1);
+    }
+  }
+  std::ofstream(file, std::ios::binary) << bmp;
+}
+
+std::string Hex(std::uint32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", colour);
+  return text;
+}
 
 std::set<std::string> Files(const fs::path& folder) {
   std::set<std::string> names;
@@ -136,6 +174,14 @@ class ReadingTest : public ::testing::Test {
     if (at == std::string::npos) return 0;
     const auto line = histogram.rfind('\n', at);
     return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
+
+  // The program's menu: a small window of its own, without a name.
+  std::optional<Geometry> Menu() {
+    for (const auto& [id, g] : VisibleWindows("")) {
+      if (g.width < 700 && g.height > 100) return g;
+    }
+    return std::nullopt;
   }
 
   fs::path top_, root_, config_;
@@ -242,3 +288,90 @@ TEST_F(ReadingTest, ctrlF_theTypedWordIsMarkedOnThePage_escTakesTheMarksAway) {
 }
 
 }  // namespace
+
+TEST_F(ReadingTest, ctrlShiftN_darkensThePageInPlace_thePictureKeepsItsColours_theNextStartIsDark) {
+  // A picture at the top of the start page, drawn four times its size.
+  WritePicture(root_ / "data" / "images" / "colours.bmp");
+  std::string index = ReadAll(root_ / "data" / "index.html");
+  const auto heading = index.find("</h1>");
+  ASSERT_NE(heading, std::string::npos);
+  index.insert(heading + 5, "<p><img src=\"images/colours.bmp\" width=\"256\" height=\"64\"></p>");
+  std::ofstream(root_ / "data" / "index.html", std::ios::binary | std::ios::trunc) << index;
+  const std::string save_cfg = ReadAll(root_ / "save.cfg");
+  const std::string style_css = ReadAll(root_ / "data" / "style.css");
+
+  Start();
+  const auto picture = [&] {
+    std::vector<int> counts;
+    for (const std::uint32_t c : kPictureColours) counts.push_back(BrowserPixelsOf(Hex(c)));
+    return counts;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#FBF8F1") > 100000; }, 20s));
+  // What stays of it is the drawing's own background.
+  const int day_light = BrowserPixelsOf("#FBF8F1");
+  std::vector<int> day;
+  ASSERT_TRUE(WaitUntil([&] { day = picture(); return *std::min_element(day.begin(), day.end()) > 2000; }, 20s))
+      << "the picture is not on the page";
+  const std::string prepared = Page();
+  const auto written = fs::last_write_time(root_ / "data" / "tmp.html");
+
+  Key("ctrl+shift+N");
+  // The background at a tenth of the day_light's, text and links light and apart.
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#1B1B1D") > 100000; }, 20s)) << BrowserPixelsOf("#1B1B1D");
+  EXPECT_LT(BrowserPixelsOf("#FBF8F1"), day_light / 2);
+  EXPECT_GT(BrowserPixelsOf("#E4E4E4"), 50) << "no light text";
+  EXPECT_GT(BrowserPixelsOf("#8AB4F8"), 50) << "no links in their own colour";
+  EXPECT_EQ(picture(), day) << "the picture changed its colours";
+  EXPECT_EQ(Page(), prepared);
+  EXPECT_EQ(fs::last_write_time(root_ / "data" / "tmp.html"), written) << "the page was prepared again";
+  Quit();
+  EXPECT_TRUE(Contains(ReadAll(config_ / "Tavrel" / "tavrel.ini"), "night=1"));
+  EXPECT_EQ(ReadAll(root_ / "save.cfg"), save_cfg);
+  EXPECT_EQ(ReadAll(root_ / "data" / "style.css"), style_css);
+
+  Start();
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#1B1B1D") > 100000; }, 20s)) << "the next start is light";
+  EXPECT_EQ(picture(), day);
+  // A page shown later comes dark as well.
+  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s));
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#1B1B1D") > 100000 && BrowserPixelsOf("#FBF8F1") < day_light / 2; }, 20s));
+  Click(main_.x + 985, main_.y + 700);
+  Key("ctrl+shift+N");
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#FBF8F1") > 100000; }, 20s)) << "Ctrl+Shift+N again";
+  Quit();
+  EXPECT_TRUE(Contains(ReadAll(config_ / "Tavrel" / "tavrel.ini"), "night=0"));
+}
+
+TEST_F(ReadingTest, shiftF10AndRightClick_openTheProgramsMenu_itsBackAndForwardGoThere) {
+  Start();
+  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s));
+  // The keyboard's menu has its first item that acts chosen: back.
+  Click(main_.x + 985, main_.y + 700);
+  Key("shift+F10");
+  ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s)) << "no menu";
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Contains(Page(), "noun-page-marker"); }, 20s)) << "\"Назад\" did not go back";
+  EXPECT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
+  // Over the start page's blank part: back is greyed, forward the first that acts.
+  MoveTo(main_.x + 985, main_.y + 700);
+  Capture({"xdotool", "click", "3"});
+  ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s)) << "no menu on a right click";
+  const Geometry menu = *Menu();
+  EXPECT_TRUE(menu.x <= main_.x + 985 && main_.x + 985 <= menu.x + menu.width + 1 && menu.y <= main_.y + 700 + 1 &&
+              main_.y + 700 <= menu.y + menu.height + 1)
+      << "the menu is not at the pointer";
+  Key("Down");
+  Key("Return");
+  EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "\"Вперёд\"";
+  // Esc closes it and does nothing.
+  ASSERT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
+  MoveTo(main_.x + 985, main_.y + 700);
+  Capture({"xdotool", "click", "3"});
+  ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s));
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
+  EXPECT_TRUE(Contains(Page(), "noun-page-marker"));
+  Quit();
+}

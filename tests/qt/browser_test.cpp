@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -492,17 +493,149 @@ TEST_F(BrowserTest, failingHandlersGoToTheErrorSink) {
   EXPECT_EQ(messages, (std::vector<std::string>{"complete", "navigate"}));
 }
 
-// Its "Back" and "Reload" would take the pages out of the program's hands.
-TEST_F(BrowserTest, rightClickOpensNoContextMenu) {
-  Show(PageHtml("Привет, мир"));
+// The engine's own menu ("Back", "Reload", "View source") would take the
+// pages out of the program's hands: a right click opens the program's menu
+// alone, told what lies under the pointer, and hands the choice back.
+TEST_F(BrowserTest, rightClick_opensTheProgramsMenuOnly_overALinkWithItsAddress) {
+  Show(PageHtml("Привет, мир",
+                "<p><a id=\"l\" href=\"Урок.html\" style=\"display:inline-block;width:200px;height:40px\">урок</a></p>"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view_->window()));
   QWidget* surface = view_->focusProxy();
   ASSERT_NE(surface, nullptr);
-  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(100, 100));
+  std::vector<MenuItem> items(2);
+  items[0] = {1, W("Назад"), "Alt+Left", false};
+  items[1] = {2, W("Открыть"), "", true};
+  std::optional<MenuContext> asked, chosen_context;
+  int chosen = -1;
+  browser_->on_menu = [&](const MenuContext& context) {
+    asked = context;
+    return items;
+  };
+  browser_->on_menu_chosen = [&](int command, const MenuContext& context) {
+    chosen = command;
+    chosen_context = context;
+  };
+  // The menu runs a loop of its own: it is read and answered from inside it.
+  QStringList texts;
+  int menus = 0;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(top);
+      if (!menu || !menu->isVisible()) continue;
+      ++menus;
+      for (QAction* action : menu->actions()) texts << action->text();
+      watch.stop();
+      // The greyed item is passed over.
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    }
+  });
+  watch.start();
+  const QVariantList box =
+      Js("(function () { var r = document.getElementById('l').getBoundingClientRect();"
+         " return [r.left + 10, r.top + 10]; })()")
+          .toList();
+  ASSERT_EQ(box.size(), 2);
+  QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+  ASSERT_TRUE(WaitUntil([&] { return chosen != -1; }));
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(texts, (QStringList{QString::fromUtf8("Назад\tAlt+Left"), QString::fromUtf8("Открыть")}));
+  EXPECT_EQ(chosen, 2);
+  ASSERT_TRUE(asked && chosen_context);
+  EXPECT_EQ(asked->link, Reported("Урок.html"));
+  EXPECT_EQ(chosen_context->link, asked->link);
+  EXPECT_FALSE(asked->text_selected);
   Spin(kSettleMs);
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    EXPECT_FALSE(qobject_cast<QMenu*>(top) && top->isVisible());
+  EXPECT_TRUE(reported_.empty()) << "the right click followed the link";
+}
+
+TEST_F(BrowserTest, nightReading_switchesTheShownPageInPlace_andEveryLaterOne_picturesUntouched) {
+  WriteFile(data_ + "/frame.html", "<html><body><p>frame</p></body></html>");
+  Show(PageHtml("Привет", "<a id=\"l\" href=\"x.html\">ссылка</a><iframe id=\"f\" src=\"frame.html\"></iframe>"));
+  // Background, text colour and filter.
+  const auto style = [&](const QString& expression) {
+    return Js("(function () { var e = " + expression + "; return e ? getComputedStyle(e).backgroundColor + ' ' + "
+              "getComputedStyle(e).color + ' ' + getComputedStyle(e).filter : ''; })()")
+        .toString()
+        .toStdString();
+  };
+  // A picture's own: no colour of text reaches it.
+  const auto picture = [&] {
+    return Js("(function () { var s = getComputedStyle(document.getElementById('pic'));"
+              " return s.backgroundColor + ' ' + s.filter + ' ' + s.mixBlendMode + ' ' + s.opacity; })()")
+        .toString()
+        .toStdString();
+  };
+  const std::string day_body = style("document.body");
+  const std::string day_picture = picture();
+  Js("window.scrollTo(0, 1500)");
+  ASSERT_TRUE(WaitUntil([&] { return ScrollY() == 1500; }));
+  const int loads = completed_;
+  const std::string frame = "document.getElementById('f').contentDocument.body";
+
+  browser_->SetNightReading(true);
+  EXPECT_TRUE(WaitUntil([&] { return style("document.body") == "rgb(27, 27, 29) rgb(228, 228, 228) none"; }))
+      << style("document.body");
+  EXPECT_EQ(style("document.getElementById('l')").substr(0, 38), "rgba(0, 0, 0, 0) rgb(138, 180, 248) no");
+  EXPECT_EQ(picture(), day_picture) << "the picture is recoloured";
+  EXPECT_TRUE(WaitUntil([&] { return style(QString::fromStdString(frame)).starts_with("rgb(27, 27, 29)"); }))
+      << style(QString::fromStdString(frame));
+  EXPECT_EQ(ScrollY(), 1500) << "the place on the page is lost";
+  Spin(kSettleMs);
+  EXPECT_EQ(completed_, loads) << "the page was loaded again";
+
+  // A later page has it from the start.
+  Show(PageHtml("Дальше"));
+  EXPECT_EQ(style("document.body"), "rgb(27, 27, 29) rgb(228, 228, 228) none");
+  browser_->SetNightReading(false);
+  EXPECT_TRUE(WaitUntil([&] { return style("document.body") == day_body; })) << style("document.body");
+  Show(PageHtml("Снова"));
+  EXPECT_EQ(style("document.body"), day_body);
+}
+
+// Under each text style and size of the demo course, with its coloured
+// boxes, headings and tables: the page's parts take the night's colours.
+TEST_F(BrowserTest, nightReading_underEveryTextStyleAndSize_lightTextOnDark_linksApart) {
+  browser_->SetNightReading(true);
+  for (const char* sheet : {"classic.css", "classic_big.css", "contrast.css", "contrast_big.css"}) {
+    SCOPED_TRACE(sheet);
+    QFile css(QString::fromUtf8(TAVREL_DEMO_DATA "/") + QString::fromLatin1(sheet));
+    ASSERT_TRUE(css.open(QIODevice::ReadOnly));
+    const QByteArray bytes = css.readAll();
+    WriteFile(data_ + "/style.css", std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    Show(W("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+           "<div class=\"top\"><span class=\"course\"><a href=\"i.html\">Курс</a></span></div>"
+           "<div class=\"page\"><div class=\"menu\">Уроки: <a href=\"n.html\">Имя</a></div><h1>Части речи</h1>"
+           "<div class=\"rule\">Правило <b>жирно</b></div><p class=\"question\">Вопрос</p>"
+           "<table class=\"grid\"><tr><th>Часть</th></tr><tr class=\"odd\"><td>Имя</td></tr></table>"
+           "<input type=\"text\" value=\"поле\"></div></body></html>"));
+    const QString colours = Js(
+        "(function () { var out = [];"
+        " ['body', '.top', '.course a', '.menu', '.menu a', 'h1', '.rule', '.rule b', '.question', 'th', 'tr.odd',"
+        "  'input'].forEach(function (q) { var s = getComputedStyle(document.querySelector(q));"
+        "  out.push(q + '=' + s.backgroundColor + '/' + s.color); });"
+        " return out.join('; '); })()")
+                                .toString();
+    EXPECT_EQ(colours.toStdString(),
+              "body=rgb(27, 27, 29)/rgb(228, 228, 228); "
+              ".top=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".course a=rgba(0, 0, 0, 0)/rgb(138, 180, 248); "
+              ".menu=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".menu a=rgba(0, 0, 0, 0)/rgb(138, 180, 248); "
+              "h1=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".rule=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".rule b=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              ".question=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "th=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "tr.odd=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
+              "input=rgb(42, 42, 46)/rgb(228, 228, 228)");
   }
+  // The results page as well.
+  browser_->NavigateToResults(Address());
+  ASSERT_TRUE(WaitForCompleted(completed_ + 1));
+  EXPECT_EQ(Js("getComputedStyle(document.body).backgroundColor").toString().toStdString(), "rgb(27, 27, 29)");
 }
 
 struct AddressCase {

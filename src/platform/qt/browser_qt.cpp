@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWebEngineContextMenuRequest>
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -27,6 +28,8 @@
 #include "base/path.h"
 #include "base/url.h"
 #include "platform/qt/logging_qt.h"
+#include "platform/qt/night_style_qt.h"
+#include "platform/qt/page_menu_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
@@ -174,6 +177,33 @@ constexpr char kTextFocusScript[] = R"((function () {
   document.addEventListener('focusin', report, true);
   document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
 })();)";
+
+constexpr char kNightScriptName[] = "night-reading";
+
+// Every document and frame gets the style sheet before its first paint.
+static QWebEngineScript NightReadingScript(bool on) {
+  QWebEngineScript night;
+  night.setName(QString::fromLatin1(kNightScriptName));
+  night.setSourceCode(NightScript(on));
+  night.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  night.setWorldId(QWebEngineScript::ApplicationWorld);
+  night.setRunsOnSubFrames(true);
+  return night;
+}
+
+// Where the keyboard's menu opens, in CSS pixels of the view: under the
+// selected text, else under the focused element; and the link the focus is on.
+constexpr char kMenuPlaceScript[] = R"((function () {
+  var sel = window.getSelection();
+  var selected = !!sel && !sel.isCollapsed && sel.toString().length > 0;
+  var box = null;
+  if (selected && sel.rangeCount) box = sel.getRangeAt(0).getBoundingClientRect();
+  var focus = document.activeElement;
+  if (!box && focus && focus !== document.body && focus !== document.documentElement)
+    box = focus.getBoundingClientRect();
+  var link = focus && focus.closest ? focus.closest('a[href]') : null;
+  return [selected, link ? link.href : '', box ? box.left : -1, box ? box.bottom : -1];
+})())";
 
 // The query that marks the results page, followed by the turn's digit.
 constexpr char kResultsQuery[] = "results";
@@ -325,13 +355,28 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
   first_screen.setInjectionPoint(QWebEngineScript::DocumentCreation);
   first_screen.setWorldId(QWebEngineScript::ApplicationWorld);
   page->scripts().insert(first_screen);
+  page->scripts().insert(NightReadingScript(false));
   connect(page, &QWebEnginePage::loadingChanged, this, &QtBrowser::LoadingChanged);
   connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
     if (!own_.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == own_) Committed();
   });
   view.setPage(page);
-  // Its "Back" and "Reload" would leave the program's control over the pages.
-  view.setContextMenuPolicy(Qt::NoContextMenu);
+  // The engine's own menu ("Back", "Reload", "View source", "Save") would
+  // leave the program's control over the pages: the view only tells where
+  // the menu was asked for, and the program's menu opens in its place.
+  view.setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (!view_) return;
+    MenuContext context;
+    // Valid only during this signal.
+    if (const QWebEngineContextMenuRequest* request = view_->lastContextMenuRequest()) {
+      if (request->linkUrl().isValid() && !request->linkUrl().isEmpty()) context.link = ToAddress(request->linkUrl());
+      context.text_selected = !request->selectedText().isEmpty();
+    }
+    const QPoint global = view_->mapToGlobal(pos);
+    QMetaObject::invokeMethod(
+        this, [this, context, global] { ShowMenu(context, global, false); }, Qt::QueuedConnection);
+  });
   connect(&view, &QWebEngineView::printFinished, this, [this](bool ok) {
     if (!ok) qCWarning(lcPrint) << "printing failed";
     printer_.reset();
@@ -414,6 +459,62 @@ void QtBrowser::RunFontWarmUp() {
   if (!page_ || !own_.isEmpty() || font_warm_up_.isEmpty()) return;
   page_->runJavaScript(font_warm_up_, QWebEngineScript::ApplicationWorld);
   font_warm_up_.clear();
+}
+
+void QtBrowser::OpenMenu() {
+  if (!view_ || !page_ || menu_open_) return;
+  QPointer<QtBrowser> self(this);
+  // An answer that does not come as asked (a document replaced meanwhile)
+  // opens the menu at the view's corner, without a link or a selection.
+  page_->runJavaScript(QString::fromLatin1(kMenuPlaceScript), QWebEngineScript::ApplicationWorld,
+                       [self](const QVariant& answer) {
+                         if (!self || !self->view_) return;
+                         const QVariantList place = answer.toList();
+                         MenuContext context;
+                         QPoint at(8, 8);
+                         if (place.size() == 4) {
+                           context.text_selected = place[0].toBool();
+                           const QUrl link(place[1].toString());
+                           if (link.isValid() && !link.isEmpty()) context.link = ToAddress(link);
+                           const double x = place[2].toDouble(), y = place[3].toDouble();
+                           if (x >= 0 && y >= 0) {
+                             const QRect area = self->view_->rect().adjusted(8, 8, -8, -8);
+                             at = QPoint(qBound(area.left(), qRound(x * self->zoom_), area.right()),
+                                         qBound(area.top(), qRound(y * self->zoom_), area.bottom()));
+                           }
+                         }
+                         const QPoint global = self->view_->mapToGlobal(at);
+                         // Queued: the menu runs a loop of its own.
+                         QMetaObject::invokeMethod(
+                             self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
+                             Qt::QueuedConnection);
+                       });
+}
+
+void QtBrowser::ShowMenu(const MenuContext& context, const QPoint& global, bool by_keyboard) {
+  if (!view_ || menu_open_ || !on_menu) return;
+  std::vector<MenuItem> items;
+  RunGuarded(on_error_, [&] { items = on_menu(context); });
+  menu_open_ = true;
+  const std::optional<int> chosen = ExecPageMenu(*view_, items, global, by_keyboard);
+  menu_open_ = false;
+  if (!chosen || !view_) return;
+  if (auto handler = on_menu_chosen) RunGuarded(on_error_, [&] { handler(*chosen, context); });
+}
+
+void QtBrowser::CopySelection() {
+  if (page_) page_->triggerAction(QWebEnginePage::Copy);
+}
+
+void QtBrowser::SetNightReading(bool on) {
+  if (!page_ || on == night_) return;
+  night_ = on;
+  // The next documents take it before their first paint; the shown one
+  // switches in place, keeping its scroll position and its state.
+  QWebEngineScriptCollection& scripts = page_->scripts();
+  for (const QWebEngineScript& old : scripts.find(QString::fromLatin1(kNightScriptName))) scripts.remove(old);
+  scripts.insert(NightReadingScript(on));
+  page_->runJavaScript(NightSwitch(on), QWebEngineScript::ApplicationWorld);
 }
 
 bool QtBrowser::HasDocument() const { return page_ && has_document_; }

@@ -15,6 +15,7 @@
 #include "platform/qt/error_sink_qt.h"
 
 class QPageLayout;
+class QPoint;
 class QPrinter;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
@@ -52,6 +53,9 @@ class QtBrowser final : public QObject, public Browser {
   void SetZoom(int percent) override;
   void Print(const std::string& title) override;
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
+  void OpenMenu() override;
+  void CopySelection() override;
+  void SetNightReading(bool on) override;
 
   // From a Navigate until the engine has taken the new document in, or has
   // ended the load without it.
@@ -93,6 +97,9 @@ class QtBrowser final : public QObject, public Browser {
   void ReportDocumentComplete();
   void RunFontWarmUp();
   void ScrollToPlace();
+  // Queued: the menu runs an event loop of its own, and its items may show
+  // dialogs or navigate.
+  void ShowMenu(const MenuContext& context, const QPoint& global, bool by_keyboard);
 
   QPointer<QWebEngineView> view_;
   QPointer<Page> page_;
@@ -114,6 +121,8 @@ class QtBrowser final : public QObject, public Browser {
   QString font_warm_up_;       // its script for the course's fonts, until run
   std::optional<ScrollPlace> next_place_;  // for the next Navigate's document
   std::optional<ScrollPlace> place_;       // for the document on its way
+  bool night_ = false;
+  bool menu_open_ = false;
 };
 
 }  // namespace tavrel::platform::qt

@@ -120,6 +120,8 @@ std::optional<Key> ToKey(int key) {
       return Key::Digit0;
     case Qt::Key_F:
       return Key::F;
+    case Qt::Key_N:
+      return Key::N;
     case Qt::Key_P:
       return Key::P;
     case Qt::Key_Q:
@@ -134,6 +136,10 @@ std::optional<Key> ToKey(int key) {
       return Key::Home;
     case Qt::Key_End:
       return Key::End;
+    case Qt::Key_F10:
+      return Key::F10;
+    case Qt::Key_Menu:
+      return Key::Menu;
     case Qt::Key_Back:
       return Key::Back;
     case Qt::Key_Forward:

@@ -149,6 +149,9 @@ class FakeBrowser final : public platform::Browser {
   void Find(const std::string& text, bool backwards, std::function<void(int, int)> done) override;
   void SetZoom(int percent) override { zooms.push_back(percent); }
   void Print(const std::string& title) override { log_.push_back("print " + title); }
+  void OpenMenu() override { log_.push_back("open menu"); }
+  void CopySelection() override { log_.push_back("copy"); }
+  void SetNightReading(bool on) override { night.push_back(on); }
   // Logged as "warm up fonts F1|F2 at 16,12.5".
   void WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) override;
 
@@ -164,6 +167,7 @@ class FakeBrowser final : public platform::Browser {
   std::vector<int> zooms;
   platform::ScrollPlace place;  // where the page stands now
   std::vector<platform::ScrollPlace> next_places;
+  std::vector<bool> night;  // each SetNightReading
 
  private:
   Log& log_;

@@ -284,5 +284,93 @@ TEST_F(ReaderKeysTest, ctrlPlusAndCtrl0_zoomThePage_keptAmongTheLearnersSettings
   EXPECT_FALSE(Press(platform::Key::Plus));
 }
 
+// ---- the page's menu: each item does what its key does ----------------------
+
+class PageMenuTest : public ReaderKeysTest {
+ protected:
+  fakes::FakeBrowser& Browser() { return *platform_.windows.browser("datacenter"); }
+  std::vector<platform::MenuItem> Items(const std::string& link = "", bool selected = false) {
+    return Browser().on_menu(platform::MenuContext{link, selected});
+  }
+  // Chooses the item of that text, as the view hands the choice back.
+  void Choose(const std::string& utf8, const std::string& link = "") {
+    for (const platform::MenuItem& item : Items(link)) {
+      if (item.text != W(utf8)) continue;
+      ASSERT_TRUE(item.enabled) << utf8;
+      Browser().on_menu_chosen(item.command, platform::MenuContext{link, false});
+      return;
+    }
+    FAIL() << "no item " << utf8;
+  }
+  bool Enabled(const std::string& utf8) {
+    for (const platform::MenuItem& item : Items()) {
+      if (item.text == W(utf8)) return item.enabled;
+    }
+    ADD_FAILURE() << "no item " << utf8;
+    return false;
+  }
+};
+
+TEST_F(PageMenuTest, menuKeyAndShiftF10_openTheMenu_notInTheSearchBox) {
+  EXPECT_TRUE(Press(platform::Key::Menu));
+  EXPECT_TRUE(Press(platform::Key::F10, false, false, true));
+  EXPECT_EQ(std::count(platform_.log.begin(), platform_.log.end(), "open menu"), 2);
+  platform::KeyStroke stroke;
+  stroke.key = platform::Key::Menu;
+  stroke.focus = main().form().Find("searcher");
+  EXPECT_FALSE(main().form().on_key_down(stroke));
+}
+
+TEST_F(PageMenuTest, backAndForward_asTheirKeys_greyedAtEitherEnd) {
+  EXPECT_FALSE(Enabled("Назад")) << "the start page has no page before";
+  Navigate("file:///c:/course/data/lessons/cat.html");
+  EXPECT_TRUE(Enabled("Назад"));
+  EXPECT_FALSE(Enabled("Вперёд"));
+  Choose("Назад");
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html");
+  EXPECT_TRUE(Enabled("Вперёд"));
+  Choose("Вперёд");
+  EXPECT_EQ(main().CurDoc.doc_path, "lessons\\cat.html");
+}
+
+TEST_F(PageMenuTest, open_doesWhatAClickDoes_commandAddressesIncluded) {
+  Choose("Открыть", "file:///c:/course/data/lessons/cat.html#paw");
+  EXPECT_EQ(main().CurDoc.doc_path, "lessons\\cat.html");
+  EXPECT_TRUE(Browser().navigations.back().ends_with("tmp.html#paw"));
+  Choose("Открыть", "file:///c:/course/data/lessons/cat.html?add");
+  EXPECT_NE(course_.Read("fav.dat").find("cat.html"), std::string::npos) << "the favourite is not added";
+}
+
+TEST_F(PageMenuTest, zoomNightPrintAndCopy_asTheirKeys) {
+  Choose("Крупнее");
+  Choose("Мельче");
+  Choose("Мельче");
+  EXPECT_EQ(Browser().zooms, (std::vector<int>{110, 100, 90}));
+  Choose("Обычный размер");
+  EXPECT_EQ(Browser().zooms.back(), 100);
+  EXPECT_FALSE(Enabled("Обычный размер"));
+  Choose("Ночное чтение");
+  EXPECT_EQ(Browser().night, (std::vector<bool>{true}));
+  EXPECT_TRUE(Press(platform::Key::N, true, false, true));
+  EXPECT_EQ(Browser().night, (std::vector<bool>{true, false}));
+  EXPECT_EQ(platform_.user_settings.values.at("reading/night"), "0");
+  Choose("Печать…");
+  EXPECT_EQ(std::count_if(platform_.log.begin(), platform_.log.end(),
+                          [](const std::string& line) { return line.starts_with("print "); }),
+            1);
+  EXPECT_FALSE(Enabled("Копировать"));
+  for (const platform::MenuItem& item : Items("", true)) {
+    if (item.text == W("Копировать")) Browser().on_menu_chosen(item.command, platform::MenuContext{"", true});
+  }
+  EXPECT_EQ(std::count(platform_.log.begin(), platform_.log.end(), "copy"), 1);
+}
+
+TEST_F(PageMenuTest, find_opensTheFindBar) {
+  Choose("Найти на странице…");
+  const platform::Control* bar = main().form().Find("find_text");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->visible());
+}
+
 }  // namespace
 }  // namespace tavrel::shell

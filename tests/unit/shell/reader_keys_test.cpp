@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ctrlP_print", Key::P, true, false, false, Focus::Page, false, C::Print},
         KeyCase{"ctrlAltP_nothing", Key::P, true, false, true, Focus::Page, false, C::None},
         KeyCase{"f1_help", Key::F1, false, false, false, Focus::Page, false, C::Help},
+        KeyCase{"ctrlShiftN_nightReading", Key::N, true, true, false, Focus::Edit, false, C::NightReading},
+        KeyCase{"ctrlN_nothing", Key::N, true, false, false, Focus::Page, false, C::None},
+        KeyCase{"ctrlAltShiftN_nothing", Key::N, true, true, true, Focus::Page, false, C::None},
+        KeyCase{"menuKey_pageMenu", Key::Menu, false, false, false, Focus::Page, false, C::PageMenu},
+        KeyCase{"menuKey_withoutFocus_pageMenu", Key::Menu, false, false, false, Focus::None, false, C::PageMenu},
+        KeyCase{"menuKey_inAnEdit_isTheEdits", Key::Menu, false, false, false, Focus::Edit, false, C::None},
+        KeyCase{"shiftF10_pageMenu", Key::F10, false, true, false, Focus::Page, false, C::PageMenu},
+        KeyCase{"shiftF10_inTheFindBar_isTheBars", Key::F10, false, true, false, Focus::FindBar, true, C::None},
+        KeyCase{"plainF10_nothing", Key::F10, false, false, false, Focus::Page, false, C::None},
         KeyCase{"otherKey_nothing", Key::Other, true, false, false, Focus::Page, false, C::None}),
     [](const ::testing::TestParamInfo<KeyCase>& c) { return std::string(c.param.name); });
 
