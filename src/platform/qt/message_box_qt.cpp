@@ -79,24 +79,24 @@ QWidget* FrontWindow() {
 }
 
 // The window a box is centred on: the program's main window once it is on
-// screen (a top-level window that no other window owns), else the window in
-// front (the splash during the start), else the work area.
+// screen (a top-level window that no other window owns), else the work
+// area, where the main window and the splash are centred at the start. Not
+// the splash itself: under a window manager that reparents, X reports its
+// place as the frame's 0,0.
 QRect CentreOn() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (Shown(top) && top->windowType() == Qt::Window && !top->isModal() &&
         !top->property("tavrel_owner").isValid() && !qobject_cast<QDialog*>(top))
       return top->geometry();
   }
-  if (const QWidget* front = FrontWindow()) return front->geometry();
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
 }
 
-// Placed by the program, not by Qt's own centring on the parent: under a
-// window manager that reparents, Qt reads the position of a window it
-// shows over another as the frame's, 0,0, and the box went to the screen's
-// corner. Placed once its size is known (the box sizes itself in its show
-// event) and before it is mapped, so it never appears elsewhere first.
+// Placed by the program, not by Qt's centring on the parent window (the
+// splash, or any window in front), which put the box in the screen's corner
+// under a window manager. Placed once its size is known (the box sizes
+// itself in its show event) and before it is mapped.
 class CentredMessageBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
