@@ -668,7 +668,12 @@ bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& even
       BeginMove(event.globalPosition().toPoint());
       return true;
     }
-    if (event.buttons() == Qt::NoButton) move_pending_ = false;
+    // Released without a move: the press was still the move's, as on
+    // Windows, where the move's own loop takes the release.
+    if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton) {
+      move_pending_ = false;
+      return true;
+    }
   }
   if (moving_) {
     if (event.type() == QEvent::MouseMove) {
