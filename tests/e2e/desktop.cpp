@@ -1,7 +1,6 @@
 #include "desktop.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -106,51 +105,6 @@ std::filesystem::path CopyCourse(const std::filesystem::path& course, const std:
 namespace {
 bool WindowManagerAlive();
 }  // namespace
-
-OwnScreen::OwnScreen(int width, int height) {
-  int fds[2];
-  if (::pipe(fds) != 0) return;
-  const std::string screen = Str(width) + "x" + Str(height) + "x24";
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::close(fds[0]);
-    const std::string fd = Str(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  // The server writes its display number once it takes connections.
-  std::string number;
-  const auto end = std::chrono::steady_clock::now() + 20s;
-  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-    pollfd ready{fds[0], POLLIN, 0};
-    if (::poll(&ready, 1, 100) <= 0) continue;
-    char c;
-    if (::read(fds[0], &c, 1) != 1) break;
-    number += c;
-  }
-  ::close(fds[0]);
-  if (number.find('\n') == std::string::npos) return;
-  number.pop_back();
-  if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
-  display_ = ":" + number;
-  ::setenv("DISPLAY", display_.c_str(), 1);
-}
-
-OwnScreen::~OwnScreen() {
-  if (!display_.empty()) {
-    if (outer_) {
-      ::setenv("DISPLAY", outer_->c_str(), 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-}
 
 std::unique_ptr<Child> StartOpenbox() {
   if (Capture({"sh", "-c", "command -v openbox"}).empty()) return nullptr;

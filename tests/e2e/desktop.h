@@ -63,24 +63,6 @@ bool MarkerHeld(const std::filesystem::path& marker);
 // characters, holding a copy of `course`. The caller removes it.
 std::filesystem::path CopyCourse(const std::filesystem::path& course, const std::string& what);
 
-// An X server of the test's own (Xvfb on a display it picks itself, with
-// one screen of the given size), made this process's DISPLAY until it goes,
-// so the program and every helper here use it.
-class OwnScreen final {
- public:
-  OwnScreen(int width, int height);
-  ~OwnScreen();
-  OwnScreen(const OwnScreen&) = delete;
-  OwnScreen& operator=(const OwnScreen&) = delete;
-  // "" when the server did not start.
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-  std::optional<std::string> outer_;
-};
-
 // openbox on the display, ended with the Child; nothing when it is not
 // installed.
 std::unique_ptr<Child> StartOpenbox();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "own_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -245,6 +246,27 @@ TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
 
 // ---- a screen of the test's own, of a given size and scale --------------
 
+// An X server with a screen of this size, made DISPLAY while it lives, so
+// the program and every helper use it.
+class ScreenOfSize final {
+ public:
+  ScreenOfSize(int width, int height)
+      : server_(std::to_string(width) + "x" + std::to_string(height) + "x24") {
+    if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
+    if (!server_.display().empty()) ::setenv("DISPLAY", server_.display().c_str(), 1);
+  }
+  ~ScreenOfSize() {
+    if (!server_.display().empty()) ::setenv("DISPLAY", outer_.c_str(), 1);
+  }
+  ScreenOfSize(const ScreenOfSize&) = delete;
+  ScreenOfSize& operator=(const ScreenOfSize&) = delete;
+  const std::string& display() const { return server_.display(); }
+
+ private:
+  tavrel::test_display::OtherDisplay server_;
+  std::string outer_;
+};
+
 struct Screen {
   const char* name;
   int width, height;  // in device pixels
@@ -268,7 +290,7 @@ class ScreenTest : public ::testing::TestWithParam<Screen> {
     return std::nullopt;
   }
   fs::path root_;
-  std::unique_ptr<OwnScreen> screen_;
+  std::unique_ptr<ScreenOfSize> screen_;
   std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
 };
@@ -276,7 +298,7 @@ class ScreenTest : public ::testing::TestWithParam<Screen> {
 TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen) {
   if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
   const Screen& s = GetParam();
-  screen_ = std::make_unique<OwnScreen>(s.width, s.height);
+  screen_ = std::make_unique<ScreenOfSize>(s.width, s.height);
   ASSERT_FALSE(screen_->display().empty()) << "no Xvfb";
   if (UnderWindowManager()) {
     wm_ = StartOpenbox();
