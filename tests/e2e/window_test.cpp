@@ -12,6 +12,7 @@
 #include <sstream>
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -274,6 +275,8 @@ struct Screen {
   Geometry placed;    // in device pixels
 };
 
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
 class ScreenTest : public ::testing::TestWithParam<Screen> {
  protected:
   // The window manager's leavings are cleared off its own display: it ends
@@ -363,6 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class StartFault { MissingStartPage, BadHeaderNumber };
 
+void PrintTo(StartFault f, std::ostream* os) {
+  *os << (f == StartFault::MissingStartPage ? "missingStartPage" : "badHeaderNumber");
+}
+
 class StartupMessageTest : public WindowTest, public ::testing::WithParamInterface<StartFault> {
  protected:
   void SetUp() override {
@@ -415,8 +422,7 @@ TEST_P(StartupMessageTest, boxCentredOnTheScreen_afterOkTheSplashGoes_theMainWin
 INSTANTIATE_TEST_SUITE_P(Faults, StartupMessageTest,
                          ::testing::Values(StartFault::MissingStartPage, StartFault::BadHeaderNumber),
                          [](const ::testing::TestParamInfo<StartFault>& c) {
-                           return std::string(c.param == StartFault::MissingStartPage ? "missingStartPage"
-                                                                                      : "badHeaderNumber");
+                           return ::testing::PrintToString(c.param);
                          });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tavrel::shell {
@@ -19,6 +20,8 @@ struct Case {
   platform::Rect bounds;
   Limits limits;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class PlaceInWorkAreaTest : public ::testing::TestWithParam<Case> {};
 
