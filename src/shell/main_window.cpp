@@ -60,6 +60,8 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
   form_.on_show = [this] {
     const std::size_t messages = messages_ ? messages_->shown() : 0;
     RunReported(report_, [this] { FormShow(); });
+    // Also a start cut short: whatever of the window is shown fits the screen.
+    if (!form_.closed()) RunReported(report_, [this] { frame_.PlaceOnScreen(); });
     EndStartupAfterFault(messages);
   };
   form_.on_key_down = [this](const platform::KeyStroke& key) {

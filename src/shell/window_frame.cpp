@@ -2,6 +2,7 @@
 
 #include "base/cp1251.h"
 #include "shell/handler_policy.h"
+#include "shell/window_placement.h"
 #include "skin/button_names.h"
 
 namespace tavrel::shell {
@@ -55,6 +56,9 @@ void WindowFrame::ico_maxClick() {
   platform::Form& f = d_.main_form;
   const platform::Rect area = d_.windows.WorkArea();
   if (d_.window_normal == 1) {
+    // The work area may have shrunk since the start (another screen, a
+    // larger task bar): the window must still fit it.
+    f.SetLimits(LimitsWithin(area, f.limits()));
     d_.restore_bounds[0] = static_cast<std::uint16_t>(f.left());
     d_.restore_bounds[1] = static_cast<std::uint16_t>(f.top());
     d_.restore_bounds[2] = static_cast<std::uint16_t>(f.width());
@@ -74,6 +78,16 @@ void WindowFrame::ico_maxClick() {
     d_.window_normal = 1;
   }
   NameMaximizeIcon();
+}
+
+void WindowFrame::PlaceOnScreen() {
+  platform::Form& f = d_.main_form;
+  const platform::Rect area = d_.windows.WorkArea();
+  if (area.width <= 0 || area.height <= 0) return;
+  const WindowPlacement placement = PlaceInWorkArea(area, f.width(), f.height(), f.limits());
+  f.SetLimits(placement.limits);
+  f.SetBounds(placement.bounds);
+  f.SetCenterOnShow(false);
 }
 
 void WindowFrame::NameMaximizeIcon() {

@@ -43,6 +43,10 @@ class WindowFrame final {
   void _resizerMouseUp();
   void Timer1Timer();
 
+  // Before the window is first shown: its laid-out size and limits as far
+  // as the work area holds them, centred in it.
+  void PlaceOnScreen();
+
   // The maximise icon's name follows WindowNormal.
   void NameMaximizeIcon();
 

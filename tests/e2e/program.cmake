@@ -36,8 +36,9 @@ if(TARGET tavrel)
   target_compile_definitions(window_test PRIVATE
     TAVREL_DEMO_COURSE="${CMAKE_BINARY_DIR}/demo-course"
     TAVREL_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo-course"
+    TAVREL_TOOL="$<TARGET_FILE:tavrel-tool>"
     TAVREL_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
-  add_dependencies(window_test demo-course)
+  add_dependencies(window_test demo-course tavrel-tool)
 endif()
 
 if(TARGET tavrel)

@@ -301,14 +301,14 @@ TEST_F(PlacementTest, scale1_centredOnTheScreen) {
   EXPECT_EQ(g.y, (sh - 800) / 2);
 }
 
-TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_startsAtItsTopLeft_picturesCrisp) {
+TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_takesTheScreen_picturesCrisp) {
   Start({"QT_SCALE_FACTOR=2"});
   const Geometry g = MainWindow();
   const auto [sw, sh] = Screen();
   ASSERT_LT(sw, 2200) << "the screen must be smaller than the doubled window";
-  // The defined size, doubled on the device; the header inside the screen.
-  EXPECT_EQ(g.width, 2200);
-  EXPECT_EQ(g.height, 1600);
+  // The defined size, doubled on the device, is cut to the screen.
+  EXPECT_EQ(g.width, sw);
+  EXPECT_EQ(g.height, sh);
   EXPECT_EQ(g.x, 0);
   EXPECT_EQ(g.y, 0);
   std::this_thread::sleep_for(1s);
@@ -343,7 +343,7 @@ class SmallScreen {
   tavrel::test_display::OtherDisplay server_{"1024x700x24"};
 };
 
-TEST_F(PlacementTest, screenSmallerThanTheWindow_startsAtItsTopLeftWithTheDefinedSize) {
+TEST_F(PlacementTest, screenSmallerThanTheWindow_windowIsTheScreen) {
   SmallScreen small;
   ASSERT_FALSE(small.display().empty()) << "no Xvfb";
   const std::string outer = std::getenv("DISPLAY");
@@ -356,8 +356,8 @@ TEST_F(PlacementTest, screenSmallerThanTheWindow_startsAtItsTopLeftWithTheDefine
   ::setenv("DISPLAY", outer.c_str(), 1);
   EXPECT_EQ(g.x, 0);
   EXPECT_EQ(g.y, 0);
-  EXPECT_EQ(g.width, 1100);
-  EXPECT_EQ(g.height, 800);
+  EXPECT_EQ(g.width, 1024);
+  EXPECT_EQ(g.height, 700);
 }
 
 }  // namespace

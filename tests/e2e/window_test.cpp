@@ -1,5 +1,7 @@
 // The built program on the demo course under a real X server: the laid-out
-// window, a real skin button, maximise and restore, and the resize grip.
+// window, a real skin button, maximise and restore, the resize grip, drags
+// and double clicks of the header, where message boxes go, the window on
+// small and scaled screens, and start-up messages the program goes on after.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,10 +11,14 @@
 #include <iterator>
 #include <sstream>
 #include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop.h"
+#include "own_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -30,6 +36,34 @@ std::pair<int, int> BmpSize(const fs::path& file) {
   };
   const int h = i32(22);
   return {i32(18), h < 0 ? -h : h};
+}
+
+int Centre(int start, int size) { return start + size / 2; }
+
+// The program's window of this _NET_WM_WINDOW_TYPE ("NORMAL" the main
+// window, "UTILITY" the splash, "DIALOG" a message box).
+std::optional<std::string> WindowOfType(const std::string& type) {
+  for (const std::string& id : StackingOrder("Tavrel")) {
+    if (WindowType(id) == type) return id;
+  }
+  return std::nullopt;
+}
+
+// A box centred on a window: exactly without a window manager; with one,
+// the client lies below its frame's title bar, off the frame's centre by
+// half of the title's height.
+void ExpectCentredOn(const Geometry& box, const Geometry& on) {
+  EXPECT_NEAR(Centre(box.x, box.width), Centre(on.x, on.width), 2);
+  const int title = UnderWindowManager() ? 30 : 2;
+  EXPECT_NEAR(Centre(box.y, box.height), Centre(on.y, on.height), title)
+      << "box at " << box.x << "," << box.y << " " << box.width << "x" << box.height << ", window at " << on.x
+      << "," << on.y << " " << on.width << "x" << on.height;
+}
+
+void Drag(int x, int y, int dx, int dy, int steps) {
+  Press(x, y);
+  for (int i = 1; i <= steps; ++i) MoveTo(x + dx * i / steps, y + dy * i / steps);
+  Release();
 }
 
 class WindowTest : public ::testing::Test {
@@ -100,8 +134,8 @@ TEST_F(WindowTest, laidOutWindow_showsTheSkinAndHidesTheSplash) {
 
 TEST_F(WindowTest, clickOnASkinButton_showsItsPage) {
   const Geometry g = Main();
-  // BUTTON2: x 150, y 6 below the 41-pixel header, 120 x 28; lessons\noun.html.
-  Click(g.x + 150 + 60, g.y + 41 + 6 + 14);
+  // BUTTON2: x 140, y 6 below the 41-pixel header, 110 x 28; lessons\noun.html.
+  Click(g.x + 140 + 55, g.y + 41 + 6 + 14);
   EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "Noun") || Contains(Page(), "noun"); }, 20s))
       << Page().substr(0, 300);
 }
@@ -148,15 +182,247 @@ TEST_F(WindowTest, dragOfTheGrip_stopsAtTheMinimumSize) {
   Screenshot(ShotPath("window-minimum.png"));
 }
 
+TEST_F(WindowTest, dragOfTheHeader_followsThePointer_fromTheFirstDrag) {
+  const Geometry start = Main();
+  // In one step, as the first drag after the start.
+  Drag(start.x + 450, start.y + 20, 100, 50, 1);
+  EXPECT_TRUE(WaitUntil([&] { return Main().x == start.x + 100 && Main().y == start.y + 50; }, 10s))
+      << Main().x << "," << Main().y << " from " << start.x << "," << start.y;
+  // Back in several steps, grasped elsewhere on the strip.
+  Drag(start.x + 100 + 300, start.y + 50 + 10, -100, -50, 5);
+  EXPECT_TRUE(WaitUntil([&] { return Main().x == start.x && Main().y == start.y; }, 10s))
+      << Main().x << "," << Main().y;
+  EXPECT_EQ(Main().width, start.width);
+}
+
+TEST_F(WindowTest, doubleClickOnTheHeader_maximisesAndRestores) {
+  const Geometry before = Main();
+  int screen_w = 0, screen_h = 0;
+  std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  MoveTo(before.x + 450, before.y + 20);
+  Capture({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Main().width == screen_w && Main().height == screen_h; }, 10s))
+      << Main().width << "x" << Main().height;
+  EXPECT_EQ(Main().x, 0);
+  EXPECT_EQ(Main().y, 0);
+  MoveTo(450, 20);
+  Capture({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Main().width == before.width; }, 10s));
+  const Geometry after = Main();
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  EXPECT_EQ(after.height, before.height);
+}
+
+TEST_F(WindowTest, duplicateFavouriteQuestion_centredOnTheMovedWindow) {
+  const Geometry start = Main();
+  Drag(start.x + 450, start.y + 20, 120, -60, 3);
+  ASSERT_TRUE(WaitUntil([&] { return Main().x == start.x + 120; }, 10s));
+  const Geometry moved = Main();
+  // BUTTON4, favorites_add: the start page, then the same page again.
+  const int add_x = moved.x + 410 + 75, add_y = moved.y + 41 + 6 + 14;
+  Click(add_x, add_y);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat") && fs::file_size(root_ / "fav.dat") > 0; }, 10s));
+  // Far enough from the first click not to make a double click of the two.
+  Click(add_x + 20, add_y);
+  std::optional<std::string> box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = WindowOfType("DIALOG")).has_value(); }, 10s)) << "no question";
+  // Mapped where it was placed: the geometry stays.
+  std::this_thread::sleep_for(300ms);
+  ExpectCentredOn(WindowGeometry(*box), moved);
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([] { return !WindowOfType("DIALOG"); }, 10s));
+}
+
 TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
   const Geometry g = Main();
-  // BUTTON7: exit, right-aligned 20 from the right edge, 100 x 28.
-  Click(g.x + g.width - 20 - 50, g.y + 41 + 6 + 14);
+  // BUTTON8: exit, right-aligned 20 from the right edge, 90 x 28.
+  Click(g.x + g.width - 20 - 45, g.y + 41 + 6 + 14);
   const auto code = program_->Wait(20s);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 0);
   EXPECT_TRUE(fs::exists(root_ / "started.dat"));
   EXPECT_EQ(fs::file_size(root_ / "started.dat"), 0u);
 }
+
+// ---- a screen of the test's own, of a given size and scale --------------
+
+// An X server with a screen of this size, made DISPLAY while it lives, so
+// the program and every helper use it.
+class ScreenOfSize final {
+ public:
+  ScreenOfSize(int width, int height)
+      : server_(std::to_string(width) + "x" + std::to_string(height) + "x24") {
+    if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
+    if (!server_.display().empty()) ::setenv("DISPLAY", server_.display().c_str(), 1);
+  }
+  ~ScreenOfSize() {
+    if (!server_.display().empty()) ::setenv("DISPLAY", outer_.c_str(), 1);
+  }
+  ScreenOfSize(const ScreenOfSize&) = delete;
+  ScreenOfSize& operator=(const ScreenOfSize&) = delete;
+  const std::string& display() const { return server_.display(); }
+
+ private:
+  tavrel::test_display::OtherDisplay server_;
+  std::string outer_;
+};
+
+struct Screen {
+  const char* name;
+  int width, height;  // in device pixels
+  int scale;          // QT_SCALE_FACTOR
+  Geometry placed;    // in device pixels
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+class ScreenTest : public ::testing::TestWithParam<Screen> {
+ protected:
+  // The window manager's leavings are cleared off its own display: it ends
+  // before the screen does.
+  void TearDown() override {
+    program_.reset();
+    wm_.reset();
+    screen_.reset();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+  std::optional<Geometry> MainWindow() {
+    if (const auto id = WindowOfType("NORMAL")) return WindowGeometry(*id);
+    return std::nullopt;
+  }
+  fs::path root_;
+  std::unique_ptr<ScreenOfSize> screen_;
+  std::unique_ptr<Child> wm_;
+  std::unique_ptr<Child> program_;
+};
+
+TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen) {
+  if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
+  const Screen& s = GetParam();
+  screen_ = std::make_unique<ScreenOfSize>(s.width, s.height);
+  ASSERT_FALSE(screen_->display().empty()) << "no Xvfb";
+  if (UnderWindowManager()) {
+    wm_ = StartOpenbox();
+    if (!wm_) GTEST_SKIP() << "needs openbox";
+  }
+  root_ = CopyCourse(TAVREL_DEMO_COURSE, "screen");
+  program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
+                                     std::vector<std::string>{"QT_SCALE_FACTOR=" + std::to_string(s.scale)});
+  ASSERT_TRUE(WaitUntil([&] { return MainWindow() && !WindowOfType("UTILITY"); }, 90s)) << "no main window";
+  const Geometry g = *MainWindow();
+  EXPECT_EQ(g.x, s.placed.x);
+  EXPECT_EQ(g.y, s.placed.y);
+  EXPECT_EQ(g.width, s.placed.width);
+  EXPECT_EQ(g.height, s.placed.height);
+
+  // The buttons at the right end of both rows show on the screen: exit in
+  // the top row, mute in the bottom one (their pictures' middle pixels).
+  const int k = s.scale, w = g.width / k, h = g.height / k;
+  const fs::path skin = fs::path(TAVREL_DEMO_SOURCE) / "skin";
+  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / (std::string("screen-") + s.name + ".png")).string();
+  fs::create_directories(TAVREL_SCREENSHOTS);
+  std::this_thread::sleep_for(500ms);
+  Screenshot(shot);
+  // BUTTON8: exit, 20 from the right edge, 90 x 28, 6 below the header.
+  EXPECT_EQ(ImagePixel(shot, g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14)),
+            ImagePixel((skin / "btn_exit_n.bmp").string(), 45, 14));
+  // BUTTON13: mute, 30 from the right edge, 100 x 22, 4 above the bottom edge.
+  EXPECT_EQ(ImagePixel(shot, g.x + k * (w - 30 - 50), g.y + k * (h - 4 - 11)),
+            ImagePixel((skin / "btn_mute_n.bmp").string(), 50, 11));
+
+  // Maximised: the work area, here the whole screen.
+  const auto [cw, ch] = BmpSize(skin / "ico_close.bmp");
+  const auto [mw, mh] = BmpSize(skin / "ico_max.bmp");
+  Click(g.x + k * (w - cw - mw / 2), g.y + k * (mh / 2));
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto m = MainWindow();
+    return m && m->x == 0 && m->y == 0 && m->width == s.width && m->height == s.height;
+  }, 10s)) << MainWindow().value_or(Geometry{}).width << "x" << MainWindow().value_or(Geometry{}).height;
+  // Elsewhere on the icon: a move to where the pointer is already waits
+  // for a motion that never comes.
+  Click(k * (s.width / k - cw - mw / 2) + 1, k * (mh / 2) + 1);
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto m = MainWindow();
+    return m && m->x == g.x && m->y == g.y && m->width == g.width && m->height == g.height;
+  }, 10s));
+
+  Click(g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14));
+  const auto code = program_->Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "the exit button did not end the program";
+  EXPECT_EQ(*code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenTest,
+    ::testing::Values(Screen{"laptop1366x768", 1366, 768, 1, {133, 0, 1100, 768}},
+                      Screen{"small1024x700", 1024, 700, 1, {0, 0, 1024, 700}},
+                      // 800 x 600 of the toolkit's pixels.
+                      Screen{"scale2on1600x1200", 1600, 1200, 2, {0, 0, 1600, 1200}}),
+    [](const ::testing::TestParamInfo<Screen>& c) { return std::string(c.param.name); });
+
+// ---- start-up messages the program goes on after --------------------------
+
+enum class StartFault { MissingStartPage, BadHeaderNumber };
+
+void PrintTo(StartFault f, std::ostream* os) {
+  *os << (f == StartFault::MissingStartPage ? "missingStartPage" : "badHeaderNumber");
+}
+
+class StartupMessageTest : public WindowTest, public ::testing::WithParamInterface<StartFault> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "startmsg");
+    if (GetParam() == StartFault::MissingStartPage) {
+      fs::remove(root_ / "data" / "index.html");
+    } else {
+      const fs::path cfg = root_ / "settings.cfg", plain = root_ / "settings.txt";
+      std::ofstream(plain, std::ios::binary) << Capture({TAVREL_TOOL, "cfg", "decode", cfg.string()});
+      std::string text = ReadAll(plain);
+      const auto at = text.find("HEADER_height=");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, text.find('\n', at) - at, "HEADER_height=abc");
+      std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
+      Capture({TAVREL_TOOL, "cfg", "encode", plain.string(), cfg.string()});
+    }
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+  }
+};
+
+TEST_P(StartupMessageTest, boxCentredOnTheScreen_afterOkTheSplashGoes_theMainWindowTakesInput) {
+  std::optional<std::string> box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = WindowOfType("DIALOG")).has_value(); }, 60s)) << "no message";
+  std::this_thread::sleep_for(300ms);
+  int screen_w = 0, screen_h = 0;
+  std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  // Where the splash and the main window are centred.
+  ExpectCentredOn(WindowGeometry(*box), Geometry{0, 0, screen_w, screen_h});
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([] { return WindowOfType("NORMAL") && !WindowOfType("DIALOG") && !WindowOfType("UTILITY"); },
+                        30s))
+      << "the start-up window stays";
+  const Geometry g = WindowGeometry(*WindowOfType("NORMAL"));
+  if (GetParam() == StartFault::MissingStartPage) {
+    // BUTTON2, lessons\noun.html.
+    Click(g.x + 140 + 55, g.y + 41 + 6 + 14);
+    EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "noun") || Contains(Page(), "Noun"); }, 20s));
+  } else {
+    // No skin to click: the keyboard, in the window under the pointer.
+    MoveTo(g.x + 30, g.y + g.height - 30);
+    if (UnderWindowManager()) Capture({"xdotool", "windowactivate", "--sync", *WindowOfType("NORMAL")});
+    Key("ctrl+q");
+    const auto code = program_->Wait(20s);
+    ASSERT_TRUE(code.has_value()) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(*code, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StartupMessageTest,
+                         ::testing::Values(StartFault::MissingStartPage, StartFault::BadHeaderNumber),
+                         [](const ::testing::TestParamInfo<StartFault>& c) {
+                           return ::testing::PrintToString(c.param);
+                         });
 
 }  // namespace

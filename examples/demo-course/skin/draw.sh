@@ -156,13 +156,13 @@ while read -r name w h label; do
     save "$tmp/button.png" "btn_${name}_${state}.bmp"
   done
 done <<'EOF'
-home 120 28 Главная
-lessons 120 28 Уроки
-test 120 28 Тест
-favadd 150 28 В избранное
+home 110 28 Главная
+lessons 110 28 Уроки
+test 100 28 Тест
+favadd 140 28 В избранное
 fav 120 28 Избранное
-prefs 120 28 Настройки
-exit 100 28 Выход
+prefs 110 28 Настройки
+exit 90 28 Выход
 EOF
 
 # --- media and volume buttons -----------------------------------------------------
@@ -231,10 +231,10 @@ button "$tmp/under.png" Применить n 12
 convert "$tmp/settings.png" "$tmp/button.png" -geometry +294+270 -composite "$tmp/settings.png"
 save "$tmp/settings.png" settings.bmp
 
-# --- search button (BUTTON8) ----------------------------------------------------------
+# --- search button (BUTTON6) ----------------------------------------------------------
 
 # Runs the search again for the text of the hidden search box.
-band_bg 130 28 6 "$tmp/under.png"
+band_bg 125 28 6 "$tmp/under.png"
 for state in n p h; do
   button "$tmp/under.png" 'Искать снова' "$state"
   save "$tmp/button.png" "btn_search_${state}.bmp"

@@ -223,13 +223,36 @@ void QtFormView::StartSystemMove(Form&) {
   // The press now belongs to the move, as on Windows: no click follows it.
   pressed_ = nullptr;
   if (held_ == Qt::NoButton) return;
-  if (QWindow* handle = window_->windowHandle(); handle && handle->startSystemMove()) return;
-  // Without a window manager that moves windows (_NET_WM_MOVERESIZE), the
-  // window follows the pointer until the button is released.
-  moving_ = true;
+  // Begun only once the pointer moves, so that a press that is the first
+  // half of a double click is followed by its second.
+  move_pending_ = true;
   move_pointer_origin_ = last_press_global_;
-  move_window_origin_ = window_->pos();
+  // Where the window is, from the pointer: the position X last reported for
+  // it may be wrong under a reparenting window manager (the splash was
+  // reported at 0,0 while on screen in the middle).
+  move_window_origin_ = last_press_global_ - last_press_in_window_;
 }
+
+// The window follows the pointer by itself, with a window manager as
+// without one. Handed to the window manager (_NET_WM_MOVERESIZE), the move
+// took the pointer away from the program, so a double click on the header
+// never arrived, and the way the pointer went before the window manager
+// took over was lost. Only where a window cannot place itself (Wayland) is
+// the move the compositor's.
+void QtFormView::BeginMove(const QPoint& pointer) {
+  move_pending_ = false;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (QWindow* handle = window_->windowHandle()) handle->startSystemMove();
+    return;
+  }
+  moving_ = true;
+  MoveWindowTo(move_window_origin_ + (pointer - move_pointer_origin_));
+}
+
+// QWidget::move places a window's frame, from the frame margins that Qt on
+// X reads off the window manager's frame window. The window has no frame:
+// its own geometry is the one to set.
+void QtFormView::MoveWindowTo(const QPoint& at) { window_->setGeometry(QRect(at, window_->size())); }
 
 void QtFormView::FocusControl(Form&, Control& control) {
   if (QWidget* widget = WidgetFor(control)) widget->setFocus(Qt::OtherFocusReason);
@@ -237,6 +260,7 @@ void QtFormView::FocusControl(Form&, Control& control) {
 
 void QtFormView::Closed(Form&) {
   moving_ = false;
+  move_pending_ = false;
   SyncScope scope(syncing_);
   window_->hide();
 }
@@ -409,6 +433,7 @@ void QtFormView::SyncForm() {
     }
   } else if (window_->isVisible()) {
     moving_ = false;
+    move_pending_ = false;
     window_->hide();
   }
 }
@@ -644,10 +669,21 @@ bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& even
   // The stock widgets (edit, list) still handle the pointer themselves.
   const bool consume = control.kind() == ControlKind::Image || control.kind() == ControlKind::Panel;
   held_ = event.buttons();
+  if (move_pending_) {
+    if (event.type() == QEvent::MouseMove && event.buttons() != Qt::NoButton) {
+      BeginMove(event.globalPosition().toPoint());
+      return true;
+    }
+    // Released without a move: the press was still the move's, as on
+    // Windows, where the move's own loop takes the release.
+    if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton) {
+      move_pending_ = false;
+      return true;
+    }
+  }
   if (moving_) {
     if (event.type() == QEvent::MouseMove) {
-      window_->move(move_window_origin_ +
-                    (event.globalPosition().toPoint() - move_pointer_origin_));
+      MoveWindowTo(move_window_origin_ + (event.globalPosition().toPoint() - move_pointer_origin_));
     } else if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton) {
       moving_ = false;
     }
@@ -663,13 +699,13 @@ bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& even
   switch (event.type()) {
     case QEvent::MouseButtonPress:
       if (*button == MouseButton::Left) pressed_ = &control;
-      last_press_global_ = event.globalPosition().toPoint();
+      NotePress(widget, at, event.globalPosition().toPoint());
       if (auto handler = control.on_mouse_down) Run([&] { handler(*button, at.x(), at.y()); });
       break;
     case QEvent::MouseButtonDblClick:
       // Qt sends this in place of the second press. As on Windows: the double
       // click, then the press; the release that follows is no click.
-      last_press_global_ = event.globalPosition().toPoint();
+      NotePress(widget, at, event.globalPosition().toPoint());
       if (auto handler = control.on_double_click; handler && *button == MouseButton::Left)
         Run(handler);
       if (auto handler = control.on_mouse_down) Run([&] { handler(*button, at.x(), at.y()); });
@@ -687,6 +723,11 @@ bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& even
       break;
   }
   return consume;
+}
+
+void QtFormView::NotePress(QWidget& widget, const QPoint& at, const QPoint& global) {
+  last_press_global_ = global;
+  last_press_in_window_ = widget.mapTo(window_.get(), at);
 }
 
 bool QtFormView::KeyPress(Control& control, QWidget& widget, QKeyEvent& event) {

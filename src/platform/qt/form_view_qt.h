@@ -68,6 +68,9 @@ class QtFormView final : public QObject, public FormView {
   void WindowGeometryChanged();
   bool WindowEvent(QEvent& event);
   bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);
+  void NotePress(QWidget& widget, const QPoint& at, const QPoint& global);
+  void BeginMove(const QPoint& pointer);
+  void MoveWindowTo(const QPoint& at);
   bool KeyPress(Control& control, QWidget& widget, QKeyEvent& event);
   // Enter and Space on a push button, as the left mouse button on it.
   bool ButtonKey(Control& control, QKeyEvent& event);
@@ -109,7 +112,9 @@ class QtFormView final : public QObject, public FormView {
   Control* key_held_ = nullptr;       // Space held down on this push button
   Qt::MouseButtons held_ = Qt::NoButton;
   QPoint last_press_global_;
-  bool moving_ = false;  // following the pointer ourselves, see StartSystemMove
+  QPoint last_press_in_window_;
+  bool move_pending_ = false;  // a drag asked for, the pointer not moved yet
+  bool moving_ = false;        // following the pointer ourselves, see BeginMove
   QPoint move_pointer_origin_;
   QPoint move_window_origin_;
 };

@@ -3,16 +3,21 @@
 #include "platform/qt/logging_qt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
 
 #include "platform/qt/text_qt.h"
+
+#include <algorithm>
 
 namespace tavrel::platform::qt {
 
@@ -73,6 +78,46 @@ QWidget* FrontWindow() {
   return nullptr;
 }
 
+// The window a box is centred on: the program's main window once it is on
+// screen (a top-level window that no other window owns), else the work
+// area, where the main window and the splash are centred at the start. Not
+// the splash itself: under a window manager that reparents, X reports its
+// place as the frame's 0,0.
+QRect CentreOn() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (Shown(top) && top->windowType() == Qt::Window && !top->isModal() &&
+        !top->property("tavrel_owner").isValid() && !qobject_cast<QDialog*>(top))
+      return top->geometry();
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Placed by the program, not by Qt's centring on the parent window (the
+// splash, or any window in front), which put the box in the screen's corner
+// under a window manager. Placed once its size is known (the box sizes
+// itself in its show event) and before it is mapped.
+class CentredMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const QRect on = CentreOn();
+    if (on.isEmpty()) return;
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(on.center());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      // Never with its title outside the work area.
+      const QRect area = screen->availableGeometry();
+      placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+      placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
+  }
+};
+
 // Without a window manager nothing stacks or focuses a new window: raise the
 // box and give it the keyboard once it is on screen (focusing an unmapped
 // window fails), from inside its own event loop. A window manager gets the
@@ -121,7 +166,7 @@ Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text)
                                                                                  : QMessageBox::Yes | QMessageBox::No;
   // For tests and support, who cannot read a box off the screen.
   qCInfo(lcMessages).noquote() << DisplayText(text);
-  QMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
+  CentredMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
   // The program's own words, whatever translation Qt has.
   for (const auto& [button, answer] : {std::pair{QMessageBox::Ok, Answer::Ok}, std::pair{QMessageBox::Cancel, Answer::Cancel},
                                        std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {

@@ -123,6 +123,43 @@ TEST_F(WindowFrameTest, resizeGrip_oneStepPerTimerTick_followingThePointer) {
   EXPECT_EQ(form_.width(), 804);
 }
 
+TEST_F(WindowFrameTest, onASmallScreen_theWindowIsTheWorkArea_andMaximisesToIt) {
+  struct Case {
+    platform::Rect area;
+    platform::Rect placed;
+  };
+  const Case cases[] = {
+      {{0, 0, 1024, 700}, {0, 0, 1024, 700}},
+      {{0, 0, 1366, 768}, {133, 0, 1100, 768}},
+      {{60, 24, 964, 676}, {60, 24, 964, 676}},
+  };
+  for (const Case& c : cases) {
+    windows_.work_area = c.area;
+    form_.SetLimits({1025, 786, 2500, 2500});
+    form_.SetBounds({0, 0, 1100, 800});
+    window_normal_ = 1;
+    frame_.PlaceOnScreen();
+    EXPECT_EQ(form_.bounds(), c.placed);
+    EXPECT_FALSE(form_.center_on_show());
+    // The pieces follow by their anchors: the header spans the window.
+    EXPECT_EQ(C("header").width(), c.placed.width);
+    frame_.ico_maxClick();
+    EXPECT_EQ(form_.bounds(), c.area);
+    frame_.ico_maxClick();
+    EXPECT_EQ(form_.bounds(), c.placed);
+  }
+}
+
+TEST_F(WindowFrameTest, maximise_fitsAWorkAreaThatShrankSinceTheStart) {
+  windows_.work_area = {0, 0, 1600, 1160};
+  form_.SetLimits({1025, 786, 2500, 2500});
+  form_.SetBounds({0, 0, 1100, 800});
+  frame_.PlaceOnScreen();
+  windows_.work_area = {0, 0, 1024, 700};
+  frame_.ico_maxClick();
+  EXPECT_EQ(form_.bounds(), (platform::Rect{0, 0, 1024, 700}));
+}
+
 TEST_F(WindowFrameTest, resizeGrip_stopsAtTheMinimumSize) {
   form_.SetLimits({1025, 700, 2500, 2500});
   form_.SetClientSize(1100, 800);
