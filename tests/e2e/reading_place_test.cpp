@@ -172,7 +172,15 @@ TEST_F(ReadingPlaceTest, favouriteAdded_aNoteForTwoSecondsInsideTheWindow) {
                     "260x28+" + std::to_string(main_.x + note.x) + "+" + std::to_string(main_.y + note.y), "-depth",
                     "8", "rgb:-"});
   };
-  const std::string before = crop();
+  // The area as the page leaves it once drawn: the first screenshot may come
+  // while the start page is still being painted.
+  std::string before = crop();
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string now = crop();
+    const bool settled = now == before;
+    before = now;
+    return settled;
+  }, 10s)) << "the page area never settles";
   ClickTopButton(410, 150);  // BUTTON4, favorites_add
   const auto added = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] { return crop() != before; }, 10s)) << "no note";
