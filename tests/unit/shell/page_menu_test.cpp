@@ -55,6 +55,7 @@ struct EnabledCase {
   PageMenuState state;
   C command;
   bool enabled;
+  friend void PrintTo(const EnabledCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PageMenuEnabledTest : public ::testing::TestWithParam<EnabledCase> {};
