@@ -27,8 +27,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-tools
   pulseaudio pulseaudio-utils libasound2-plugins
-  # fuzzing, benchmarks, packaging
-  clang libclang-rt-14-dev ripgrep python3
+  # fuzzing, benchmarks, packaging, the format check
+  clang libclang-rt-14-dev ripgrep python3 clang-format
   dpkg-dev fakeroot lintian desktop-file-utils librsvg2-bin
 )
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, and runs every
-# test: unit, Qt (under Xvfb) and end-to-end; then the core and tool tests
+# Installs what is needed, checks the format, builds with warnings as
+# errors, and runs every test: unit, Qt and end-to-end (each test that needs
+# a display on an X server of its own); then the core and tool tests
 # once more in an AddressSanitizer + UndefinedBehaviorSanitizer build; and a
 # short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+# Every C++ file as clang-format writes it (.clang-format).
+scripts/check-format.sh
 
 jobs="$(nproc)"
 scripts/build.sh dev
