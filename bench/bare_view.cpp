@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
   QWebEngineView view;
   // At a known place, where the start-up benchmark looks for the page.
   view.setGeometry(0, 0, 800, 600);
-  QObject::connect(&view, &QWebEngineView::loadFinished, &view, [](bool ok) {
-    std::fprintf(stderr, "page loaded%s\n", ok ? "" : " (failed)");
-  });
+  QObject::connect(&view, &QWebEngineView::loadFinished, &view,
+                   [](bool ok) { std::fprintf(stderr, "page loaded%s\n", ok ? "" : " (failed)"); });
   view.load(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath()));
   view.show();
   return QApplication::exec();

@@ -14,8 +14,7 @@ namespace {
 
 class NoBoxes final : public tavrel::platform::MessageBoxes {
  public:
-  tavrel::platform::Answer Show(tavrel::platform::Icon, tavrel::platform::Buttons,
-                                const std::string&) override {
+  tavrel::platform::Answer Show(tavrel::platform::Icon, tavrel::platform::Buttons, const std::string&) override {
     return tavrel::platform::Answer::Ok;
   }
 };

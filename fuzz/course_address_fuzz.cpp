@@ -29,7 +29,7 @@ using namespace tavrel;
 constexpr std::string_view kSecret = "SECRET-OUTSIDE";
 
 struct Fixture {
-  std::string course;                                  // the course folder, "/" at the end
+  std::string course;                                 // the course folder, "/" at the end
   std::vector<std::pair<dev_t, ino_t>> course_files;  // every file inside it
 };
 
@@ -62,7 +62,9 @@ const Fixture& Course() {
   return *fixture;
 }
 
-std::size_t Count(std::string_view text, char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); }
+std::size_t Count(std::string_view text, char c) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
 
 }  // namespace
 

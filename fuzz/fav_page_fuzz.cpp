@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ThrowingProcess process;
   pages::TDovTemplate pattern;
   try {
-    pages::LoadPatternFile(fuzz::CourseFolder() + "data\\patterns\\favorities.tpl",
-                           pages::FavouritesPatternKeys(), "", pattern, boxes, process);
+    pages::LoadPatternFile(fuzz::CourseFolder() + "data\\patterns\\favorities.tpl", pages::FavouritesPatternKeys(),
+                           "", pattern, boxes, process);
     favourites::RenderFavorites(fuzz::CourseFolder(), store, pattern);
   } catch (const base::Error&) {
   } catch (const fuzz::Exited&) {
   }
-  const std::string text = favourites::FavouritesPageText(
-      store, pattern, [](const std::string& path) { return path.size() % 2 == 0; });
+  const std::string text =
+      favourites::FavouritesPageText(store, pattern, [](const std::string& path) { return path.size() % 2 == 0; });
   if (text.compare(0, pattern.prefix.size(), pattern.prefix) != 0) {
     std::fputs("the favourites page does not begin with the prefix\n", stderr);
     std::abort();

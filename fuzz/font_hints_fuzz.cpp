@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteCourseFile("data/other.css", parts[1]);
 
   const pages::FontHints hints = pages::ReadFontHints(fuzz::CourseFolder());
-  if (hints.families.size() > pages::kMaxHintFamilies || hints.pixel_sizes.size() > pages::kMaxHintSizes) std::abort();
+  if (hints.families.size() > pages::kMaxHintFamilies || hints.pixel_sizes.size() > pages::kMaxHintSizes)
+    std::abort();
   for (const std::string& family : hints.families) {
     if (family.empty() || family.find_first_of(";{}()<>\\:/") != std::string::npos) std::abort();
   }

@@ -52,10 +52,9 @@ void WriteCourseFile(std::string_view relative, std::string_view bytes) {
   }
 }
 
-std::vector<std::string_view> SplitInput(const std::uint8_t* data, std::size_t size,
-                                         std::size_t parts) {
-  std::string_view rest = size == 0 ? std::string_view("", 0)
-                                    : std::string_view(reinterpret_cast<const char*>(data), size);
+std::vector<std::string_view> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts) {
+  std::string_view rest =
+      size == 0 ? std::string_view("", 0) : std::string_view(reinterpret_cast<const char*>(data), size);
   std::vector<std::string_view> pieces;
   while (pieces.size() + 1 < parts) {
     const std::size_t nul = rest.find('\0');

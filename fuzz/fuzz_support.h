@@ -46,7 +46,6 @@ void WriteCourseFile(std::string_view relative, std::string_view bytes);
 
 // Splits the input at every NUL byte into at most `parts` pieces (the last
 // keeps any further NULs); missing pieces are empty.
-std::vector<std::string_view> SplitInput(const std::uint8_t* data, std::size_t size,
-                                         std::size_t parts);
+std::vector<std::string_view> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t parts);
 
 }  // namespace tavrel::fuzz

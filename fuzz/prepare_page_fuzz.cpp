@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrel;
-  static constexpr std::string_view kFiles[] = {
-      "data/page.htm", "data/a.inc", "data/b.inc", "data/patterns/top.html", "data/patterns/bot.html"};
+  static constexpr std::string_view kFiles[] = {"data/page.htm", "data/a.inc", "data/b.inc",
+                                                "data/patterns/top.html", "data/patterns/bot.html"};
   const auto parts = fuzz::SplitInput(data, size, std::size(kFiles));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     // The page itself is always there.

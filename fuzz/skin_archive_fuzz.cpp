@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!a != !b) Fail("a picture decoded by one reader only");
     if (!a) continue;
     kept += full.decoded_sizes[i];
-    if (full.decoded_sizes[i] != static_cast<std::uint64_t>(a->width) * static_cast<std::uint64_t>(a->height) * 4) {
+    if (full.decoded_sizes[i] !=
+        static_cast<std::uint64_t>(a->width) * static_cast<std::uint64_t>(a->height) * 4) {
       Fail("decoded size does not match the picture");
     }
     if (a->width != b->width || a->height != b->height) Fail("picture sizes differ");
     if (a->pixels.size() != static_cast<std::size_t>(a->width) * static_cast<std::size_t>(a->height)) {
       Fail("pixel count does not match the size");
     }
-    if (full.data_offsets[i] != std::string::npos &&
-        full.data_offsets[i] + full.data_sizes[i] > bytes.size()) {
+    if (full.data_offsets[i] != std::string::npos && full.data_offsets[i] + full.data_sizes[i] > bytes.size()) {
       Fail("entry data beyond the archive");
     }
   }

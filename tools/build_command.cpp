@@ -93,7 +93,7 @@ enum class Kind { Settings, Skin, Page, Fragment, StyleSheet, Pieces, PlainText,
 
 // One file of OUT and what it is made of.
 struct Output {
-  std::string rel;                  // relative to OUT, "/" between folders, Windows-1251
+  std::string rel;  // relative to OUT, "/" between folders, Windows-1251
   Kind kind = Kind::Copy;
   std::vector<std::string> inputs;  // relative to SRC
 };
@@ -259,7 +259,8 @@ class Builder {
       const std::size_t c1 = line.find(',', eq);
       if (c1 == std::string::npos) continue;
       const std::size_t c2 = line.find(',', c1 + 1);
-      const auto sheet = base::FromUtf8(base::Trim(line.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1)));
+      const auto sheet =
+          base::FromUtf8(base::Trim(line.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1)));
       return sheet ? *sheet : "";
     }
     return "";
@@ -301,9 +302,8 @@ class Builder {
     } else {
       plan.push_back({"save.cfg", Kind::DefaultSaveCfg, {}});
     }
-    const bool has_style = std::any_of(plan.begin(), plan.end(), [](const Output& o) {
-      return base::Lower1251(o.rel) == "data/style.css";
-    });
+    const bool has_style = std::any_of(plan.begin(), plan.end(),
+                                       [](const Output& o) { return base::Lower1251(o.rel) == "data/style.css"; });
     if (!has_style) {
       const std::string sheet = FirstStyleSheet();
       const std::string rel = "data/" + base::ReplaceAll(sheet, "\\", "/");
@@ -395,11 +395,21 @@ class Builder {
     try {
       authoring::ImportedPage page;
       switch (o.kind) {
-        case Kind::Page: page = authoring::ImportPage(bytes, in.substr(5), authoring::Role::Page); break;
-        case Kind::Fragment: page = authoring::ImportPage(bytes, in.substr(5), authoring::Role::Fragment); break;
-        case Kind::StyleSheet: page = authoring::EncodeText(bytes, authoring::TextKind::StyleSheet); break;
-        case Kind::Pieces: page = authoring::EncodeText(bytes, authoring::TextKind::HtmlPieces); break;
-        default: page = authoring::EncodeText(bytes, authoring::TextKind::Plain); break;
+        case Kind::Page:
+          page = authoring::ImportPage(bytes, in.substr(5), authoring::Role::Page);
+          break;
+        case Kind::Fragment:
+          page = authoring::ImportPage(bytes, in.substr(5), authoring::Role::Fragment);
+          break;
+        case Kind::StyleSheet:
+          page = authoring::EncodeText(bytes, authoring::TextKind::StyleSheet);
+          break;
+        case Kind::Pieces:
+          page = authoring::EncodeText(bytes, authoring::TextKind::HtmlPieces);
+          break;
+        default:
+          page = authoring::EncodeText(bytes, authoring::TextKind::Plain);
+          break;
       }
       for (const auto& note : page.notes) Warning(in, note.line, note.text);
       Note(page);
@@ -437,11 +447,21 @@ class Builder {
     std::optional<std::string> bytes;
     try {
       switch (o.kind) {
-        case Kind::Settings: bytes = Settings(o.inputs.front()); break;
-        case Kind::Skin: bytes = Skin(o); break;
-        case Kind::Copy: bytes = base::ReadFile(src_ + o.inputs.front()); break;
-        case Kind::DefaultSaveCfg: bytes = "0\r\n0\r\n"; break;
-        default: bytes = Convert(o); break;
+        case Kind::Settings:
+          bytes = Settings(o.inputs.front());
+          break;
+        case Kind::Skin:
+          bytes = Skin(o);
+          break;
+        case Kind::Copy:
+          bytes = base::ReadFile(src_ + o.inputs.front());
+          break;
+        case Kind::DefaultSaveCfg:
+          bytes = "0\r\n0\r\n";
+          break;
+        default:
+          bytes = Convert(o);
+          break;
       }
     } catch (const base::Error& e) {
       Error(o.inputs.empty() ? o.rel : o.inputs.front(), 0, 0, FailureOf(e).what());
@@ -495,8 +515,8 @@ class Builder {
     if (built_ == 0 && removed_ == 0 && errors_ == 0) {
       text = "nothing to do: all " + std::to_string(unchanged_) + " files are up to date\n";
     } else {
-      text = "built " + std::to_string(built_) + (built_ == 1 ? " file, " : " files, ") + std::to_string(unchanged_) +
-             " unchanged";
+      text = "built " + std::to_string(built_) + (built_ == 1 ? " file, " : " files, ") +
+             std::to_string(unchanged_) + " unchanged";
       if (removed_ != 0) text += ", " + std::to_string(removed_) + " removed";
       if (errors_ != 0) text += ", " + std::to_string(errors_) + (errors_ == 1 ? " error" : " errors");
       text += "\n";
@@ -594,7 +614,8 @@ int RunBuildCommand(const Args& args) {
   builder.OpenOutput();
   const bool ok = build();
   if (!parsed->Has("--watch")) return ok ? kExitOk : kExitFailed;
-  std::fprintf(stderr, "tavrel-tool: watching %s for changes; Ctrl+C ends\n", ShownName(parsed->positional[0]).c_str());
+  std::fprintf(stderr, "tavrel-tool: watching %s for changes; Ctrl+C ends\n",
+               ShownName(parsed->positional[0]).c_str());
   while (WaitForChange(builder.SourceFolders())) build();
   throw Failure("cannot watch the source folder: " + std::string(std::strerror(errno)));
 }

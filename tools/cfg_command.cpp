@@ -52,9 +52,8 @@ int Encode(std::string_view text_file, std::string_view out_file, bool raw) {
   }
   std::string encoded;
   if (!skin::EncodeConfig(lines, encoded)) {
-    throw Failure(ShownName(text_file) + ": the text needs " + std::to_string(words) +
-                  " words, but only " + std::to_string(skin::kConfigWords) +
-                  " are read (each character and each line end takes one)");
+    throw Failure(ShownName(text_file) + ": the text needs " + std::to_string(words) + " words, but only " +
+                  std::to_string(skin::kConfigWords) + " are read (each character and each line end takes one)");
   }
   WriteOutputFile(out_file, encoded);
   return kExitOk;

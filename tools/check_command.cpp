@@ -15,8 +15,8 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <future>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -160,9 +160,9 @@ std::optional<std::string> Normalise(std::string_view path) {
   // Most names need nothing: "/" only, no empty, "." or ".." part.
   const bool plain = !path.empty() && path.front() != '/' && path.back() != '/' &&
                      path.find('\\') == std::string_view::npos && path.find("//") == std::string_view::npos &&
-                     !path.starts_with("./") && !path.starts_with("../") && path.find("/./") == std::string_view::npos &&
-                     path.find("/../") == std::string_view::npos && !path.ends_with("/.") && !path.ends_with("/..") &&
-                     path != "." && path != "..";
+                     !path.starts_with("./") && !path.starts_with("../") &&
+                     path.find("/./") == std::string_view::npos && path.find("/../") == std::string_view::npos &&
+                     !path.ends_with("/.") && !path.ends_with("/..") && path != "." && path != "..";
   if (plain) return std::string(path);
   std::vector<std::string> parts;
   std::string part;
@@ -217,7 +217,9 @@ class CourseFiles {
   }
 
   // The file's name as on disk, or nothing.
-  std::optional<std::string> FindFile(std::string_view relative) const { return Find(relative, files_, files_lower_); }
+  std::optional<std::string> FindFile(std::string_view relative) const {
+    return Find(relative, files_, files_lower_);
+  }
   // The same for a name Normalise gave.
   std::optional<std::string> FindNormalFile(const std::string& normal) const {
     return FindNormal(normal, files_, files_lower_);
@@ -249,7 +251,8 @@ class CourseFiles {
   // tells each entry's type; only links and file systems that leave it out
   // cost a stat, and what a name leads to is never opened: a FIFO would
   // block the open.
-  void List(const std::string& folder, const std::string& relative, std::vector<std::pair<std::string, bool>>& found) {
+  void List(const std::string& folder, const std::string& relative,
+            std::vector<std::pair<std::string, bool>>& found) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;  // as a folder the program cannot read
     while (const dirent* entry = ::readdir(dir)) {
@@ -263,14 +266,21 @@ class CourseFiles {
       struct stat st {};
       if (type == DT_UNKNOWN) {
         if (::lstat(full.c_str(), &st) != 0) continue;
-        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        type = S_ISLNK(st.st_mode)   ? DT_LNK
+               : S_ISDIR(st.st_mode) ? DT_DIR
+               : S_ISREG(st.st_mode) ? DT_REG
+                                     : DT_FIFO;
         if (type == DT_FIFO && !S_ISFIFO(st.st_mode)) type = S_ISSOCK(st.st_mode) ? DT_SOCK : DT_CHR;
       }
       const bool is_link = type == DT_LNK;
       if (is_link) {
         if (::stat(full.c_str(), &st) != 0) continue;  // a link to nothing
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISFIFO(st.st_mode) ? DT_FIFO
-               : S_ISSOCK(st.st_mode) ? DT_SOCK : (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) ? DT_CHR : DT_UNKNOWN;
+        type = S_ISDIR(st.st_mode)                            ? DT_DIR
+               : S_ISREG(st.st_mode)                          ? DT_REG
+               : S_ISFIFO(st.st_mode)                         ? DT_FIFO
+               : S_ISSOCK(st.st_mode)                         ? DT_SOCK
+               : (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) ? DT_CHR
+                                                              : DT_UNKNOWN;
       }
       const bool is_dir = type == DT_DIR;
       if (!is_dir && type != DT_REG) {
@@ -313,7 +323,6 @@ class CourseFiles {
   std::vector<std::string> all_files_;
   std::unordered_map<std::string, std::string> native_;
 };
-
 
 // A text file as the program reads pages: lines joined by one blank each,
 // with the offset where every line starts.
@@ -415,20 +424,30 @@ class RecordingHandlers final : public skin::SectionHandlers {
     begun_ = true;
     real_.BeginConfiguration();
   }
-  void ApplyButtonLine(const std::string& l) override { Take("BUTTON", [&] { real_.ApplyButtonLine(l); }); }
+  void ApplyButtonLine(const std::string& l) override {
+    Take("BUTTON", [&] { real_.ApplyButtonLine(l); });
+  }
   void ApplyBrowserAreaLine(const std::string& l) override {
     Take("DATACENTER_", [&] { real_.ApplyBrowserAreaLine(l); });
   }
-  void ApplyHeaderLine(const std::string& l) override { Take("HEADER_", [&] { real_.ApplyHeaderLine(l); }); }
+  void ApplyHeaderLine(const std::string& l) override {
+    Take("HEADER_", [&] { real_.ApplyHeaderLine(l); });
+  }
   void ApplyBackgroundLine(const std::string& l) override {
     Take("BACKGROUND_", [&] { real_.ApplyBackgroundLine(l); });
   }
-  void ApplySearchBoxLine(const std::string& l) override { Take("SEARCH_", [&] { real_.ApplySearchBoxLine(l); }); }
+  void ApplySearchBoxLine(const std::string& l) override {
+    Take("SEARCH_", [&] { real_.ApplySearchBoxLine(l); });
+  }
   void ApplyWindowSizeLine(const std::string& l) override {
     Take("MAINFORM_", [&] { real_.ApplyWindowSizeLine(l); });
   }
-  void AddTextStyleLine(const std::string& l) override { Take("SKIN", [&] { real_.AddTextStyleLine(l); }); }
-  void ApplyStartLine(const std::string& l) override { Take("START_", [&] { real_.ApplyStartLine(l); }); }
+  void AddTextStyleLine(const std::string& l) override {
+    Take("SKIN", [&] { real_.AddTextStyleLine(l); });
+  }
+  void ApplyStartLine(const std::string& l) override {
+    Take("START_", [&] { real_.ApplyStartLine(l); });
+  }
 
  private:
   template <typename F>
@@ -530,8 +549,8 @@ class CourseCheck {
     images_ = archive.entries;
     if (archive.damaged) {
       out().Error("skin.dll", 1,
-                      "damaged after " + std::to_string(archive.entries.size() - 1) + " entries (" + archive.fault +
-                          "): the program reports it; the entries before the fault are kept");
+                  "damaged after " + std::to_string(archive.entries.size() - 1) + " entries (" + archive.fault +
+                      "): the program reports it; the entries before the fault are kept");
     }
   }
 
@@ -549,9 +568,9 @@ class CourseCheck {
       out().Add(severity, where, at, "picture " + Name(name) + " is not in skin.dll");
     } else if (!match->picture) {
       out().Add(severity, where, at,
-                    "picture " + Name(name) +
-                        " in skin.dll is not shown: its name lacks \"bmp\" in lower case, or its data is not a "
-                        "bitmap the program reads");
+                "picture " + Name(name) +
+                    " in skin.dll is not shown: its name lacks \"bmp\" in lower case, or its data is not a "
+                    "bitmap the program reads");
     }
   }
 
@@ -606,7 +625,8 @@ class CourseCheck {
       if (!section.empty()) taken.push_back({n, line, section});
       if (section != "BUTTON") {
         for (const std::string& text : boxes.texts) {
-          out().Error(cfg, n, KeyOfLine(line) + ": the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
+          out().Error(cfg, n,
+                      KeyOfLine(line) + ": the program reports \"" + base::ToUtf8(text) + "\" and ends on OK");
         }
       }
       if (const auto words = skin::SectionKeyWords(section); !words.empty()) {
@@ -622,16 +642,18 @@ class CourseCheck {
           // The key text runs on into the value, where an earlier word of
           // the section can stand.
           out().Warning(cfg, n,
-                        KeyOfLine(line) + ": the value holds " + Name(std::string(*word)) + ", a key of " + section +
+                        KeyOfLine(line) + ": the value holds " + Name(std::string(*word)) + ", a key of " +
+                            section +
                             " that the program finds first, since it seeks the key in the value too: it takes the "
-                            "line as " + section + std::string(*word) + "; rename the value");
+                            "line as " +
+                            section + std::string(*word) + "; rename the value");
         }
       }
       if (section.empty()) {
         if (!line.starts_with("URL_")) {
           out().Warning(cfg, n,
-                            "belongs to no section (no known prefix at its very start, in upper case): the "
-                            "program ignores it");
+                        "belongs to no section (no known prefix at its very start, in upper case): the "
+                        "program ignores it");
         }
       } else if (section == "HEADER_") {
         if (auto name = skin::HeaderPictureName(line)) CheckPicture(*name, n);
@@ -650,8 +672,8 @@ class CourseCheck {
     const std::size_t count = state.Buttons.size();
     if (start_line && state.StartButton != 0xFFFF && state.StartButton >= count) {
       out().Warning(cfg, start_line_,
-                        "START_ names button " + std::to_string(state.StartButton + 1) + " of " +
-                            std::to_string(count) + ": no page is shown at start");
+                    "START_ names button " + std::to_string(state.StartButton + 1) + " of " +
+                        std::to_string(count) + ": no page is shown at start");
     } else if (!start_line && count == 0) {
       out().Warning(cfg, 1, "no button: no page is shown at start");
     }
@@ -696,7 +718,7 @@ class CourseCheck {
     const Reach reach = Locate("data/" + name).reach;
     if (reach == Reach::Outside) {
       out().Error("settings.cfg", n,
-                      label + ": medium " + shown + " leads outside the course folder: the program does not play it");
+                  label + ": medium " + shown + " leads outside the course folder: the program does not play it");
     } else if (reach != Reach::File) {
       out().Error("settings.cfg", n, label + ": medium " + shown + " not found");
     } else {
@@ -732,8 +754,9 @@ class CourseCheck {
   // web view decodes with its own library; what GStreamer cannot open is
   // taken as lost all the same.)
   void NoteMedium(const std::string& file, std::size_t line, const std::string& shown, const std::string& name) {
-    static constexpr std::string_view kMedia[] = {".avi", ".mpg", ".mpeg", ".wmv", ".asf", ".wav", ".mp3", ".mp4",
-                                                  ".ogg", ".ogv", ".oga", ".webm", ".mkv", ".flac", ".mov"};
+    static constexpr std::string_view kMedia[] = {".avi", ".mpg",  ".mpeg", ".wmv",  ".asf",
+                                                  ".wav", ".mp3",  ".mp4",  ".ogg",  ".ogv",
+                                                  ".oga", ".webm", ".mkv",  ".flac", ".mov"};
     const std::string lower = base::LowerAscii(name);
     const std::size_t dot = lower.rfind('.');
     if (dot == std::string::npos) return;
@@ -780,7 +803,8 @@ class CourseCheck {
 
   void ReportMedium(const Medium& m, const MediaProbe& probe, const std::string& then) {
     switch (probe.verdict) {
-      case MediaProbe::Verdict::Plays: break;
+      case MediaProbe::Verdict::Plays:
+        break;
       case MediaProbe::Verdict::NoLength:
         out().Warning(m.file, m.line, m.label + " lasts no time: at most one picture of it shows");
         break;
@@ -797,8 +821,8 @@ class CourseCheck {
     CheckFavDat();
     if (const base::FileKind kind = base::KindOf(app_dir_ + "started.dat"); kind == base::FileKind::Regular) {
       out().Warning("started.dat", 1,
-                        "left by a run of the program: it is emptied at every start and does no harm; ship the "
-                        "course without it");
+                    "left by a run of the program: it is emptied at every start and does no harm; ship the "
+                    "course without it");
     } else if (kind != base::FileKind::Missing) {
       out().Error("started.dat", 1, "is not a file: the program cannot create its marker and ends at once");
     }
@@ -809,8 +833,8 @@ class CourseCheck {
     const std::string path = app_dir_ + file;
     if (!base::FileExists(path)) {
       out().Error(file, 1,
-                      "missing: at every start the program reports \"Файл ...save.cfg не найден. Переустановте "
-                      "программу\" and uses text size and style 0");
+                  "missing: at every start the program reports \"Файл ...save.cfg не найден. Переустановте "
+                  "программу\" and uses text size and style 0");
       return;
     }
     std::vector<std::string> lines;
@@ -818,8 +842,8 @@ class CourseCheck {
       lines = base::ReadLines(path);
     } catch (const std::exception& e) {
       out().Error(file, 1,
-                      "cannot be read (" + std::string(FailureOf(e).what()) +
-                          "): at every start the program reports the error and the learner's choices are not read");
+                  "cannot be read (" + std::string(FailureOf(e).what()) +
+                      "): at every start the program reports the error and the learner's choices are not read");
       return;
     }
     for (std::size_t i = 0; i < 2; ++i) {
@@ -828,10 +852,10 @@ class CourseCheck {
         base::StrToInt(line);
       } catch (const base::Error& e) {
         out().Error(file, std::min(i + 1, lines.size() + 1),
-                        std::string(i == 0 ? "line 1 (text size)" : "line 2 (text style)") + " is " +
-                            (i < lines.size() ? "not a whole number: " + Name(line) : std::string("missing")) +
-                            ": at every start the program reports \"" + base::ToUtf8(e.what()) +
-                            "\" and keeps " + (i == 0 ? "text size 0" : "text style 0"));
+                    std::string(i == 0 ? "line 1 (text size)" : "line 2 (text style)") + " is " +
+                        (i < lines.size() ? "not a whole number: " + Name(line) : std::string("missing")) +
+                        ": at every start the program reports \"" + base::ToUtf8(e.what()) + "\" and keeps " +
+                        (i == 0 ? "text size 0" : "text style 0"));
         return;
       }
     }
@@ -847,19 +871,18 @@ class CourseCheck {
       favourites::LoadFavorites(app_dir_, store);
     } catch (const base::Error& e) {
       out().Error(file, 1,
-                      (kind == base::FileKind::Regular
-                           ? "is " + std::to_string(base::RegularFileSize(path)) + " bytes, not " +
-                                 std::to_string(favourites::kFavFileSize)
-                           : std::string("is not a file")) +
-                          ": at every start the program reports \"" + WithoutCourse(e.what()) +
-                          "\" and starts an empty list, keeping these bytes as fav.dat.bad at the first change");
+                  (kind == base::FileKind::Regular ? "is " + std::to_string(base::RegularFileSize(path)) +
+                                                         " bytes, not " + std::to_string(favourites::kFavFileSize)
+                                                   : std::string("is not a file")) +
+                      ": at every start the program reports \"" + WithoutCourse(e.what()) +
+                      "\" and starts an empty list, keeping these bytes as fav.dat.bad at the first change");
       return;
     }
     if (const std::uint64_t size = base::RegularFileSize(path); size > favourites::kFavFileSize) {
       out().Warning(file, 1,
-                        "is " + std::to_string(size) + " bytes: the program reads the first " +
-                            std::to_string(favourites::kFavFileSize) +
-                            " and drops the rest at the first change of the favourites");
+                    "is " + std::to_string(size) + " bytes: the program reads the first " +
+                        std::to_string(favourites::kFavFileSize) +
+                        " and drops the rest at the first change of the favourites");
     }
     bool free_before = false;
     for (std::size_t k = 0; k < favourites::kFavRecords; ++k) {
@@ -950,14 +973,15 @@ class CourseCheck {
     }
     for (std::size_t i = 0; i < unreached.size() && i <= kShown; ++i) {
       if (i == kShown) {
-        out().Warning(*unreached[i], 1,
-                          "nothing leads to this page nor to the " + std::to_string(unreached.size() - kShown - 1) +
-                              " after it that the check does not list: the learner finds them through the search only");
+        out().Warning(
+            *unreached[i], 1,
+            "nothing leads to this page nor to the " + std::to_string(unreached.size() - kShown - 1) +
+                " after it that the check does not list: the learner finds them through the search only");
         break;
       }
       out().Warning(*unreached[i], 1,
-                        "no button, link, include or template leads to this page: the learner finds it "
-                        "through the search only");
+                    "no button, link, include or template leads to this page: the learner finds it "
+                    "through the search only");
     }
   }
 
@@ -1016,8 +1040,9 @@ class CourseCheck {
     const std::string& text = t.text;
     if (text.starts_with("\xEF\xBB\xBF")) {
       out().Warning(file, 1,
-                        "begins with a UTF-8 byte order mark: the program reads Windows-1251 and shows it as "
-                        "'" + base::ToUtf8("\xEF\xBB\xBF") + "' at the top of the page");
+                    "begins with a UTF-8 byte order mark: the program reads Windows-1251 and shows it as "
+                    "'" +
+                        base::ToUtf8("\xEF\xBB\xBF") + "' at the top of the page");
     } else if (const std::size_t first = FirstUtf8Cyrillic(text); first != std::string::npos) {
       std::size_t end = first;
       while (end + 1 < text.size() && end - first < 24 && (static_cast<unsigned char>(text[end]) & 0xFE) == 0xD0 &&
@@ -1026,8 +1051,8 @@ class CourseCheck {
       }
       const std::string word = text.substr(first, end - first);
       out().Warning(file, t.LineOf(first),
-                        "is written in UTF-8: the program reads Windows-1251 and shows '" + word + "' as " +
-                            Name(word) + "; save it as Windows-1251");
+                    "is written in UTF-8: the program reads Windows-1251 and shows '" + word + "' as " +
+                        Name(word) + "; save it as Windows-1251");
     }
     for (std::size_t at = lower.find("<meta"); at != std::string::npos; at = lower.find("<meta", at + 5)) {
       const std::size_t close = lower.find('>', at);
@@ -1043,9 +1068,9 @@ class CourseCheck {
       const std::string name = lower.substr(v, e - v);
       if (name == "windows-1251" || name == "cp1251" || name == "x-cp1251" || name.empty()) continue;
       out().Warning(file, t.LineOf(at),
-                        "names the encoding " + Name(name) +
-                            ": the web view reads the page as that, not as Windows-1251, and shows its Russian "
-                            "letters as '\xEF\xBF\xBD' or other signs");
+                    "names the encoding " + Name(name) +
+                        ": the web view reads the page as that, not as Windows-1251, and shows its Russian "
+                        "letters as '\xEF\xBF\xBD' or other signs");
     }
   }
 
@@ -1096,20 +1121,20 @@ class CourseCheck {
         return;
       case Fault::Absolute:
         out().Error("settings.cfg", n,
-                        label + ": program " + program + " is named by an absolute path; only the course's own "
-                                "programs are started" + not_started);
+                    label + ": program " + program +
+                        " is named by an absolute path; only the course's own "
+                        "programs are started" +
+                        not_started);
         return;
       case Fault::OutsideCourse:
         out().Error("settings.cfg", n,
-                        label + ": program " + program + " leads outside the course folder" + not_started);
+                    label + ": program " + program + " leads outside the course folder" + not_started);
         return;
       case Fault::Missing:
-        out().Error("settings.cfg", n,
-                        label + ": program " + program + " not found in the course" + not_started);
+        out().Error("settings.cfg", n, label + ": program " + program + " not found in the course" + not_started);
         return;
     }
   }
-
 
   void CheckTextStyle(const std::string& line, std::size_t n) {
     std::vector<skin::TDovSkin> styles;
@@ -1119,11 +1144,12 @@ class CourseCheck {
       if (!sheet->empty()) text_style_sheets_.insert(base::Lower1251("data/" + *sheet));
       const char* which = sheet == &style.normal_css ? "normal" : "large";
       if (sheet->empty()) {
-        out().Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": no " + which +
-                                               " style sheet");
+        out().Error("settings.cfg", n,
+                    std::string("text style ") + Name(style.name) + ": no " + which + " style sheet");
       } else if (!files_.FindFile("data/" + *sheet)) {
-        out().Error("settings.cfg", n, std::string("text style ") + Name(style.name) + ": " + which +
-                                               " style sheet " + Name("data\\" + *sheet) + " not found");
+        out().Error("settings.cfg", n,
+                    std::string("text style ") + Name(style.name) + ": " + which + " style sheet " +
+                        Name("data\\" + *sheet) + " not found");
       }
     }
   }
@@ -1215,14 +1241,16 @@ class CourseCheck {
     std::vector<std::pair<std::string, std::string>> found;
     for (const auto& [name, what] : files_.odd()) {
       if (InData(name)) {
-        found.emplace_back(name, "is " + what + ", not a file: the search passes over it and the program finds no "
-                                 "page there");
+        found.emplace_back(name, "is " + what +
+                                     ", not a file: the search passes over it and the program finds no "
+                                     "page there");
       }
     }
     for (const auto& [name, native] : files_.links()) {
       if (InData(name) && !course_.HoldsNative(native)) {
-        found.emplace_back(name, "is a symbolic link out of the course folder: the search passes over it and the "
-                                 "program takes it for a missing file");
+        found.emplace_back(name,
+                           "is a symbolic link out of the course folder: the search passes over it and the "
+                           "program takes it for a missing file");
       }
     }
     std::sort(found.begin(), found.end());
@@ -1247,17 +1275,17 @@ class CourseCheck {
         out().Error(name, 1, "is a folder named like a page: every search fails on it with a read error");
       } else if (status.type() == fs::file_type::not_found) {
         out().Error(name, 1,
-                        "is a symbolic link to nothing, named like a page: every search fails on it with a read "
-                        "error");
+                    "is a symbolic link to nothing, named like a page: every search fails on it with a read "
+                    "error");
       }
     };
     search::WalkPages(app_dir_, take, std::numeric_limits<std::size_t>::max());
     if (count > search::kMaxIndexEntries) {
       const std::size_t more = count - search::kMaxIndexEntries - 1;
       out().Warning(first_passed, 1,
-                        "the search reads the first " + std::to_string(search::kMaxIndexEntries) +
-                            " pages of its walk only: it passes over this one" +
-                            (more == 0 ? std::string() : " and the " + std::to_string(more) + " after it"));
+                    "the search reads the first " + std::to_string(search::kMaxIndexEntries) +
+                        " pages of its walk only: it passes over this one" +
+                        (more == 0 ? std::string() : " and the " + std::to_string(more) + " after it"));
     }
   }
 
@@ -1301,8 +1329,8 @@ class CourseCheck {
       }
       work_ = nullptr;
     };
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), 16), 1, pages.size() / 64 + 1);
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(std::thread::hardware_concurrency(), 16), 1, pages.size() / 64 + 1);
     failures.resize(threads);
     std::vector<std::thread> pool;
     for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(run, std::ref(failures[k]));
@@ -1405,9 +1433,10 @@ class CourseCheck {
     if (!search::IsPageName(leaf)) {
       const std::size_t dot = leaf.find('.');
       const std::string extension = dot == std::string::npos ? leaf.substr(0, 9) : leaf.substr(dot + 1, 9);
-      out().Warning(file, 1,
-                    "the search never finds this page: its extension, the text after the first \".\" of its name (" +
-                        Name(extension) + "), is not exactly htm, html or edf in lower case");
+      out().Warning(
+          file, 1,
+          "the search never finds this page: its extension, the text after the first \".\" of its name (" +
+              Name(extension) + "), is not exactly htm, html or edf in lower case");
       return false;
     }
     if (const auto word = search::ExclusionOf(page_path)) {
@@ -1453,8 +1482,8 @@ class CourseCheck {
                           "entry is ignored");
       } else if ((key == "template_top" && entry != 1) || (key == "template_bot" && entry != 2)) {
         out().Warning(file, line,
-                      "page header key " + Name(key) + " is entry " + std::to_string(entry) + ": it counts only as " +
-                          (key == "template_top" ? "the first" : "the second") +
+                      "page header key " + Name(key) + " is entry " + std::to_string(entry) +
+                          ": it counts only as " + (key == "template_top" ? "the first" : "the second") +
                           " entry, so the program shows the page without that template");
       }
     }
@@ -1474,20 +1503,24 @@ class CourseCheck {
       favourite_title = favourites::TitleOfLine(std::string_view(t.text).substr(begin, end - begin));
     }
     const std::string favourites = "the favourites list it as \"Без названия\"";
-    const std::string own_line = "put the title entry on a line of its own, with no line before it holding \"title\"";
+    const std::string own_line =
+        "put the title entry on a line of its own, with no line before it holding \"title\"";
     if (favourite_title.empty() && (!searched || search_title.empty())) {
-      out().Warning(file, 1,
-                    "has no title (a header entry title=...; on a line of its own): " +
-                        (searched ? "the search results show it as an empty link that cannot be clicked, and " +
-                                        favourites
-                                  : favourites));
+      out().Warning(
+          file, 1,
+          "has no title (a header entry title=...; on a line of its own): " +
+              (searched ? "the search results show it as an empty link that cannot be clicked, and " + favourites
+                        : favourites));
     } else if (favourite_title.empty()) {
-      out().Warning(file, favourite_line, "the favourites read no title from this line and list the page as "
-                                          "\"Без названия\"; " + own_line);
+      out().Warning(file, favourite_line,
+                    "the favourites read no title from this line and list the page as "
+                    "\"Без названия\"; " +
+                        own_line);
     } else if (searched && search_title.empty()) {
-      out().Warning(file, 1,
-                    "the search reads no title from its header: the results show it as an empty link that cannot be "
-                    "clicked");
+      out().Warning(
+          file, 1,
+          "the search reads no title from its header: the results show it as an empty link that cannot be "
+          "clicked");
     } else if (searched && favourite_title != search_title) {
       out().Warning(file, favourite_line,
                     "the favourites take its title from this line as " + Name(favourite_title) +
@@ -1501,23 +1534,27 @@ class CourseCheck {
   // One pass over the tags: also the page's own <style> blocks.
   void CheckJoinedLines(const std::string& file, const Text& t, const std::string& lower, std::size_t from) {
     const auto tag_at = [&](std::size_t at, std::string_view name) {
-      if (at + 1 >= lower.size() || lower[at + 1] != name.front() || lower.compare(at + 1, name.size(), name) != 0) {
+      if (at + 1 >= lower.size() || lower[at + 1] != name.front() ||
+          lower.compare(at + 1, name.size(), name) != 0) {
         return false;
       }
       const std::size_t after = at + 1 + name.size();
       const char next = after < lower.size() ? lower[after] : '\0';
       return next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
     };
-    const auto last_line = [&](std::size_t end) { return t.LineOf(end == std::string::npos ? lower.size() - 1 : end); };
+    const auto last_line = [&](std::size_t end) {
+      return t.LineOf(end == std::string::npos ? lower.size() - 1 : end);
+    };
     for (std::size_t at = lower.find('<', from); at != std::string::npos; at = lower.find('<', at + 1)) {
       if (tag_at(at, "pre") || tag_at(at, "textarea")) {
         const std::string tag = lower[at + 1] == 'p' ? "pre" : "textarea";
         const std::size_t end = lower.find("</" + tag + ">", at);
         if (const std::size_t first = t.LineOf(at), last = last_line(end); last != first) {
-          out().Warning(file, first,
-                        "<" + tag + "> runs over " + std::to_string(last - first + 1) +
-                            " lines: the program joins a page's lines with blanks, so it shows as one line; end its "
-                            "lines with &#10;");
+          out().Warning(
+              file, first,
+              "<" + tag + "> runs over " + std::to_string(last - first + 1) +
+                  " lines: the program joins a page's lines with blanks, so it shows as one line; end its "
+                  "lines with &#10;");
         }
         if (end == std::string::npos) break;
         at = end;
@@ -1526,7 +1563,8 @@ class CourseCheck {
         if (body == std::string::npos) break;
         const std::size_t end = lower.find("</script", body);
         const std::size_t stop = end == std::string::npos ? lower.size() : end;
-        for (std::size_t c = lower.find("//", body); c != std::string::npos && c < stop; c = lower.find("//", c + 2)) {
+        for (std::size_t c = lower.find("//", body); c != std::string::npos && c < stop;
+             c = lower.find("//", c + 2)) {
           // "http://" in a string is no comment.
           if (c > 0 && lower[c - 1] == ':') continue;
           if (t.LineOf(c) == last_line(end)) break;
@@ -1559,9 +1597,10 @@ class CourseCheck {
   void CheckStyleSheets() {
     findings_.kind = "style sheet";
     if (!files_.FindFile("data/style.css")) {
-      out().Error("data/style.css", 1,
-                  "missing: pages that link it show unstyled until the learner picks a text style in the settings; "
-                  "ship a copy of the first text style's normal sheet");
+      out().Error(
+          "data/style.css", 1,
+          "missing: pages that link it show unstyled until the learner picks a text style in the settings; "
+          "ship a copy of the first text style's normal sheet");
     }
     for (const std::string& file : files_.files()) {
       if (file.size() < 9 || base::LowerAscii(file.substr(file.size() - 4)) != ".css") continue;
@@ -1581,8 +1620,8 @@ class CourseCheck {
   }
 
   // The url() links between from and to, each counted from folder.
-  void CheckUrls(const std::string& file, const Text& t, const std::string& lower, std::size_t from, std::size_t to,
-                 const std::string& folder) {
+  void CheckUrls(const std::string& file, const Text& t, const std::string& lower, std::size_t from,
+                 std::size_t to, const std::string& folder) {
     for (std::size_t at = lower.find("url(", from); at != std::string::npos && at < to;
          at = lower.find("url(", at + 4)) {
       const std::size_t end = lower.find(')', at);
@@ -1595,8 +1634,8 @@ class CourseCheck {
     }
   }
 
-
-  void CheckSheetLink(const std::string& file, std::size_t line, const std::string& folder, const std::string& value) {
+  void CheckSheetLink(const std::string& file, std::size_t line, const std::string& folder,
+                      const std::string& value) {
     const std::string lv = base::LowerAscii(value);
     if (lv.empty() || lv.starts_with("data:") || lv.starts_with('#')) return;
     const std::string link = "url " + Name(value);
@@ -1620,9 +1659,15 @@ class CourseCheck {
       case Reach::Outside:
         out().Error(file, line, link + " leads outside the course folder: the page shows nothing there");
         break;
-      case Reach::Folder: out().Error(file, line, link + " names a folder, not a file"); break;
-      case Reach::NotAFile: out().Error(file, line, leads + ", which is not a file"); break;
-      case Reach::Missing: out().Error(file, line, leads + ", which does not exist"); break;
+      case Reach::Folder:
+        out().Error(file, line, link + " names a folder, not a file");
+        break;
+      case Reach::NotAFile:
+        out().Error(file, line, leads + ", which is not a file");
+        break;
+      case Reach::Missing:
+        out().Error(file, line, leads + ", which does not exist");
+        break;
     }
   }
 
@@ -1643,7 +1688,7 @@ class CourseCheck {
       const Target target = normal ? LocateNormal(*normal) : Target{Reach::Outside, {}};
       if (target.reach == Reach::Outside) {
         out().Error(file, t.LineOf(open),
-                        "include " + Name(name) + " leads outside the course folder: the program leaves it out");
+                    "include " + Name(name) + " leads outside the course folder: the program leaves it out");
       } else if (target.reach != Reach::File) {
         out().Error(file, t.LineOf(open), "include " + Name(name) + " not found: the program leaves it out");
       } else {
@@ -1693,7 +1738,8 @@ class CourseCheck {
     // Every rule starts with "href" or "src", and none can overlap itself:
     // one scan for each word finds what a scan for each rule would.
     for (const std::string_view word : {std::string_view("href"), std::string_view("src")}) {
-      for (std::size_t at = lower.find(word, from); at != std::string::npos; at = lower.find(word, at + word.size())) {
+      for (std::size_t at = lower.find(word, from); at != std::string::npos;
+           at = lower.find(word, at + word.size())) {
         for (const pages::LinkRule& rule : pages::kLinkRules) {
           if (!rule.sought.starts_with(word) || lower.compare(at, rule.sought.size(), rule.sought) != 0) continue;
           const char quote = rule.sought.back();
@@ -1721,14 +1767,15 @@ class CourseCheck {
     }
     if (lv.front() == '#') {
       out().Error(file, line,
-                      "link " + Name(shown) + " is a bare fragment: the program makes it the folder data and reports a "
+                  "link " + Name(shown) +
+                      " is a bare fragment: the program makes it the folder data and reports a "
                       "missing page; name the page before the \"#\"");
       return;
     }
     for (const char* scheme : {"http:", "https:", "mailto:", "javascript:"}) {
       if (lv.starts_with(scheme)) {
         out().Error(file, line,
-                        "link " + Name(shown) + " is an address the program cannot follow: it is made a file of data");
+                    "link " + Name(shown) + " is an address the program cannot follow: it is made a file of data");
         return;
       }
     }
@@ -1736,8 +1783,8 @@ class CourseCheck {
     // Most links name a file plainly: no "\", "?", "%", ":", "data" or
     // "delete=" in them and no "/" in front. The engine's and the dispatch's
     // reading below then come down to the "#" split.
-    if (lv.find_first_of("\\?%:") == std::string::npos && lv.front() != '/' && lv.find("data") == std::string::npos &&
-        lv.find("delete=") == std::string::npos) {
+    if (lv.find_first_of("\\?%:") == std::string::npos && lv.front() != '/' &&
+        lv.find("data") == std::string::npos && lv.find("delete=") == std::string::npos) {
       const std::size_t hash = lv.find('#');
       const std::string name(v.substr(0, hash));
       const std::string_view lower_name = std::string_view(lv).substr(0, hash);
@@ -1818,32 +1865,43 @@ class CourseCheck {
         Lead(target.found);
         if (target.found != *normal) {
           out().Warning(file, line,
-                            "link " + Name(shown) + " differs in letter case from " + Name(target.found) +
-                                " on disk: the program finds it, other tools do not");
+                        "link " + Name(shown) + " differs in letter case from " + Name(target.found) +
+                            " on disk: the program finds it, other tools do not");
         }
         break;
-      case Reach::Folder: out().Error(file, line, "link " + Name(shown) + " names a folder, not a page"); break;
-      case Reach::Outside: out().Error(file, line, outside()); break;
-      case Reach::NotAFile: out().Error(file, line, leads() + ", which is not a file"); break;
-      case Reach::Missing: out().Error(file, line, leads() + ", which does not exist"); break;
+      case Reach::Folder:
+        out().Error(file, line, "link " + Name(shown) + " names a folder, not a page");
+        break;
+      case Reach::Outside:
+        out().Error(file, line, outside());
+        break;
+      case Reach::NotAFile:
+        out().Error(file, line, leads() + ", which is not a file");
+        break;
+      case Reach::Missing:
+        out().Error(file, line, leads() + ", which does not exist");
+        break;
     }
   }
 
   void CheckGame(const std::string& file, std::size_t line, const std::string& shown, const std::string& game) {
     const std::string program = "games/" + game + "/" + game + ".exe";
     if (!files_.FindFile(program)) {
-      out().Error(file, line, "link " + Name(shown) + " starts the game " + game + ", but " + Name(program) +
-                                      " does not exist");
+      out().Error(
+          file, line,
+          "link " + Name(shown) + " starts the game " + game + ", but " + Name(program) + " does not exist");
     }
   }
 
-  void CheckShownPage(const std::string& name, const std::string& file, std::size_t line, const std::string& label) {
+  void CheckShownPage(const std::string& name, const std::string& file, std::size_t line,
+                      const std::string& label) {
     const pages::PageTarget target = pages::ResolvePageName(name);
     if (target.game) {
       const std::string game(*target.game);
       const std::string program = "games/" + game + "/" + game + ".exe";
       if (!files_.FindFile(program)) {
-        out().Error(file, line, label + ": the game " + game + " needs " + Name(program) + ", which does not exist");
+        out().Error(file, line,
+                    label + ": the game " + game + " needs " + Name(program) + ", which does not exist");
       }
       return;
     }
@@ -1856,8 +1914,9 @@ class CourseCheck {
     }
     const std::string shown = Name(base::IsAbsolute(page) ? page : "data\\" + page);
     if (reach == Reach::Outside) {
-      out().Error(file, line,
-                      label + ": page " + shown + " lies outside the course folder: the program reports it as not found");
+      out().Error(
+          file, line,
+          label + ": page " + shown + " lies outside the course folder: the program reports it as not found");
     } else {
       out().Error(file, line, label + ": page " + shown + " not found");
     }
@@ -1941,7 +2000,8 @@ std::string Summary(const Findings& f, std::size_t pages) {
   const auto counted = [](std::size_t n, const char* one) {
     return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
   };
-  std::string text = counted(f.count(Severity::Error), "error") + ", " + counted(f.count(Severity::Warning), "warning");
+  std::string text =
+      counted(f.count(Severity::Error), "error") + ", " + counted(f.count(Severity::Warning), "warning");
   if (f.count(Severity::Note) != 0) text += ", " + counted(f.count(Severity::Note), "note");
   text += " in " + counted(pages, "page");
   std::vector<std::pair<std::string, std::size_t>> kinds;

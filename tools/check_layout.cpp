@@ -12,10 +12,20 @@
 namespace tavrel::tool {
 namespace {
 
-constexpr std::array<const char*, 14> kButtonFields = {
-    "kind",          "action",          "parameter",     "x",           "y",
-    "width",         "height",          "normal picture", "pressed picture", "hover picture",
-    "fourth picture", "visual file",    "horizontal alignment", "vertical alignment"};
+constexpr std::array<const char*, 14> kButtonFields = {"kind",
+                                                       "action",
+                                                       "parameter",
+                                                       "x",
+                                                       "y",
+                                                       "width",
+                                                       "height",
+                                                       "normal picture",
+                                                       "pressed picture",
+                                                       "hover picture",
+                                                       "fourth picture",
+                                                       "visual file",
+                                                       "horizontal alignment",
+                                                       "vertical alignment"};
 
 // "BUTTON3, field 4 (x)"; field from 1.
 std::string ButtonField(const TakenLine& line, std::size_t field) {
@@ -68,8 +78,8 @@ class LayoutCheck {
     std::string key = line ? KeyOfLine(line->text) : std::string("no MAINFORM_ line");
     if (width && height) key += ", " + KeyOfLine(height->text);
     out_.Warning("settings.cfg", line ? line->number : 1,
-                 key + ": the window, " + Size(configured_width, configured_height) + ", is under its minimum of " +
-                     Size(w, h) +
+                 key + ": the window, " + Size(configured_width, configured_height) +
+                     ", is under its minimum of " + Size(w, h) +
                      " (the browser area at least 985 x 675 with the frame around it): the program opens it at " +
                      Size(w, h));
   }
@@ -94,11 +104,10 @@ class LayoutCheck {
     if (box == nullptr || (horizontal == nullptr && vertical == nullptr)) return;
     const platform::Rect r = box->bounds();
     const char* what = "the search box (hidden whatever the SEARCH_ lines say; the search reads its text)";
-    search_reported_ =
-        (horizontal && Report(what, KeyOfLine(horizontal->text), *horizontal, 0, "x", r.left, r.width, w, "wide",
-                              size_label)) ||
-        (vertical && Report(what, KeyOfLine(vertical->text), *vertical, 0, "y", r.top, r.height, h, "high",
-                            size_label));
+    search_reported_ = (horizontal && Report(what, KeyOfLine(horizontal->text), *horizontal, 0, "x", r.left,
+                                             r.width, w, "wide", size_label)) ||
+                       (vertical && Report(what, KeyOfLine(vertical->text), *vertical, 0, "y", r.top, r.height, h,
+                                           "high", size_label));
   }
 
   void ButtonPictures() {
@@ -137,21 +146,23 @@ class LayoutCheck {
       bool middle;
     };
     static constexpr Piece kPieces[] = {
-        {"mid_left_top", "bg_lt", true, false},   {"mid_left_mid", "bg_l", true, true},
-        {"mid_left_bot", "bg_lb", true, false},   {"mid_right_top", "bg_rt", false, false},
-        {"mid_right_mid", "bg_r", false, true},   {"mid_right_bot", "bg_rb", false, false},
+        {"mid_left_top", "bg_lt", true, false}, {"mid_left_mid", "bg_l", true, true},
+        {"mid_left_bot", "bg_lb", true, false}, {"mid_right_top", "bg_rt", false, false},
+        {"mid_right_mid", "bg_r", false, true}, {"mid_right_bot", "bg_rb", false, false},
     };
     for (const Piece& piece : kPieces) {
       const TakenLine* line = LastLine(lines_, "BACKGROUND_", {piece.word});
       const platform::Control* c = form_.Find(piece.control);
       if (line == nullptr || c == nullptr || !c->picture()) continue;
       const platform::Picture& p = *c->picture();
-      const std::string name = KeyOfLine(line->text) + " " + Name(skin::BackgroundPictureName(line->text).value_or(""));
+      const std::string name =
+          KeyOfLine(line->text) + " " + Name(skin::BackgroundPictureName(line->text).value_or(""));
       const std::string colour = ": the window's colour shows where it does not reach";
       if (piece.left && p.width < left_gap) {
         out_.Warning("settings.cfg", line->number,
                      name + " is " + std::to_string(p.width) + " px wide, the left frame " +
-                         std::to_string(left_gap) + " (" + Span("x", 0, left_gap) + ") as the window opens" + colour);
+                         std::to_string(left_gap) + " (" + Span("x", 0, left_gap) + ") as the window opens" +
+                         colour);
       } else if (!piece.left && (c->left() > right_edge || c->left() + p.width < w)) {
         out_.Warning("settings.cfg", line->number,
                      name + " covers " + Span("x", c->left(), p.width) + ", the right frame " +
@@ -182,10 +193,11 @@ class LayoutCheck {
         value = " " + Name(*parsed.fields[button_field - 1]);
       }
     }
-    const std::string text = field + value + ": " + what + " spans " + Span(axis, from, length) + ", " +
-                             (fit == Fit::Outside ? "outside" : "past the edge of") + " the window, " +
-                             std::to_string(size) + " " + dimension + " " + size_label +
-                             (fit == Fit::Outside ? ": the program does not show it" : ": the program cuts it off");
+    const std::string text =
+        field + value + ": " + what + " spans " + Span(axis, from, length) + ", " +
+        (fit == Fit::Outside ? "outside" : "past the edge of") + " the window, " + std::to_string(size) + " " +
+        dimension + " " + size_label +
+        (fit == Fit::Outside ? ": the program does not show it" : ": the program cuts it off");
     out_.Add(fit == Fit::Outside && button_field != 0 ? Severity::Error : Severity::Warning, "settings.cfg",
              line.number, text);
     return true;
@@ -218,12 +230,13 @@ void CheckButtonFields(const TakenLine& line, std::size_t number, const skin::Pa
     const std::string then = ": the program reports \"" + base::ToUtf8(box) + "\" and ends on OK";
     switch (parsed.faults[i]) {
       case skin::ButtonFault::Kind:
-        out.Error("settings.cfg", line.number, field(1) + " " + Name(written(1).value_or("")) +
-                                                   " is neither system nor data" + then);
+        out.Error("settings.cfg", line.number,
+                  field(1) + " " + Name(written(1).value_or("")) + " is neither system nor data" + then);
         break;
       case skin::ButtonFault::Action: {
         std::string words;
-        for (const std::string_view word : skin::kButtonActions) words += (words.empty() ? "" : ", ") + std::string(word);
+        for (const std::string_view word : skin::kButtonActions)
+          words += (words.empty() ? "" : ", ") + std::string(word);
         out.Error("settings.cfg", line.number,
                   field(2) + " " + Name(written(2).value_or("")) + " is none of " + words + then);
         break;
@@ -232,8 +245,9 @@ void CheckButtonFields(const TakenLine& line, std::size_t number, const skin::Pa
         const std::size_t k = std::max<std::size_t>(parsed.fields.size(), 1);
         const auto value = written(k);
         out.Error("settings.cfg", line.number,
-                  field(k) + (value ? " " + Name(*value) + " is not a whole number"
-                                    : std::string(" is missing: every field, the last one too, ends with \",\"")) +
+                  field(k) +
+                      (value ? " " + Name(*value) + " is not a whole number"
+                             : std::string(" is missing: every field, the last one too, ends with \",\"")) +
                       then);
         break;
       }
@@ -252,8 +266,9 @@ void CheckButtonFields(const TakenLine& line, std::size_t number, const skin::Pa
   // anchor; with one, the vertical alignment is its only vertical anchor.
   if (h && (*h == "l" || *h == "r" || *h == es) && (!v || (*v != "t" && *v != "m" && *v != "b"))) {
     out.Warning("settings.cfg", line.number,
-                field(14) + (v ? " " + Name(*v) + " is not t, m or b"
-                               : std::string(" is missing: every field, the last one too, ends with \",\"")) +
+                field(14) +
+                    (v ? " " + Name(*v) + " is not t, m or b"
+                       : std::string(" is missing: every field, the last one too, ends with \",\"")) +
                     ": the button keeps no distance to the top or bottom edge and moves as the window's height "
                     "changes");
   }

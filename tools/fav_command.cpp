@@ -37,8 +37,8 @@ int List(std::string_view file) {
   std::string out = "style\t" + std::to_string(store.TextStyle()) + "\n";
   for (std::size_t k = 0; k < favourites::kFavRecords; ++k) {
     if (store.IsFree(k)) continue;
-    out += std::to_string(k) + "\t" + OneLine(store.PagePath(k)) + "\t" + OneLine(store.AddedAt(k)) +
-           "\t" + OneLine(store.Title(k)) + "\t" + std::to_string(store.VideoFlag(k)) + "\n";
+    out += std::to_string(k) + "\t" + OneLine(store.PagePath(k)) + "\t" + OneLine(store.AddedAt(k)) + "\t" +
+           OneLine(store.Title(k)) + "\t" + std::to_string(store.VideoFlag(k)) + "\n";
   }
   WriteStdout(out);
   return kExitOk;

@@ -3,8 +3,8 @@
 // The pictures are drawn here, so the tool needs no resources beside it.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -449,7 +449,8 @@ postfix=</ul>;
 empty=<p>Избранное пусто.</p>;
 )";
 
-constexpr std::string_view kSearch = R"(prefix=<!DOCTYPE html><html lang="ru"><head><meta charset="windows-1251"><link rel="stylesheet" href="style.css"></head><body><div class="page"><h1>Результаты поиска</h1><table class="results">;
+constexpr std::string_view kSearch =
+    R"(prefix=<!DOCTYPE html><html lang="ru"><head><meta charset="windows-1251"><link rel="stylesheet" href="style.css"></head><body><div class="page"><h1>Результаты поиска</h1><table class="results">;
 pre_odd_row=<tr class="odd"><td>;
 post_odd_row=</td></tr>;
 pre_even=<tr class="even"><td>;
@@ -461,9 +462,12 @@ empty=<!DOCTYPE html><html lang="ru"><head><meta charset="windows-1251"><link re
 
 std::string Sheet(std::string_view background, std::string_view text, std::string_view link, int size) {
   return "/* Стиль текста; окно настроек копирует его в data/style.css. */\n"
-         "body { margin: 0; background: #" + std::string(background) + "; color: #" + std::string(text) +
-         "; font: " + std::to_string(size) + "px/1.5 sans-serif; }\n"
-         "a { color: #" + std::string(link) + "; }\n"
+         "body { margin: 0; background: #" +
+         std::string(background) + "; color: #" + std::string(text) + "; font: " + std::to_string(size) +
+         "px/1.5 sans-serif; }\n"
+         "a { color: #" +
+         std::string(link) +
+         "; }\n"
          ".top { padding: 6px 16px; border-bottom: 1px solid #b8c6d6; }\n"
          ".search { float: right; margin: 0; }\n"
          ".page { padding: 8px 24px; }\n"

@@ -30,8 +30,7 @@ std::string Usage() {
       "\n"
       "Commands:\n";
   for (const Command& c : kCommands) {
-    text += "  " + std::string(c.name) + std::string(8 - c.name.size(), ' ') +
-            std::string(c.summary) + "\n";
+    text += "  " + std::string(c.name) + std::string(8 - c.name.size(), ' ') + std::string(c.summary) + "\n";
   }
   text +=
       "\n"
@@ -40,8 +39,7 @@ std::string Usage() {
 }
 
 int UsageError(std::string_view reason) {
-  std::fprintf(stderr, "tavrel-tool: %.*s\n%s", static_cast<int>(reason.size()), reason.data(),
-               Usage().c_str());
+  std::fprintf(stderr, "tavrel-tool: %.*s\n%s", static_cast<int>(reason.size()), reason.data(), Usage().c_str());
   return kExitUsage;
 }
 

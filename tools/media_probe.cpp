@@ -69,8 +69,8 @@ MediaProber::MediaProber() : impl_(std::make_unique<Impl>()) {
   }
   impl_->discoverer = gst_discoverer_new(kProbeTimeout, &error);
   if (impl_->discoverer == nullptr) {
-    fault_ = std::string("GStreamer's discoverer does not start (") + (error ? error->message : "no reason given") +
-             ")";
+    fault_ = std::string("GStreamer's discoverer does not start (") +
+             (error ? error->message : "no reason given") + ")";
     if (error) g_error_free(error);
     return;
   }
@@ -96,8 +96,7 @@ MediaProbe MediaProber::Probe(const std::string& native) {
   }
   GstDiscovererInfo* info = gst_discoverer_discover_uri(impl_->discoverer, uri, &error);
   g_free(uri);
-  const GstDiscovererResult result =
-      info != nullptr ? gst_discoverer_info_get_result(info) : GST_DISCOVERER_ERROR;
+  const GstDiscovererResult result = info != nullptr ? gst_discoverer_info_get_result(info) : GST_DISCOVERER_ERROR;
   switch (result) {
     case GST_DISCOVERER_OK:
       if (gst_discoverer_info_get_duration(info) == 0) probe.verdict = MediaProbe::Verdict::NoLength;
@@ -113,7 +112,8 @@ MediaProbe MediaProber::Probe(const std::string& native) {
     default:
       probe.verdict = MediaProbe::Verdict::NoDecoder;
       probe.detail = std::string("no installed decoder plays it (") +
-                     (error != nullptr && error->message != nullptr ? error->message : "it cannot be opened") + ")";
+                     (error != nullptr && error->message != nullptr ? error->message : "it cannot be opened") +
+                     ")";
       break;
   }
   if (error) g_error_free(error);

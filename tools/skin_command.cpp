@@ -58,9 +58,7 @@ int Usage(std::string_view reason) {
   return kExitUsage;
 }
 
-void Warn(const std::string& text) {
-  std::fprintf(stderr, "tavrel-tool: warning: %s\n", text.c_str());
-}
+void Warn(const std::string& text) { std::fprintf(stderr, "tavrel-tool: warning: %s\n", text.c_str()); }
 
 // A folder named on the command line, as the core names it, ending in "/".
 std::string CoreFolder(std::string_view name) {
@@ -83,8 +81,8 @@ bool MissesBitmapTest(std::string_view name) {
 }
 
 // The files of DIR to pack, Windows-1251 names.
-std::vector<std::string> FilesToPack(const std::string& dir, std::string_view dir_name,
-                                     std::string_view out_file, const Args& names) {
+std::vector<std::string> FilesToPack(const std::string& dir, std::string_view dir_name, std::string_view out_file,
+                                     const Args& names) {
   std::vector<std::string> files;
   for (const base::DirEntry& e : base::ListDirectory(dir)) {
     if (!e.is_directory) files.push_back(e.name);
@@ -100,8 +98,7 @@ std::vector<std::string> FilesToPack(const std::string& dir, std::string_view di
     // An archive written into its own folder must not swallow its old self.
     if (const auto out = base::FromUtf8(out_file)) {
       const std::string target = base::NativePath(*out);
-      std::erase_if(files,
-                    [&](const std::string& f) { return base::NativePath(dir + f) == target; });
+      std::erase_if(files, [&](const std::string& f) { return base::NativePath(dir + f) == target; });
     }
     return files;
   }
@@ -113,11 +110,9 @@ std::vector<std::string> FilesToPack(const std::string& dir, std::string_view di
       throw Failure(std::string(utf8) + ": the name has characters outside Windows-1251");
     }
     if (name->find_first_of("/\\") != std::string::npos) {
-      throw Failure(std::string(utf8) + ": a file name in " + std::string(dir_name) +
-                    " is wanted, not a path");
+      throw Failure(std::string(utf8) + ": a file name in " + std::string(dir_name) + " is wanted, not a path");
     }
-    if (std::find(files.begin(), files.end(), *name) == files.end() ||
-        !base::FileExists(dir + *name)) {
+    if (std::find(files.begin(), files.end(), *name) == files.end() || !base::FileExists(dir + *name)) {
       throw Failure(std::string(utf8) + ": no such file in " + std::string(dir_name));
     }
     if (std::find(chosen.begin(), chosen.end(), *name) != chosen.end()) {
@@ -144,8 +139,7 @@ int Pack(std::string_view dir_name, std::string_view out_file, const Args& names
       throw Failure(OneLine(name) + ": not a bitmap the program can read: " + check.fault());
     }
     if (MissesBitmapTest(name)) {
-      Warn(OneLine(name) + ": the name lacks \"bmp\" in lower case, so the program holds no " +
-           "picture for it");
+      Warn(OneLine(name) + ": the name lacks \"bmp\" in lower case, so the program holds no " + "picture for it");
     }
     out += std::to_string(name.size()) + "|" + name + std::to_string(data.size()) + "|" + data;
   }
@@ -201,9 +195,9 @@ int List(std::string_view skin_file) {
   for (const std::size_t size : archive.data_sizes) data_total += size;
   // Names have no tabs (control characters are escaped): this line is
   // told from an entry by having none.
-  out += "total: " + std::to_string(archive.entries.size()) + " entries, " +
-         std::to_string(data_total) + " bytes of data, " + std::to_string(archive.decoded_total) +
-         " bytes decoded of the " + std::to_string(skin::kSkinPictureBudget) + " allowed";
+  out += "total: " + std::to_string(archive.entries.size()) + " entries, " + std::to_string(data_total) +
+         " bytes of data, " + std::to_string(archive.decoded_total) + " bytes decoded of the " +
+         std::to_string(skin::kSkinPictureBudget) + " allowed";
   if (archive.past_budget) {
     out += "; PAST THE BUDGET at entry " + std::to_string(archive.entries.size()) +
            ": the program refuses it as damaged";
@@ -239,8 +233,8 @@ int Unpack(std::string_view skin_file, std::string_view dir_name) {
     if (archive.data_offsets[i] == std::string::npos) continue;  // no data was read
     const std::string& name = archive.entries[i].name;
     if (const std::string why = BadFileName(name); !why.empty()) {
-      throw Failure(std::string(skin_file) + ": entry " + std::to_string(i + 1) + " " +
-                    Quoted(name) + ": " + why + "; nothing written");
+      throw Failure(std::string(skin_file) + ": entry " + std::to_string(i + 1) + " " + Quoted(name) + ": " + why +
+                    "; nothing written");
     }
     const std::string key = base::LowerAscii(name);
     const auto [it, added] = last.try_emplace(key, i);
@@ -249,8 +243,7 @@ int Unpack(std::string_view skin_file, std::string_view dir_name) {
       continue;
     }
     Warn(Quoted(archive.entries[it->second].name) + " (entry " + std::to_string(it->second + 1) +
-         ") is hidden by " + Quoted(name) + " (entry " + std::to_string(i + 1) +
-         "); the later one is written");
+         ") is hidden by " + Quoted(name) + " (entry " + std::to_string(i + 1) + "); the later one is written");
     it->second = i;
   }
   // Names the program tells apart, but that are one file in a folder.
@@ -259,8 +252,8 @@ int Unpack(std::string_view skin_file, std::string_view dir_name) {
     const std::string& name = archive.entries[i].name;
     const auto [it, added] = on_disk.try_emplace(base::Lower1251(name), i);
     if (!added) {
-      throw Failure(std::string(skin_file) + ": " + Quoted(archive.entries[it->second].name) +
-                    " and " + Quoted(name) +
+      throw Failure(std::string(skin_file) + ": " + Quoted(archive.entries[it->second].name) + " and " +
+                    Quoted(name) +
                     " differ only in the case of Cyrillic letters: two entries for the program, "
                     "one file in a folder; nothing written");
     }

@@ -62,9 +62,7 @@ class NoExit final : public platform::Process {
   void Exit(int) override {}
 };
 
-std::uint32_t Rgb(std::uint32_t bgr) {
-  return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
-}
+std::uint32_t Rgb(std::uint32_t bgr) { return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu); }
 
 struct Clip {
   int left, top, right, bottom;
@@ -80,9 +78,7 @@ void DrawPicture(Canvas& canvas, const platform::Control& control) {
     const int dy = y - r.top;
     // Scaled as the toolkit scales without smoothing: each pixel takes the
     // source pixel under its centre.
-    const int sy = control.stretch()
-                       ? static_cast<int>((2LL * dy + 1) * p.height / (2LL * r.height))
-                       : dy;
+    const int sy = control.stretch() ? static_cast<int>((2LL * dy + 1) * p.height / (2LL * r.height)) : dy;
     if (sy < 0 || sy >= p.height) continue;
     for (int x = clip.left; x < clip.right; ++x) {
       const int dx = x - r.left;
@@ -252,7 +248,8 @@ int RunSkinPreview(const Args& args) {
   }
   config.FinishLayout();
   for (const std::string& text : boxes.texts) {
-    std::fprintf(stderr, "tavrel-tool: warning: the program reports \"%s\" (OK ends it); drawn as if it were closed\n",
+    std::fprintf(stderr,
+                 "tavrel-tool: warning: the program reports \"%s\" (OK ends it); drawn as if it were closed\n",
                  base::ToUtf8(text).c_str());
   }
   if (size) form.SetClientSize(size->first, size->second);

@@ -46,9 +46,8 @@ int RunTextCommand(const Args& args) {
   if (files.size() != 2) return Usage("text " + std::string(command) + " takes IN and OUT");
 
   const std::string bytes = ReadInputFile(files[0]);
-  const std::string converted = command == "encode"
-                                    ? Utf8To1251(StripUtf8Bom(bytes), files[0])
-                                    : Cp1251ToUtf8(bytes, files[0]);
+  const std::string converted =
+      command == "encode" ? Utf8To1251(StripUtf8Bom(bytes), files[0]) : Cp1251ToUtf8(bytes, files[0]);
   WriteOutputFile(files[1], converted);
   return kExitOk;
 }

@@ -37,13 +37,20 @@ std::string CorePath(std::string_view name) {
 // Says what stands under a name that is not a regular file.
 std::string KindText(base::FileKind kind) {
   switch (kind) {
-    case base::FileKind::Missing: return "no such file";
-    case base::FileKind::Regular: return "is a file";
-    case base::FileKind::Directory: return "is a directory, not a file";
-    case base::FileKind::Fifo: return "is a FIFO (named pipe), not a file";
-    case base::FileKind::Socket: return "is a socket, not a file";
-    case base::FileKind::Device: return "is a device, not a file";
-    case base::FileKind::Other: break;
+    case base::FileKind::Missing:
+      return "no such file";
+    case base::FileKind::Regular:
+      return "is a file";
+    case base::FileKind::Directory:
+      return "is a directory, not a file";
+    case base::FileKind::Fifo:
+      return "is a FIFO (named pipe), not a file";
+    case base::FileKind::Socket:
+      return "is a socket, not a file";
+    case base::FileKind::Device:
+      return "is a device, not a file";
+    case base::FileKind::Other:
+      break;
   }
   return "is not a regular file";
 }
@@ -63,9 +70,7 @@ std::string EnglishReason(int err) {
   return text;
 }
 
-std::string UiPath(const std::string& core_path) {
-  return ShownName(base::ToUtf8(base::DisplayPath(core_path)));
-}
+std::string UiPath(const std::string& core_path) { return ShownName(base::ToUtf8(base::DisplayPath(core_path))); }
 
 // For a write into a folder that is not there: the first folder on the way
 // that is missing, so the author knows what to create.
@@ -90,10 +95,12 @@ std::string EnglishIoText(const base::IoError& e) {
     case base::IoStep::Open:
       if (e.error_number() == ENOENT) return path + ": no such file";
       return "cannot open " + path + ": " + EnglishReason(e.error_number());
-    case base::IoStep::Read: return "cannot read " + path + ": " + EnglishReason(e.error_number());
+    case base::IoStep::Read:
+      return "cannot read " + path + ": " + EnglishReason(e.error_number());
     case base::IoStep::TooShort:
       return path + ": shorter than " + std::to_string(e.expected_size()) + " bytes";
-    case base::IoStep::NotAFile: return path + ": " + KindText(base::KindOf(e.path()));
+    case base::IoStep::NotAFile:
+      return path + ": " + KindText(base::KindOf(e.path()));
     case base::IoStep::Write:
       if (e.folder_missing() || e.error_number() == ENOTDIR) {
         return "cannot write " + path + ": " + MissingFolderText(e.path());
@@ -145,8 +152,7 @@ struct Position {
   }
 
   std::string Describe(std::string_view file) const {
-    return ShownName(file) + ": line " + std::to_string(line) + ", column " +
-           std::to_string(column);
+    return ShownName(file) + ": line " + std::to_string(line) + ", column " + std::to_string(column);
   }
 };
 
@@ -198,8 +204,8 @@ std::optional<std::pair<std::size_t, char32_t>> SequenceAt(std::string_view text
   while (i < utf8.size()) {
     const auto seq = SequenceAt(utf8, i);
     if (!seq) {
-      throw Failure(at.Describe(file) + ": invalid UTF-8 (byte 0x" +
-                    Hex(static_cast<unsigned char>(utf8[i]), 2) + ")");
+      throw Failure(at.Describe(file) + ": invalid UTF-8 (byte 0x" + Hex(static_cast<unsigned char>(utf8[i]), 2) +
+                    ")");
     }
     const std::string_view character = utf8.substr(i, seq->first);
     if (!base::FromUtf8(character)) {
@@ -243,9 +249,7 @@ std::string OneLine(std::string_view cp1251) {
   return base::ToUtf8(text);
 }
 
-std::string QuotedInput(std::string_view utf8_value) {
-  return "'" + base::CutUtf8ForMessage(utf8_value) + "'";
-}
+std::string QuotedInput(std::string_view utf8_value) { return "'" + base::CutUtf8ForMessage(utf8_value) + "'"; }
 
 bool ParsedArgs::Has(std::string_view option) const {
   return std::find(options.begin(), options.end(), option) != options.end();
@@ -298,8 +302,8 @@ std::string ReadInputPrefix(std::string_view name, std::size_t size, std::string
   std::error_code ec;
   const auto actual = std::filesystem::file_size(base::NativePath(path), ec);
   if (!ec && actual < size) {
-    throw Failure(ShownName(name) + ": is " + std::to_string(actual) + " bytes long; " +
-                  std::string(what) + " has at least " + std::to_string(size) + " bytes");
+    throw Failure(ShownName(name) + ": is " + std::to_string(actual) + " bytes long; " + std::string(what) +
+                  " has at least " + std::to_string(size) + " bytes");
   }
   try {
     return base::ReadFilePrefix(path, size);
@@ -355,8 +359,7 @@ std::string CourseFolder(std::string_view course) {
   if (course.empty()) throw Failure("an empty folder name");
   std::error_code ec;
   // Normalised, so that "." prints as the folder's own name.
-  std::string folder =
-      std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
+  std::string folder = std::filesystem::absolute(std::filesystem::path(course), ec).lexically_normal().string();
   if (ec) throw Failure(ShownName(course) + ": " + ec.message());
   if (folder.back() != '/') folder += '/';
   // The system's own bytes, as the program keeps its application folder: a

@@ -56,10 +56,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   if (!p.parser.parse(Arguments(argc, argv))) {
     const QStringList unknown = p.parser.unknownOptionNames();
     if (unknown.isEmpty()) return Wrong(base::W("Неверные параметры: ") + p.parser.errorText().toStdString());
-    const QString name = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
+    const QString name =
+        (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
     return Wrong(base::W("Неизвестный параметр «") + name.toStdString() + base::W("»."), name.toStdString());
   }
-  if (p.parser.positionalArguments().size() > 1) return Wrong(base::W("Программе можно указать только один курс."));
+  if (p.parser.positionalArguments().size() > 1)
+    return Wrong(base::W("Программе можно указать только один курс."));
   if (p.parser.positionalArguments().isEmpty()) return {};
 
   // The course is taken from argv itself: its bytes name it, whatever the

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/early_messages.h"
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/path.h"
@@ -43,8 +45,6 @@
 #include "platform/qt/user_settings_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
-#include "app/command_line.h"
-#include "app/early_messages.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
 #include "shell/media.h"
@@ -99,8 +99,9 @@ int CheckArgumentsOnly(int argc, char** argv) {
 
 // The program on the course settled; `reopen` set when the learner asked for
 // another course (Ctrl+O).
-int RunOn(const std::string& app_dir, const shell::CourseAsking& asking, platform::qt::QtUserSettings& user_settings,
-          platform::qt::InstanceChannel& channel, std::optional<std::string>& reopen) {
+int RunOn(const std::string& app_dir, const shell::CourseAsking& asking,
+          platform::qt::QtUserSettings& user_settings, platform::qt::InstanceChannel& channel,
+          std::optional<std::string>& reopen) {
   shell::ErrorReport* report = nullptr;
   const platform::qt::ErrorSink sink = [&report](std::exception_ptr error) {
     try {
@@ -132,8 +133,8 @@ int RunOn(const std::string& app_dir, const shell::CourseAsking& asking, platfor
   platform::PosixLauncher launcher;
   platform::qt::QtClock clock;
   platform::qt::QtModalDialogs dialogs(windows);
-  platform::Platform platform{boxes,  process, loop,     timers, registry, marker,
-                              images, windows, launcher, clock,  dialogs,  user_settings, app_dir};
+  platform::Platform platform{boxes,   process,  loop,  timers,  registry,      marker, images,
+                              windows, launcher, clock, dialogs, user_settings, app_dir};
 
   platform::alsa::AlsaVolumeMixer volume(
       "default", [](const std::string& message) { qCInfo(lcVolume, "%s", message.c_str()); });
@@ -173,7 +174,8 @@ int Run(int argc, char** argv, std::optional<std::string>& reopen) {
   QGuiApplication::setDesktopFileName(QStringLiteral("tavrel"));
 
   platform::qt::QtUserSettings user_settings;
-  const shell::CourseChoice choice = shell::ChooseCourse(Sources(line, shell::LastCourse(user_settings)), base::KindOf);
+  const shell::CourseChoice choice =
+      shell::ChooseCourse(Sources(line, shell::LastCourse(user_settings)), base::KindOf);
   if (choice.kind == shell::CourseChoice::Kind::Refuse) {
     messages.Tell(shell::RefusalText(choice), shell::DisplayName(choice));
     return app::kExitUsage;
@@ -184,9 +186,9 @@ int Run(int argc, char** argv, std::optional<std::string>& reopen) {
   if (platform::qt::InstanceChannel::AskToComeForward(channel.name())) return 1;
 
   platform::qt::QtFolderChooser chooser;
-  const shell::CourseAsking asking{chooser, base::KindOf, [&messages](const std::string& text, const std::string& name) {
-                                     messages.Tell(text, name);
-                                   }};
+  const shell::CourseAsking asking{
+      chooser, base::KindOf,
+      [&messages](const std::string& text, const std::string& name) { messages.Tell(text, name); }};
   std::string app_dir = choice.folder;
   if (choice.kind == shell::CourseChoice::Kind::Ask) {
     if (!on_screen) {

@@ -17,7 +17,7 @@ class Error : public std::runtime_error {
 
 // What a file operation was doing when it failed.
 enum class IoStep {
-  Open,      // opening for reading (or for rewriting, Access::ReadWrite)
+  Open,  // opening for reading (or for rewriting, Access::ReadWrite)
   Read,
   TooShort,  // the file holds fewer bytes than its format
   Write,     // any step of an atomic write: temporary file, data, sync, rename

@@ -75,15 +75,14 @@ std::string ReadUpTo(int fd, std::string_view path, std::size_t limit) {
 }
 
 std::string RandomSuffix() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char raw[kTempRandom];
   if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof raw)) {
     // Unlikely; O_EXCL and the retries make a poor seed only slower.
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
-                              (static_cast<unsigned long long>(::getpid()) << 20);
+    unsigned long long seed =
+        static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 20);
     for (unsigned char& c : raw) {
       seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
       c = static_cast<unsigned char>(seed >> 56);
@@ -124,8 +123,7 @@ int CreateTemp(const std::string& folder, const std::string& name, std::string& 
 // Gives the filled temp file the target's mode and renames it over the
 // target; 0 or the errno of the step that failed. The rename comes before the
 // close so that the lock covers the file until it has its final name.
-int Replace(int fd, const std::string& temp, const std::string& target, Durability durability,
-            WriteCalls& calls) {
+int Replace(int fd, const std::string& temp, const std::string& target, Durability durability, WriteCalls& calls) {
   struct stat old;
   const bool replaces_file = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (replaces_file) {
@@ -183,8 +181,7 @@ bool RemoveIfAbandoned(const std::string& full) {
   if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
   struct stat named;
-  if (::lstat(full.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
-      named.st_ino != held.st_ino) {
+  if (::lstat(full.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
     return false;
   }
   return ::unlink(full.c_str()) == 0;
@@ -192,9 +189,7 @@ bool RemoveIfAbandoned(const std::string& full) {
 
 }  // namespace
 
-ssize_t WriteCalls::Write(int fd, const char* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
+ssize_t WriteCalls::Write(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
 int WriteCalls::Sync(int fd) { return ::fsync(fd); }
 int WriteCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
 int WriteCalls::Exchange(const char* from, const char* to) {
@@ -270,8 +265,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability d
   WriteFileAtomic(path, bytes, durability, system);
 }
 
-void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
-                     WriteCalls& calls) {
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability, WriteCalls& calls) {
   AtomicFileWriter writer(path, durability, calls);
   writer.Append(bytes);
   writer.Commit();
@@ -280,8 +274,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability d
 AtomicFileWriter::AtomicFileWriter(std::string_view path, Durability durability)
     : AtomicFileWriter(path, durability, own_calls_) {}
 
-AtomicFileWriter::AtomicFileWriter(std::string_view path, Durability durability,
-                                   WriteCalls& calls)
+AtomicFileWriter::AtomicFileWriter(std::string_view path, Durability durability, WriteCalls& calls)
     : path_(path),
       native_(NativePath(path)),
       durability_(durability),

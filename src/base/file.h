@@ -75,10 +75,8 @@ class WriteCalls {
 
 // Writes the bytes by the rule above. Learner is the safe default; the
 // callers of scratch pages say Scratch.
-void WriteFileAtomic(std::string_view path, std::string_view bytes,
-                     Durability durability = Durability::Learner);
-void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability,
-                     WriteCalls& calls);
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability = Durability::Learner);
+void WriteFileAtomic(std::string_view path, std::string_view bytes, Durability durability, WriteCalls& calls);
 
 // The same write with the bytes handed over piece by piece, for a file too
 // large to build whole first. Nothing throws before Commit: a failure is kept
@@ -127,8 +125,7 @@ class AtomicFileWriter final {
 };
 
 // Copies a file by the same rule. A missing source changes nothing.
-void CopyFileAtomic(std::string_view from, std::string_view to,
-                    Durability durability = Durability::Learner);
+void CopyFileAtomic(std::string_view from, std::string_view to, Durability durability = Durability::Learner);
 
 // True for a name of the temporary files above.
 bool IsOurTempName(std::string_view native_name);

@@ -25,16 +25,26 @@ bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries
       // Some file systems do not fill d_type.
       struct stat st;
       if (fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        type = S_ISDIR(st.st_mode)   ? DT_DIR
+               : S_ISLNK(st.st_mode) ? DT_LNK
+               : S_ISREG(st.st_mode) ? DT_REG
+                                     : DT_FIFO;
       } else {
         kind = EntryKind::Missing;
       }
     }
     switch (type) {
-      case DT_REG: kind = EntryKind::File; break;
-      case DT_DIR: kind = EntryKind::Folder; break;
-      case DT_LNK: kind = EntryKind::Link; break;
-      default: break;
+      case DT_REG:
+        kind = EntryKind::File;
+        break;
+      case DT_DIR:
+        kind = EntryKind::Folder;
+        break;
+      case DT_LNK:
+        kind = EntryKind::Link;
+        break;
+      default:
+        break;
     }
     entries.push_back({std::string(name), kind});
   }

@@ -12,8 +12,7 @@ constexpr std::string_view kEllipsisAscii = "...";
 std::vector<std::size_t> CharacterStarts(std::string_view text) {
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || starts.empty() ||
-        i - starts.back() >= 4) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || starts.empty() || i - starts.back() >= 4) {
       starts.push_back(i);
     }
   }

@@ -23,7 +23,6 @@ std::string CutPathForMessage(std::string_view cp1251_path, std::size_t limit = 
 // The same for UTF-8 text (the tool's terminal): counted in characters, cut
 // only between them, "..." as the mark.
 std::string CutUtf8ForMessage(std::string_view utf8, std::size_t limit = kQuoteLimit);
-std::string CutUtf8PathForMessage(std::string_view utf8_path,
-                                  std::size_t limit = kPathQuoteLimit);
+std::string CutUtf8PathForMessage(std::string_view utf8_path, std::size_t limit = kPathQuoteLimit);
 
 }  // namespace tavrel::base

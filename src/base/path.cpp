@@ -80,9 +80,7 @@ std::optional<std::string> ResolvedNative(const std::string& native) {
 
 std::optional<std::string> Resolved(std::string_view path) { return ResolvedNative(NativePath(path)); }
 
-bool StatFollowing(std::string_view path, struct stat& st) {
-  return stat(NativePath(path).c_str(), &st) == 0;
-}
+bool StatFollowing(std::string_view path, struct stat& st) { return stat(NativePath(path).c_str(), &st) == 0; }
 
 }  // namespace
 
@@ -179,8 +177,7 @@ std::vector<DirEntry> ListDirectory(std::string_view path) {
     const bool is_dir = stat(Join(folder, raw).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     entries.push_back({std::move(*name), is_dir});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries;
 }
 

@@ -45,7 +45,7 @@ class FolderBounds {
   std::string root_;  // resolved; empty when the folder does not exist
 };
 
-bool FileExists(std::string_view path);       // a regular file (or link to one)
+bool FileExists(std::string_view path);  // a regular file (or link to one)
 bool DirectoryExists(std::string_view path);
 // The size of a regular file (links followed); 0 for anything else.
 std::uint64_t RegularFileSize(std::string_view path);

@@ -23,8 +23,7 @@ std::vector<std::size_t> BorderTable(std::string_view pattern) {
   return fail;
 }
 
-std::string ReplaceEachOnce(std::string_view text, std::string_view pattern,
-                            std::string_view replacement) {
+std::string ReplaceEachOnce(std::string_view text, std::string_view pattern, std::string_view replacement) {
   std::string out;
   std::size_t from = 0;
   for (;;) {
@@ -53,8 +52,7 @@ std::string Copy(std::string_view text, long long index, long long count) {
   if (index < 1) index = 1;
   const auto start = static_cast<unsigned long long>(index - 1);
   if (start >= text.size()) return {};
-  return std::string(text.substr(static_cast<std::size_t>(start),
-                                 static_cast<std::size_t>(count)));
+  return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
 }
 
 // Restarting the search from the start after each replacement is quadratic.
@@ -62,8 +60,7 @@ std::string Copy(std::string_view text, long long index, long long count) {
 // begin in the last len(pattern)-1 bytes before it; the matcher state kept for
 // every output byte already holds exactly that, so we rewind to it and feed
 // the replacement and the rest of the text through the matcher again.
-std::string ReplaceAll(std::string_view text, std::string_view pattern,
-                       std::string_view replacement) {
+std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement) {
   if (pattern.empty()) return std::string(text);
   if (replacement.find(pattern) != std::string_view::npos) {
     return ReplaceEachOnce(text, pattern, replacement);

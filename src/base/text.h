@@ -23,8 +23,7 @@ std::string Copy(std::string_view text, long long index, long long count);
 // start each time). Computed in one pass, with the same result. An empty
 // pattern changes nothing; a replacement that holds its own pattern is
 // replaced once per occurrence, so the call always ends.
-std::string ReplaceAll(std::string_view text, std::string_view pattern,
-                       std::string_view replacement);
+std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view replacement);
 
 // Blanks and control characters (bytes 0x00..0x20) off both ends / one end.
 std::string Trim(std::string_view text);
@@ -34,12 +33,10 @@ std::string TrimRight(std::string_view text);
 // The integer rule of the configuration: the value is cut to max_length bytes
 // first; then blanks before the number, an optional sign, decimal digits and
 // nothing else, within 32 bits. Nothing when the value does not fit the rule.
-std::optional<std::int32_t> ParseInt(std::string_view value,
-                                     std::size_t max_length = std::string_view::npos);
+std::optional<std::int32_t> ParseInt(std::string_view value, std::size_t max_length = std::string_view::npos);
 
 // ParseInt that throws ConvertError with the value (cut to max_length), for
 // the places where a bad number escapes to the general error report.
-std::int32_t StrToInt(std::string_view value,
-                      std::size_t max_length = std::string_view::npos);
+std::int32_t StrToInt(std::string_view value, std::size_t max_length = std::string_view::npos);
 
 }  // namespace tavrel::base

@@ -59,8 +59,7 @@ std::string DecodeUrlComponent(std::string_view encoded) {
       if (!next || (*next & 0xC0) != 0x80) break;
       utf8 += static_cast<char>(*next);
     }
-    const std::size_t escapes =
-        length > 0 && static_cast<int>(utf8.size()) == length ? utf8.size() : 1;
+    const std::size_t escapes = length > 0 && static_cast<int>(utf8.size()) == length ? utf8.size() : 1;
     const std::optional<std::string> cp1251 = escapes > 1 ? FromUtf8(utf8) : std::optional<std::string>();
     if (cp1251 && cp1251->size() == 1) {
       out += *cp1251;

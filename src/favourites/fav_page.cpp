@@ -29,8 +29,8 @@ std::string FavouritesPageText(const TFavFile& store, const pages::TDovTemplate&
     if (!page_exists(path)) continue;
     const std::string d = "delete=" + std::to_string(n);
     const std::string title = store.Title(n);
-    const std::string link = "<a href=\"" + path + "\" class=\"template_favor_link\">" +
-                             (title.empty() ? untitled : title) + "</a>";
+    const std::string link =
+        "<a href=\"" + path + "\" class=\"template_favor_link\">" + (title.empty() ? untitled : title) + "</a>";
     if (n % 2 == 0) {
       text += WithNumber(pattern.pre_even, d) + link + WithNumber(pattern.post_even, d);
     } else {
@@ -40,8 +40,7 @@ std::string FavouritesPageText(const TFavFile& store, const pages::TDovTemplate&
   return text;
 }
 
-void RenderFavorites(const std::string& app_dir, const TFavFile& store,
-                     const pages::TDovTemplate& pattern) {
+void RenderFavorites(const std::string& app_dir, const TFavFile& store, const pages::TDovTemplate& pattern) {
   const std::string data = app_dir + "data\\";
   const std::string text = FavouritesPageText(
       store, pattern, [&data](const std::string& path) { return base::FileExists(data + path); });

@@ -17,7 +17,6 @@ std::string FavouritesPageText(const TFavFile& store, const pages::TDovTemplate&
 
 // Writes that page, with CR LF, to app_dir + "data\fav.tmp"; pages are looked
 // for under app_dir + "data\". An IoError when it cannot be written.
-void RenderFavorites(const std::string& app_dir, const TFavFile& store,
-                     const pages::TDovTemplate& pattern);
+void RenderFavorites(const std::string& app_dir, const TFavFile& store, const pages::TDovTemplate& pattern);
 
 }  // namespace tavrel::favourites

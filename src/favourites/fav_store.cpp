@@ -15,8 +15,7 @@ namespace {
 
 std::size_t RecordOffset(std::size_t k) { return kFavHeaderSize + k * kFavRecordSize; }
 
-std::string ShortString(const std::array<std::uint8_t, kFavFileSize>& b, std::size_t at,
-                        std::size_t max) {
+std::string ShortString(const std::array<std::uint8_t, kFavFileSize>& b, std::size_t at, std::size_t max) {
   const std::size_t length = std::min<std::size_t>(b[at], max);
   return std::string(reinterpret_cast<const char*>(b.data()) + at + 1, length);
 }
@@ -49,9 +48,7 @@ std::string AddedAtText(const platform::LocalTime& at) {
   return text;
 }
 
-std::uint16_t TFavFile::TextStyle() const {
-  return static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));
-}
+std::uint16_t TFavFile::TextStyle() const { return static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8)); }
 
 void TFavFile::SetTextStyle(std::uint16_t style) {
   bytes[4] = static_cast<std::uint8_t>(style & 0xFF);
@@ -59,12 +56,8 @@ void TFavFile::SetTextStyle(std::uint16_t style) {
 }
 
 std::string TFavFile::PagePath(std::size_t k) const { return ShortString(bytes, RecordOffset(k), 255); }
-std::string TFavFile::AddedAt(std::size_t k) const {
-  return ShortString(bytes, RecordOffset(k) + 256, 19);
-}
-std::string TFavFile::Title(std::size_t k) const {
-  return ShortString(bytes, RecordOffset(k) + 276, 255);
-}
+std::string TFavFile::AddedAt(std::size_t k) const { return ShortString(bytes, RecordOffset(k) + 256, 19); }
+std::string TFavFile::Title(std::size_t k) const { return ShortString(bytes, RecordOffset(k) + 276, 255); }
 std::uint8_t TFavFile::VideoFlag(std::size_t k) const { return bytes[RecordOffset(k) + 532]; }
 
 void TFavFile::SetPagePath(std::size_t k, std::string_view path) {

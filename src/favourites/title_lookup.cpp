@@ -11,9 +11,7 @@ namespace tavrel::favourites {
 
 namespace {
 
-bool HoldsTitle(std::string_view line) {
-  return base::Contains(base::LowerAscii(line), "title");
-}
+bool HoldsTitle(std::string_view line) { return base::Contains(base::LowerAscii(line), "title"); }
 
 }  // namespace
 

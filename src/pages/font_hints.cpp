@@ -50,19 +50,20 @@ std::string WithoutImportant(std::string_view value) {
 std::optional<double> ParseSize(std::string_view token) {
   const std::string lower = base::LowerAscii(token);
   static constexpr std::array<std::pair<std::string_view, double>, 8> kKeywords = {{{"xx-small", 9},
-                                                                                     {"x-small", 10},
-                                                                                     {"small", 13},
-                                                                                     {"medium", 16},
-                                                                                     {"large", 18},
-                                                                                     {"x-large", 24},
-                                                                                     {"xx-large", 32},
-                                                                                     {"xxx-large", 48}}};
+                                                                                    {"x-small", 10},
+                                                                                    {"small", 13},
+                                                                                    {"medium", 16},
+                                                                                    {"large", 18},
+                                                                                    {"x-large", 24},
+                                                                                    {"xx-large", 32},
+                                                                                    {"xxx-large", 48}}};
   for (const auto& [name, size] : kKeywords) {
     if (lower == name) return size;
   }
   std::size_t digits = 0;
   bool point = false;
-  while (digits < lower.size() && ((lower[digits] >= '0' && lower[digits] <= '9') || (lower[digits] == '.' && !point))) {
+  while (digits < lower.size() &&
+         ((lower[digits] >= '0' && lower[digits] <= '9') || (lower[digits] == '.' && !point))) {
     point = point || lower[digits] == '.';
     ++digits;
   }

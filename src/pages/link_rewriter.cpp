@@ -11,8 +11,7 @@ constexpr std::array<std::string_view, 2> kCleanUps = {"data//", "data\\\\"};
 
 // One pass of the definition: every occurrence of `sought` (lower case),
 // ignoring case, becomes `replacement`, left to right.
-std::string ReplaceEach(std::string_view text, std::string_view sought,
-                        std::string_view replacement) {
+std::string ReplaceEach(std::string_view text, std::string_view sought, std::string_view replacement) {
   std::string out;
   std::size_t from = 0;
   for (std::size_t at = 0; at + sought.size() <= text.size();) {
@@ -44,8 +43,7 @@ LinkRewriter::LinkRewriter(const std::string& f) {
   for (std::size_t k = 0; k < kLinkRules.size(); ++k) {
     std::string inserted = Inserted(f, k);
     for (std::size_t j = k + 1; j < kLinkRules.size(); ++j) {
-      inserted = ReplaceEach(inserted, kLinkRules[j].sought,
-                             std::string(kLinkRules[j].sought) + Inserted(f, j));
+      inserted = ReplaceEach(inserted, kLinkRules[j].sought, std::string(kLinkRules[j].sought) + Inserted(f, j));
     }
     const std::string cleaned = CleanUps(inserted);
     emitted_[k] = std::string(kLinkRules[k].sought) + cleaned;

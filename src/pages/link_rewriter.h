@@ -24,8 +24,14 @@ struct LinkRule {
   bool file_scheme;
 };
 inline constexpr std::array<LinkRule, 8> kLinkRules = {{
-    {"href = \"", false}, {"href=\"", false}, {"src = \"", false}, {"src=\"", false},
-    {"href = '", false},  {"href='", false},  {"src = '", true},   {"src='", true},
+    {"href = \"", false},
+    {"href=\"", false},
+    {"src = \"", false},
+    {"src=\"", false},
+    {"href = '", false},
+    {"href='", false},
+    {"src = '", true},
+    {"src='", true},
 }};
 
 // `lower` (already lower case) at text[at], ignoring the case of A..Z.
@@ -132,8 +138,8 @@ class LinkRewriter final {
     for (; at + 8 <= n; at += 8) {
       std::uint64_t word;
       std::memcpy(&word, s + at, 8);
-      if ((has_zero(word ^ (kOnes * '=')) | has_zero(word ^ (kOnes * '/')) |
-           has_zero(word ^ (kOnes * '\\'))) != 0) {
+      if ((has_zero(word ^ (kOnes * '=')) | has_zero(word ^ (kOnes * '/')) | has_zero(word ^ (kOnes * '\\'))) !=
+          0) {
         break;
       }
     }
@@ -158,8 +164,10 @@ class LinkRewriter final {
     };
     // Rules in table order: href, src; spaced first; double quotes first.
     int rule = -1;
-    if (word("href")) rule = spaced ? 0 : 1;
-    else if (word("src")) rule = spaced ? 2 : 3;
+    if (word("href"))
+      rule = spaced ? 0 : 1;
+    else if (word("src"))
+      rule = spaced ? 2 : 3;
     if (rule < 0) return -1;
     return single ? rule + 4 : rule;
   }
@@ -168,14 +176,16 @@ class LinkRewriter final {
   std::array<char, kLinkRules.size()> swallows_{};
 };
 
-static_assert([] {
-  for (const LinkRule& rule : kLinkRules) {
-    const std::size_t eq = rule.sought.find('=');
-    if (eq > LinkRewriter::kLookBehind || rule.sought.size() - eq > LinkRewriter::kLookAhead) {
-      return false;
-    }
-  }
-  return LinkRewriter::kLookBehind >= 4;  // "data" in front of the separators
-}(), "the look-behind and look-ahead of LinkRewriter::Rewrite cover every sought text");
+static_assert(
+    [] {
+      for (const LinkRule& rule : kLinkRules) {
+        const std::size_t eq = rule.sought.find('=');
+        if (eq > LinkRewriter::kLookBehind || rule.sought.size() - eq > LinkRewriter::kLookAhead) {
+          return false;
+        }
+      }
+      return LinkRewriter::kLookBehind >= 4;  // "data" in front of the separators
+    }(),
+    "the look-behind and look-ahead of LinkRewriter::Rewrite cover every sought text");
 
 }  // namespace tavrel::pages

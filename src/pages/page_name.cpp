@@ -58,8 +58,7 @@ Commands DecideCommands(std::string_view a) {
     c.differ = true;
   } else {
     const bool keyword = base::Contains(a, "?keyword");
-    c.show_address =
-        a != "tmp.html" && !base::Contains(a, "?delete") && !base::Contains(a, "?add") && !keyword;
+    c.show_address = a != "tmp.html" && !base::Contains(a, "?delete") && !base::Contains(a, "?add") && !keyword;
     c.search = keyword;
     c.delete_favourite = base::Contains(a, "delete=");
     c.add_favourite = !c.delete_favourite && base::Contains(a, "?add");

@@ -37,8 +37,7 @@ const std::vector<std::string>& SearchPatternKeys() {
   return keys;
 }
 
-void ApplyPatternLine(const std::string& line, const std::vector<std::string>& keys,
-                      TDovTemplate& pattern) {
+void ApplyPatternLine(const std::string& line, const std::vector<std::string>& keys, TDovTemplate& pattern) {
   const auto e = static_cast<long long>(base::Pos("=", line));
   const auto s = static_cast<long long>(base::Pos(";", line));
   // The length is a 16-bit unsigned number: ";" before "=" (or none) wraps
@@ -53,8 +52,8 @@ void ApplyPatternLine(const std::string& line, const std::vector<std::string>& k
 }
 
 void LoadPatternFile(const std::string& file_name, const std::vector<std::string>& keys,
-                     const std::string& message, TDovTemplate& pattern,
-                     platform::MessageBoxes& boxes, platform::Process& process) {
+                     const std::string& message, TDovTemplate& pattern, platform::MessageBoxes& boxes,
+                     platform::Process& process) {
   if (!base::FileExists(file_name)) {
     if (boxes.Show(platform::Icon::Error, platform::Buttons::Ok, message) == platform::Answer::Ok) {
       process.Exit(1);
@@ -67,11 +66,11 @@ void LoadPatternFile(const std::string& file_name, const std::vector<std::string
 void LoadPatternFiles(const std::string& app_dir, TDovTemplate& favourites, TDovTemplate& search,
                       platform::MessageBoxes& boxes, platform::Process& process) {
   LoadPatternFile(app_dir + "data\\patterns\\favorities.tpl", FavouritesPatternKeys(),
-                  base::W("Файл шаблона избранного поврежден. Пожалуйста, переустановите программу."),
-                  favourites, boxes, process);
+                  base::W("Файл шаблона избранного поврежден. Пожалуйста, переустановите программу."), favourites,
+                  boxes, process);
   LoadPatternFile(app_dir + "data\\patterns\\search.tpl", SearchPatternKeys(),
-                  base::W("Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."),
-                  search, boxes, process);
+                  base::W("Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."), search, boxes,
+                  process);
 }
 
 }  // namespace tavrel::pages

@@ -87,7 +87,7 @@ class IncludeTexts final {
  public:
   struct Entry {
     std::string text;
-    int in_chain = 0;  // regions of the scan's chain holding this file
+    int in_chain = 0;       // regions of the scan's chain holding this file
     bool oversize = false;  // never read: more than all includes may splice in
   };
 
@@ -165,8 +165,8 @@ class Unscanned final {
     const __m128i question = _mm_set1_epi8('?');
     for (; from + 16 <= n; from += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
-      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, question)));
-           mask != 0; mask &= mask - 1) {
+      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, question))); mask != 0;
+           mask &= mask - 1) {
         if (look(from + static_cast<std::size_t>(__builtin_ctz(mask)))) return {open, close};
       }
     }
@@ -203,8 +203,10 @@ class Unscanned final {
   void PutFront(char c) { Prepend(std::string_view(&c, 1)); }
 
   void Prepend(std::string_view text) {
-    if (begin_ < text.size()) Regrow(begin_, text.size());
-    else begin_ -= text.size();
+    if (begin_ < text.size())
+      Regrow(begin_, text.size());
+    else
+      begin_ -= text.size();
     if (!text.empty()) std::memcpy(buf_.data() + begin_, text.data(), text.size());
   }
 
@@ -246,8 +248,7 @@ class BodyOut final {
     const std::size_t opens = other == kNone ? text.size() : text.size() - 1 - other;
     const std::size_t keep = std::max<std::size_t>(64, opens + 2);
     if (text.size() <= keep) return 0;
-    const std::size_t used =
-        links_.Rewrite(std::string_view(text).substr(0, text.size() - keep), false, file_);
+    const std::size_t used = links_.Rewrite(std::string_view(text).substr(0, text.size() - keep), false, file_);
     text.erase(0, used);
     return used;
   }
@@ -275,8 +276,7 @@ class BodyOut final {
 // loop stops there and leaves the rest of the body as it is. Blocks that
 // start or end outside a region drop it from the chain; what that misses is
 // ended by kMaxIncludedBytes.
-void ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts& includes,
-                    const BodyOut& body) {
+void ExpandIncludes(std::string&& page_text, std::size_t body_from, IncludeTexts& includes, const BodyOut& body) {
   constexpr std::size_t kSettleAt = 64 * 1024;
   Unscanned rest(std::move(page_text), body_from);
   std::string out;
@@ -427,8 +427,7 @@ PageHeader ReadPageHeader(std::string_view text) {
 
 std::string IncludeFileName(std::string_view block) { return std::string(IncludeName(block)); }
 
-std::string PreparePage(std::string_view name, const std::string& app_dir,
-                        platform::MessageBoxes& boxes) {
+std::string PreparePage(std::string_view name, const std::string& app_dir, platform::MessageBoxes& boxes) {
   std::string f = app_dir;
   for (char& c : f) {
     if (c == '\\') c = '/';
@@ -442,8 +441,7 @@ std::string PreparePage(std::string_view name, const std::string& app_dir,
   const base::FolderBounds course(f);
   if (!base::FileExists(path) || !course.Holds(read_path)) {
     boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
-               base::W("Файл \"") + base::CutPathForMessage(base::DisplayPath(path)) +
-                   base::W("\" не найден."));
+               base::W("Файл \"") + base::CutPathForMessage(base::DisplayPath(path)) + base::W("\" не найден."));
     return {};
   }
   path = std::move(read_path);

@@ -23,8 +23,7 @@ namespace tavrel::pages {
 // a missing one.
 inline constexpr std::uint64_t kMaxPreparedBytes = 32u << 20;
 
-std::string PreparePage(std::string_view name, const std::string& app_dir,
-                        platform::MessageBoxes& boxes);
+std::string PreparePage(std::string_view name, const std::string& app_dir, platform::MessageBoxes& boxes);
 
 // The pieces of preparation, shared with the author's check.
 

@@ -31,13 +31,10 @@ constexpr std::uint64_t kMostPixels = 16384ull * 16384ull;
 constexpr std::uint64_t kAllocationLimit = 128ull * 1024 * 1024;
 
 std::uint32_t U16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint8_t>(b[at]) |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8;
+  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8;
 }
 std::uint32_t U32(std::string_view b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
-std::int32_t I32(std::string_view b, std::size_t at) {
-  return static_cast<std::int32_t>(U32(b, at));
-}
+std::int32_t I32(std::string_view b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
 std::int32_t I16(std::string_view b, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(U16(b, at)));
 }
@@ -116,8 +113,7 @@ bool KnownInfoHeader(std::uint32_t size) {
 // row it writes, so a long run spills into the row above; a cut-off byte
 // leaves the value read before it. False where the reader gives up: an
 // absolute run of RLE8 cut short. A null buffer only walks the data.
-bool DecodeRle(Stream& s, bool rle8, std::int64_t w, std::int64_t h, std::int64_t line,
-               std::uint8_t* buffer) {
+bool DecodeRle(Stream& s, bool rle8, std::int64_t w, std::int64_t h, std::int64_t line, std::uint8_t* buffer) {
   std::int64_t x = 0, y = 0;
   std::int64_t p = (h - 1) * line;
   const std::int64_t end = p + w;
@@ -215,8 +211,9 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   Header h;
   h.size = U32(b, kFileHeaderSize);
   const bool info = KnownInfoHeader(h.size);
-  const std::size_t header_end =
-      kFileHeaderSize + (!info ? kCoreHeader : h.size >= kV4Header ? h.size : kInfoHeader);
+  const std::size_t header_end = kFileHeaderSize + (!info                 ? kCoreHeader
+                                                    : h.size >= kV4Header ? h.size
+                                                                          : kInfoHeader);
   if (b.size() < header_end) return refuse("the info header is cut short");
   std::uint32_t masks[4] = {};  // red, green, blue, alpha
   if (info) {
@@ -244,8 +241,7 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   const std::uint32_t comp = h.compression;
   if (!(comp == kRgb || (bits == 4 && comp == kRle4) || (bits == 8 && comp == kRle8) ||
         ((bits == 16 || bits == 32) && comp == kBitFields))) {
-    return refuse("compression " + std::to_string(comp) + " at " + std::to_string(bits) +
-                  " bits per pixel");
+    return refuse("compression " + std::to_string(comp) + " at " + std::to_string(bits) + " bits per pixel");
   }
   const std::string size_text = std::to_string(h.width) + " x " + std::to_string(h.height);
   if (h.width <= 0 || h.height == 0 || h.height == std::numeric_limits<std::int32_t>::min()) {
@@ -282,18 +278,15 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
       return refuse("an info header of " + std::to_string(h.size) + " bytes");
     }
     if (check_width <= 0 || check_height == 0 || check_bits == 0) {
-      return refuse("an info header of " + std::to_string(h.size) +
-                    " bytes whose fields contradict each other");
+      return refuse("an info header of " + std::to_string(h.size) + " bytes whose fields contradict each other");
     }
     if (offset > b.size()) return refuse("the pixel data offset lies past the end");
     const std::uint64_t available = b.size() - offset;
     if (check_comp == kRle8 || check_comp == kRle4) {
       if (image_size > available) return refuse("the compressed pixel data is cut short");
     } else if (check_comp == kRgb || check_comp == kBitFields || check_comp == kAlphaBitFields) {
-      const std::uint64_t row =
-          (static_cast<std::uint64_t>(check_width) * check_bits + 31) / 32 * 4;
-      const auto need =
-          static_cast<std::uint64_t>(check_height < 0 ? -check_height : check_height);
+      const std::uint64_t row = (static_cast<std::uint64_t>(check_width) * check_bits + 31) / 32 * 4;
+      const auto need = static_cast<std::uint64_t>(check_height < 0 ? -check_height : check_height);
       if (need > available / row) return refuse("the pixel data is cut short");
     }
   }
@@ -315,8 +308,7 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
     for (std::size_t k = 0; k < 3; ++k) masks[k] = U32(m, 4 * k);
   }
   // Alpha comes with bit fields, or with 32 bits and the usual alpha mask.
-  const bool alpha =
-      (bitfields || (comp == kRgb && bits == 32 && masks[3] == 0xFF000000u)) && masks[3] != 0;
+  const bool alpha = (bitfields || (comp == kRgb && bits == 32 && masks[3] == 0xFF000000u)) && masks[3] != 0;
 
   std::vector<std::uint32_t> palette;
   if (depth != 32) {
@@ -333,8 +325,8 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   }
   Channel red, green, blue, alpha_channel;
   if (bitfields) {
-    if (!Channel::Of(masks[0], red) || !Channel::Of(masks[1], green) ||
-        !Channel::Of(masks[2], blue) || !Channel::Of(masks[3], alpha_channel)) {
+    if (!Channel::Of(masks[0], red) || !Channel::Of(masks[1], green) || !Channel::Of(masks[2], blue) ||
+        !Channel::Of(masks[3], alpha_channel)) {
       return refuse("a colour mask of all 32 bits");
     }
   } else if (bits == 16) {
@@ -350,8 +342,7 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
     }
   }
   // An offset inside the headers or palette is ignored: the pixels follow them.
-  if (offset <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) &&
-      offset > s.pos()) {
+  if (offset <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) && offset > s.pos()) {
     s.Seek(offset);
   }
 
@@ -361,12 +352,8 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   picture->height = static_cast<int>(rows);
   const bool top_down = h.height < 0;
   // Rows come bottom first unless the height is negative.
-  auto image_row = [&](std::int64_t file_row) {
-    return top_down ? file_row : rows - 1 - file_row;
-  };
-  auto colour_of = [&](std::uint32_t index) {
-    return index < palette.size() ? palette[index] : 0u;
-  };
+  auto image_row = [&](std::int64_t file_row) { return top_down ? file_row : rows - 1 - file_row; };
+  auto colour_of = [&](std::uint32_t index) { return index < palette.size() ? palette[index] : 0u; };
 
   if (comp == kRle4 || comp == kRle8) {
     std::vector<std::uint8_t> buffer(decode ? static_cast<std::size_t>(line * rows) : 0);
@@ -389,8 +376,9 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
   if (!decode) return picture;
 
   // Rows the data does not reach are blank: index 0, or black.
-  picture->pixels.assign(static_cast<std::size_t>(w * rows),
-                         depth != 32 ? colour_of(0) : alpha ? 0u : 0xFF000000u);
+  picture->pixels.assign(static_cast<std::size_t>(w * rows), depth != 32 ? colour_of(0)
+                                                             : alpha     ? 0u
+                                                                         : 0xFF000000u);
   const std::size_t file_line = static_cast<std::size_t>((w * bits + 31) / 32 * 4);
   std::vector<std::uint8_t> raw(file_line);
   for (std::int64_t r = 0; r < rows; ++r) {
@@ -403,17 +391,22 @@ PictureRef BmpCheck::DecodeBmp(std::string_view b) {
     for (std::int64_t x = 0; x < w; ++x) {
       const auto at = static_cast<std::size_t>(x);
       switch (bits) {
-        case 1: out[x] = colour_of((raw[at / 8] >> (7 - at % 8)) & 1); break;
-        case 4: out[x] = colour_of(at % 2 == 0 ? raw[at / 2] >> 4 : raw[at / 2] & 0x0F); break;
-        case 8: out[x] = colour_of(raw[at]); break;
+        case 1:
+          out[x] = colour_of((raw[at / 8] >> (7 - at % 8)) & 1);
+          break;
+        case 4:
+          out[x] = colour_of(at % 2 == 0 ? raw[at / 2] >> 4 : raw[at / 2] & 0x0F);
+          break;
+        case 8:
+          out[x] = colour_of(raw[at]);
+          break;
         default: {
           const std::size_t bytes = bits / 8;
           std::uint32_t c = 0;
           for (std::size_t k = 0; k < bytes; ++k) {
             c |= static_cast<std::uint32_t>(raw[at * bytes + k]) << (8 * k);
           }
-          out[x] = Argb(alpha ? alpha_channel.Get(c) : 0xFF, red.Get(c), green.Get(c),
-                        blue.Get(c));
+          out[x] = Argb(alpha ? alpha_channel.Get(c) : 0xFF, red.Get(c), green.Get(c), blue.Get(c));
         }
       }
     }

@@ -30,9 +30,7 @@ class BmpCheck final : public ImageDecoder {
   explicit BmpCheck(Pixels pixels = Pixels::Decode) : pixels_(pixels) {}
 
   PictureRef DecodeBmp(std::string_view bytes) override;
-  std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) override {
-    return BmpDecodedBytes(bytes);
-  }
+  std::optional<std::uint64_t> DecodedBytes(std::string_view bytes) override { return BmpDecodedBytes(bytes); }
 
   // Why the last refused file was refused; empty after a success.
   const std::string& fault() const { return fault_; }

@@ -16,9 +16,9 @@ struct ScrollPlace {
 
 /// One item of the page's menu.
 struct MenuItem {
-  int command = 0;        // handed back to on_menu_chosen
-  std::string text;       // Windows-1251
-  std::string shortcut;   // the key that does the same, shown beside the text
+  int command = 0;       // handed back to on_menu_chosen
+  std::string text;      // Windows-1251
+  std::string shortcut;  // the key that does the same, shown beside the text
   bool enabled = true;
   bool checkable = false;
   bool checked = false;
@@ -67,8 +67,7 @@ class Browser {
   /// that page loads, once it is in.
   /// @param done called later with the match now selected (from 1, 0 for
   ///        none) and the number of matches
-  virtual void Find(const std::string& text, bool backwards,
-                    std::function<void(int active, int count)> done) = 0;
+  virtual void Find(const std::string& text, bool backwards, std::function<void(int active, int count)> done) = 0;
 
   /// Zooms the page, in percent; the page's own text size and style sheet
   /// stay as they are under it. Kept across navigations.

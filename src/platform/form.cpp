@@ -29,12 +29,8 @@ void Control::SetBounds(Rect bounds) {
 
 void Control::SetLeft(int left) { SetBounds({left, bounds_.top, bounds_.width, bounds_.height}); }
 void Control::SetTop(int top) { SetBounds({bounds_.left, top, bounds_.width, bounds_.height}); }
-void Control::SetWidth(int width) {
-  SetBounds({bounds_.left, bounds_.top, width, bounds_.height});
-}
-void Control::SetHeight(int height) {
-  SetBounds({bounds_.left, bounds_.top, bounds_.width, height});
-}
+void Control::SetWidth(int width) { SetBounds({bounds_.left, bounds_.top, width, bounds_.height}); }
+void Control::SetHeight(int height) { SetBounds({bounds_.left, bounds_.top, bounds_.width, height}); }
 
 void Control::SetAnchors(Anchors anchors) {
   anchors_ = anchors;
@@ -87,8 +83,7 @@ void Control::ApplyAnchors(int parent_width, int parent_height) {
 void Control::SetPicture(PictureRef picture) {
   picture_ = std::move(picture);
   if (auto_size_) {
-    SetBounds({bounds_.left, bounds_.top, picture_ ? picture_->width : 0,
-               picture_ ? picture_->height : 0});
+    SetBounds({bounds_.left, bounds_.top, picture_ ? picture_->width : 0, picture_ ? picture_->height : 0});
   }
   Changed();
 }
@@ -182,8 +177,7 @@ Point CentredPlacement(const Rect& work_area, int width, int height) {
     const int spare = area - size;
     return spare <= 0 ? start : start + spare / 2;
   };
-  return {centre(work_area.left, work_area.width, width),
-          centre(work_area.top, work_area.height, height)};
+  return {centre(work_area.left, work_area.width, width), centre(work_area.top, work_area.height, height)};
 }
 
 void Form::SetTitle(std::string title) {

@@ -41,8 +41,28 @@ struct Font {
 // keyboard. The mouse's back and forward buttons come as Back and Forward,
 // and a turn of the wheel with Ctrl held as Ctrl+Plus or Ctrl+Minus.
 enum class Key {
-  Other, Backspace, Enter, Escape, Left, Right, Plus, Minus, Digit0, F, N, P, Q, F1, F3, F10, Menu, Back, Forward,
-  Space, Home, End
+  Other,
+  Backspace,
+  Enter,
+  Escape,
+  Left,
+  Right,
+  Plus,
+  Minus,
+  Digit0,
+  F,
+  N,
+  P,
+  Q,
+  F1,
+  F3,
+  F10,
+  Menu,
+  Back,
+  Forward,
+  Space,
+  Home,
+  End
 };
 
 class Control;

@@ -10,11 +10,11 @@ namespace tavrel::platform {
 /// The line along the bottom of the panel that shows how far a medium has
 /// played, and for a sound the name of what plays above it.
 struct MediaLine {
-  Rect line;                  ///< in the panel's pixels
-  std::uint32_t back = 0;     ///< 0x00BBGGRR: the part still to play
-  std::uint32_t played = 0;   ///< 0x00BBGGRR: the part played, and the caption
-  std::string caption;        ///< Windows-1251; empty: none (a video's picture)
-  std::string name;           ///< Windows-1251: what a screen reader says of the line
+  Rect line;                 ///< in the panel's pixels
+  std::uint32_t back = 0;    ///< 0x00BBGGRR: the part still to play
+  std::uint32_t played = 0;  ///< 0x00BBGGRR: the part played, and the caption
+  std::string caption;       ///< Windows-1251; empty: none (a video's picture)
+  std::string name;          ///< Windows-1251: what a screen reader says of the line
 };
 
 /// The media player of a Panel control: one sound or video file at a time,

@@ -13,8 +13,7 @@ class Registry {
   /// @return nothing when the key cannot be opened; "" when the key exists
   ///         but the value does not.
   /// @throws base::Error when the value exists and is not a string.
-  virtual std::optional<std::string> ReadLocalMachineString(const std::string& key,
-                                                            const std::string& value) = 0;
+  virtual std::optional<std::string> ReadLocalMachineString(const std::string& key, const std::string& value) = 0;
 };
 
 }  // namespace tavrel::platform

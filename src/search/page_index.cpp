@@ -17,10 +17,9 @@ namespace tavrel::search {
 namespace {
 
 constexpr std::array<std::string_view, 18> kExcluded = {
-    "print",         "shablon",          "patterns",        "images",          "del.html",
-    ".css",          "tmp",              "search",          "list_of.html",    "list_map.html",
-    "about.html",    "help.html",        "index.html",      "vocabulary",      "game_puzzle.html",
-    "game_paint.html", "game_memory.html", "content_list.html",
+    "print",      "shablon",    "patterns",         "images",          "del.html",         ".css",
+    "tmp",        "search",     "list_of.html",     "list_map.html",   "about.html",       "help.html",
+    "index.html", "vocabulary", "game_puzzle.html", "game_paint.html", "game_memory.html", "content_list.html",
 };
 
 // One pass: each "  " becomes " ", scanning on after the replacement.
@@ -239,8 +238,7 @@ class Candidates final {
   }
 
   bool AnyAtOrAfter(std::uint64_t key, std::size_t from) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(),
-                                        std::pair(key, std::string_view::npos));
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), std::pair(key, std::string_view::npos));
     return after != starts_.begin() && std::prev(after)->first == key && std::prev(after)->second >= from;
   }
 
@@ -272,7 +270,8 @@ std::string PageTitle(std::string_view page_text) {
   if (first_close != std::string_view::npos && first_close < open) return title;
   // Forward: rfind compares at every byte from the end.
   std::size_t close = first_close;
-  for (std::size_t next = close; next != std::string_view::npos; next = page_text.find("?>", next + 2)) close = next;
+  for (std::size_t next = close; next != std::string_view::npos; next = page_text.find("?>", next + 2))
+    close = next;
   std::size_t from = 0;
   std::size_t to = page_text.size();
   if (close != std::string_view::npos) {

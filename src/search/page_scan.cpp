@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -203,7 +203,7 @@ PhraseFilter::PhraseFilter(std::string_view lowered_phrase)
   if (piece_.empty()) return;
   const Table& lower = LowerTable();
   // Two bytes at most lower to one: the letter and its capital.
-  const auto variants = [&lower](unsigned char wanted, unsigned char (&out)[2]) {
+  const auto variants = [&lower](unsigned char wanted, unsigned char(&out)[2]) {
     int found = 0;
     for (int b = 0; b < 256; ++b) {
       if (lower[static_cast<std::size_t>(b)] != wanted) continue;

@@ -71,7 +71,7 @@ std::size_t HeaderEnd(std::string_view bytes);
 std::string HeaderTitle(std::string_view bytes);
 
 struct ScanOptions {
-  unsigned threads = 0;                // 0: one per usable processor
+  unsigned threads = 0;                 // 0: one per usable processor
   std::function<void()> while_waiting;  // called every few milliseconds on the caller's thread
 };
 

@@ -18,9 +18,7 @@ bool AllEqual(const TSearch_res& hits) {
 
 }  // namespace
 
-TPattern ReadQueryPhrases(std::string_view searcher_text) {
-  return {LowerForSearch(base::Trim(searcher_text))};
-}
+TPattern ReadQueryPhrases(std::string_view searcher_text) { return {LowerForSearch(base::Trim(searcher_text))}; }
 
 std::string LowerForSearch(std::string_view text) { return base::Lower1251(text); }
 
@@ -52,8 +50,8 @@ TSearch_res SelectAndOrderHits(const TSearch_res& index) {
 }
 
 const std::string& ResultsHeader() {
-  static const std::string header = base::W(
-      "<? TEMPLATE_TOP=;#10#13TEMPLATE_BOT=;#10#13TITLE=Результаты поиска;#10#13KEYWORDS=;#10#13?>");
+  static const std::string header =
+      base::W("<? TEMPLATE_TOP=;#10#13TEMPLATE_BOT=;#10#13TITLE=Результаты поиска;#10#13KEYWORDS=;#10#13?>");
   return header;
 }
 
@@ -84,8 +82,7 @@ bool ListsPage(std::string_view results_text, std::string_view page_name) {
 
 std::string ResultsPagePath(const std::string& app_dir) { return app_dir + "data\\vorna_search.tmp"; }
 
-void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits,
-                      const pages::TDovTemplate& pattern) {
+void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits, const pages::TDovTemplate& pattern) {
   base::WriteFileAtomic(ResultsPagePath(app_dir), ResultsPageText(hits, pattern) + "\r\n",
                         base::Durability::Scratch);
 }

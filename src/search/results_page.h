@@ -45,7 +45,6 @@ std::string ResultsPagePath(const std::string& app_dir);
 
 // Writes the results page, as one line ended by CR LF, replacing the file
 // whole. Throws base::IoError when it cannot be written.
-void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits,
-                      const pages::TDovTemplate& pattern);
+void WriteResultsFile(const std::string& app_dir, const TSearch_res& hits, const pages::TDovTemplate& pattern);
 
 }  // namespace tavrel::search

@@ -33,7 +33,8 @@ class RunningScope final {
 TSearch_res SearchCourse(const std::string& app_dir, const std::string& searcher_text,
                          const pages::TDovTemplate& search_template, const ScanOptions& options) {
   TSearch_res hits;
-  if (!searcher_text.empty()) hits = SelectAndOrderHits(FindHits(app_dir, ReadQueryPhrases(searcher_text), options));
+  if (!searcher_text.empty())
+    hits = SelectAndOrderHits(FindHits(app_dir, ReadQueryPhrases(searcher_text), options));
   WriteResultsFile(app_dir, hits, search_template);
   return hits;
 }

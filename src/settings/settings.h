@@ -40,12 +40,12 @@ class Tsett final : public SettingsService {
   struct Deps {
     platform::MessageBoxes& boxes;
     platform::ModalDialogs& dialogs;
-    const std::string& app_dir;     // the application folder, as the platform gives it
-    const skin::SkinState& skin;    // TextStyles and the skin pictures
-    favourites::TFavFile& store;    // header bytes 4 and 5 take the style
-    std::int32_t& font_size_index;  // FontSizeIndex
-    std::int32_t& text_style_index; // TextStyleIndex
-    const std::string& doc_path;    // CurDoc.doc_path
+    const std::string& app_dir;      // the application folder, as the platform gives it
+    const skin::SkinState& skin;     // TextStyles and the skin pictures
+    favourites::TFavFile& store;     // header bytes 4 and 5 take the style
+    std::int32_t& font_size_index;   // FontSizeIndex
+    std::int32_t& text_style_index;  // TextStyleIndex
+    const std::string& doc_path;     // CurDoc.doc_path
     std::function<void(const std::string& name)> show_page;
   };
   explicit Tsett(Deps deps);
@@ -61,8 +61,8 @@ class Tsett final : public SettingsService {
   void ShowSettings() override;
 
   void FormShow();
-  void Image1Click();  // Apply
-  void Image3Click();  // Close
+  void Image1Click();      // Apply
+  void Image3Click();      // Close
   void Image2MouseDown();  // drag
 
  private:

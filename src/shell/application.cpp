@@ -6,40 +6,37 @@ namespace tavrel::shell {
 namespace {
 
 platform::Platform WithBoxes(const platform::Platform& p, platform::MessageBoxes& boxes) {
-  return {boxes,   p.process,  p.loop,  p.timers,  p.registry,      p.marker, p.images,
+  return {boxes,     p.process,  p.loop,  p.timers,  p.registry,      p.marker, p.images,
           p.windows, p.launcher, p.clock, p.dialogs, p.user_settings, p.app_dir};
 }
 
 }  // namespace
 
-Application::Application(platform::Platform& platform, Outside outside,
-                         platform::PictureRef built_in_splash)
+Application::Application(platform::Platform& platform, Outside outside, platform::PictureRef built_in_splash)
     : Application(platform, std::nullopt, outside, std::move(built_in_splash)) {}
 
-Application::Application(platform::Platform& platform, Services services,
-                         platform::PictureRef built_in_splash)
-    : Application(platform, services, Outside{services.media},
-                  std::move(built_in_splash)) {}
+Application::Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash)
+    : Application(platform, services, Outside{services.media}, std::move(built_in_splash)) {}
 
 // The main window only keeps the references to the parts made after it; it
 // calls none of them before they exist.
-Application::Application(platform::Platform& platform, std::optional<Services> services,
-                         Outside outside, platform::PictureRef built_in_splash)
+Application::Application(platform::Platform& platform, std::optional<Services> services, Outside outside,
+                         platform::PictureRef built_in_splash)
     : boxes_(platform.boxes),
       platform_(WithBoxes(platform, boxes_)),
       report_(platform_.boxes),
-      form1_(platform_, report_,
-             services ? *services : Services{favourites_, form3_, outside.media, sett_}),
-      form2_(platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
-             std::move(built_in_splash),
-             [this](platform::Control& button) {
-               form1_.buttons().Attach(button);
-               // A skin button is a step of the learner's own: the offer to go on goes.
-               button.on_click = [this, click = std::move(button.on_click)] {
-                 form1_.continue_strip().Close();
-                 if (click) click();
-               };
-             }),
+      form1_(platform_, report_, services ? *services : Services{favourites_, form3_, outside.media, sett_}),
+      form2_(
+          platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
+          std::move(built_in_splash),
+          [this](platform::Control& button) {
+            form1_.buttons().Attach(button);
+            // A skin button is a step of the learner's own: the offer to go on goes.
+            button.on_click = [this, click = std::move(button.on_click)] {
+              form1_.continue_strip().Close();
+              if (click) click();
+            };
+          }),
       form3_({[this] {
                 const platform::Control* searcher = form1_.form().Find("searcher");
                 std::string text = searcher ? searcher->text() : std::string();
@@ -47,9 +44,8 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
                 form1_.navigation().SearchStarted(text);
                 return text;
               },
-              form1_.skin.search_template, platform_.app_dir, platform_.boxes, platform_.loop,
-              platform_.windows, form1_.CurDoc.page,
-              [this](const std::string& name) { form1_.ShowPage(name); }}),
+              form1_.skin.search_template, platform_.app_dir, platform_.boxes, platform_.loop, platform_.windows,
+              form1_.CurDoc.page, [this](const std::string& name) { form1_.ShowPage(name); }}),
       sett_({platform_.boxes, platform_.dialogs, platform_.app_dir, form1_.skin, form1_.favourites,
              form1_.FontSizeIndex, form1_.TextStyleIndex, form1_.CurDoc.page,
              [this](const std::string& name) { form1_.ShowPage(name); }}),

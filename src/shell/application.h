@@ -8,9 +8,9 @@
 #include "search/search_mod.h"
 #include "settings/settings.h"
 #include "shell/counted_boxes.h"
-#include "shell/services.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
+#include "shell/services.h"
 #include "skin/startup_window.h"
 
 namespace tavrel::shell {

@@ -142,7 +142,9 @@ std::string RefusalText(const CourseChoice& refusal) {
 
 std::string ChooserTitle() { return base::W("Открыть курс"); }
 
-std::optional<std::string> LastCourse(platform::UserSettings& settings) { return settings.Read(kSection, kLastKey); }
+std::optional<std::string> LastCourse(platform::UserSettings& settings) {
+  return settings.Read(kSection, kLastKey);
+}
 
 void RememberCourse(platform::UserSettings& settings, const std::string& course) {
   if (settings.Read(kSection, kLastKey) != course) settings.Write(kSection, kLastKey, course);

@@ -13,7 +13,6 @@ constexpr const char* kNo = "no";
 
 }  // namespace
 
-
 std::string ProgramNotFoundText(std::string_view program) {
   return base::W("Программа «") + std::string(program) + base::W("» не найдена в курсе.");
 }
@@ -34,8 +33,8 @@ void Games::Start(const ProgramStart& start) {
   }
   const bool contained = d_.launcher.CanContain();
   if (!contained && !MayRunUnprotected()) return;
-  (void)d_.launcher.Start({std::move(found.program), std::move(found.arguments), std::move(found.working_dir),
-                           d_.app_dir, contained});
+  (void)d_.launcher.Start(
+      {std::move(found.program), std::move(found.arguments), std::move(found.working_dir), d_.app_dir, contained});
 }
 
 bool Games::MayRunUnprotected() {
@@ -43,9 +42,9 @@ bool Games::MayRunUnprotected() {
     if (*kept == kYes) return true;
     if (*kept == kNo) return false;
   }
-  const platform::Answer answer =
-      d_.boxes.Show(platform::Icon::Warning, platform::Buttons::YesNo,
-                    base::W("Программы этого курса нельзя запустить в защищённой среде. Запускать их без защиты?"));
+  const platform::Answer answer = d_.boxes.Show(
+      platform::Icon::Warning, platform::Buttons::YesNo,
+      base::W("Программы этого курса нельзя запустить в защищённой среде. Запускать их без защиты?"));
   // A box closed without an answer asks again at the next start.
   if (answer == platform::Answer::Yes || answer == platform::Answer::No) {
     d_.settings.Write(kUnprotectedSection, d_.app_dir, answer == platform::Answer::Yes ? kYes : kNo);

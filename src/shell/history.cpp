@@ -8,8 +8,7 @@ void History::Shown(const std::string& name) {
     const std::string& now = entries_[current_];
     // The current page shown again (after a command, the settings, a
     // search's own redisplay) is no new entry.
-    if (name == now || (name.find('#') == std::string::npos && now.substr(0, now.find('#')) == name))
-      return;
+    if (name == now || (name.find('#') == std::string::npos && now.substr(0, now.find('#')) == name)) return;
     entries_.resize(current_ + 1);
   }
   entries_.push_back(name);

@@ -28,16 +28,17 @@ TForm1::TForm1(platform::Platform& platform, ErrorReport& report, Services servi
       favourite_note_(services.favourites, favourites),
       services_({favourite_note_, services.search, services.media, services.settings}),
       form_("Form1"),
-      volume_upper_(platform.timers.Create(100, [this] {
-        platform_.loop.ProcessPendingMessages();
-        services_.media.VolumeUp(1500);
-      })),
-      volume_downer_(platform.timers.Create(100, [this] {
-        platform_.loop.ProcessPendingMessages();
-        services_.media.VolumeDown(3000);
-      })),
-      buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX,
-                LastButtonY}),
+      volume_upper_(platform.timers.Create(100,
+                                           [this] {
+                                             platform_.loop.ProcessPendingMessages();
+                                             services_.media.VolumeUp(1500);
+                                           })),
+      volume_downer_(platform.timers.Create(100,
+                                            [this] {
+                                              platform_.loop.ProcessPendingMessages();
+                                              services_.media.VolumeDown(3000);
+                                            })),
+      buttons_({form_, skin, services_, *this, *this, *volume_upper_, *volume_downer_, LastButtonX, LastButtonY}),
       timer1_(platform.timers.Create(10, [this] { RunReported(report_, [this] { frame_.Timer1Timer(); }); })),
       frame_({form_, platform.windows, *timer1_, WindowNormal, RestoreBounds, Resizing, report}),
       navigation_({form_, platform.boxes, platform.app_dir, services_, *this, CurDoc, SearchKeyword}),
@@ -218,9 +219,9 @@ bool TForm1::CourseWritable() {
 void TForm1::ReadSaveCfg() {
   const std::string path = AppDir + "save.cfg";
   if (!base::FileExists(path)) {
-    platform_.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
-                         base::W("Файл ") + base::DisplayPath(AppDir) +
-                             base::W("save.cfg не найден. Переустановте программу"));
+    platform_.boxes.Show(
+        platform::Icon::Error, platform::Buttons::Ok,
+        base::W("Файл ") + base::DisplayPath(AppDir) + base::W("save.cfg не найден. Переустановте программу"));
     return;
   }
   const auto lines = base::ReadLines(path);
@@ -296,7 +297,8 @@ void TForm1::Run(ReaderCommand command) {
       zoom_.Reset();
       break;
     case ReaderCommand::Print:
-      if (platform::Browser* browser = MainBrowser()) browser->Print(skin::PrintTitle(CurDoc.doc_path, platform_.app_dir));
+      if (platform::Browser* browser = MainBrowser())
+        browser->Print(skin::PrintTitle(CurDoc.doc_path, platform_.app_dir));
       break;
     case ReaderCommand::Help:
       ShowHelp();

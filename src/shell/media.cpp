@@ -25,8 +25,7 @@ std::uint32_t Channels(std::uint32_t left, std::uint32_t right) { return left | 
 
 platform::Rect PictureRect(int panel_width, int panel_height) {
   // Integer division truncates toward zero, as the offsets must.
-  return {(panel_width - kPictureWidth) / 2, (panel_height - kPictureHeight) / 2, kPictureWidth,
-          kPictureHeight};
+  return {(panel_width - kPictureWidth) / 2, (panel_height - kPictureHeight) / 2, kPictureWidth, kPictureHeight};
 }
 
 std::uint32_t VolumeRaised(std::uint32_t volume, std::uint16_t step) {
@@ -61,29 +60,45 @@ std::optional<std::string> MediaFile(std::string_view app_dir, std::string_view 
 
 MediaCommand MediaCommandForKey(const platform::KeyStroke& k) {
   if (k.ctrl || k.alt || k.shift) return MediaCommand::None;
-  if (k.focus && (k.focus->kind() == platform::ControlKind::Edit ||
-                  k.focus->kind() == platform::ControlKind::ComboBox)) {
+  if (k.focus &&
+      (k.focus->kind() == platform::ControlKind::Edit || k.focus->kind() == platform::ControlKind::ComboBox)) {
     return MediaCommand::None;
   }
   switch (k.key) {
-    case platform::Key::Space: return MediaCommand::PauseResume;
-    case platform::Key::Left: return MediaCommand::Back;
-    case platform::Key::Right: return MediaCommand::Forward;
-    case platform::Key::Home: return MediaCommand::ToStart;
-    case platform::Key::End: return MediaCommand::ToEnd;
-    case platform::Key::Escape: return MediaCommand::Stop;
-    default: return MediaCommand::None;
+    case platform::Key::Space:
+      return MediaCommand::PauseResume;
+    case platform::Key::Left:
+      return MediaCommand::Back;
+    case platform::Key::Right:
+      return MediaCommand::Forward;
+    case platform::Key::Home:
+      return MediaCommand::ToStart;
+    case platform::Key::End:
+      return MediaCommand::ToEnd;
+    case platform::Key::Escape:
+      return MediaCommand::Stop;
+    default:
+      return MediaCommand::None;
   }
 }
 
 std::int64_t PositionAfter(MediaCommand command, std::int64_t position, std::int64_t duration) {
   std::int64_t to = position;
   switch (command) {
-    case MediaCommand::Back: to = position - kMediaStepMs; break;
-    case MediaCommand::Forward: to = position + kMediaStepMs; break;
-    case MediaCommand::ToStart: to = 0; break;
-    case MediaCommand::ToEnd: to = duration > 0 ? duration : position; break;
-    default: break;
+    case MediaCommand::Back:
+      to = position - kMediaStepMs;
+      break;
+    case MediaCommand::Forward:
+      to = position + kMediaStepMs;
+      break;
+    case MediaCommand::ToStart:
+      to = 0;
+      break;
+    case MediaCommand::ToEnd:
+      to = duration > 0 ? duration : position;
+      break;
+    default:
+      break;
   }
   if (duration > 0) to = std::min(to, duration);
   return std::max<std::int64_t>(to, 0);
@@ -126,7 +141,9 @@ std::string MediaTitle(std::string_view name) {
 void Media::SetWindow(Window window) {
   w_.emplace(window);
   if (platform::Control* video = w_->main_form.Find("videocenter")) {
-    video->on_mouse_down = [this](platform::MouseButton button, int x, int y) { videocenterMouseDown(button, x, y); };
+    video->on_mouse_down = [this](platform::MouseButton button, int x, int y) {
+      videocenterMouseDown(button, x, y);
+    };
   }
 }
 
@@ -141,8 +158,7 @@ void Media::PlayMedia(const std::string& name) {
   platform::Control* video = w_->main_form.Find("videocenter");
   if (!video) return;
   const platform::Rect picture = PictureRect(video->width(), video->height());
-  if (platform::Control* browser = w_->main_form.Find("datacenter");
-      browser && browser->left() < kOutOfView) {
+  if (platform::Control* browser = w_->main_form.Find("datacenter"); browser && browser->left() < kOutOfView) {
     browser->SetLeft(browser->left() + kOutOfView);
   }
   video->SetVisible(true);

@@ -15,8 +15,8 @@
 #include "shell/cur_doc.h"
 #include "shell/find_in_page.h"
 #include "shell/history.h"
-#include "shell/reading_place.h"
 #include "shell/ports.h"
+#include "shell/reading_place.h"
 #include "shell/services.h"
 
 namespace tavrel::shell {

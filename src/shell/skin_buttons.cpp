@@ -107,22 +107,49 @@ void SkinButtons::testbuttonClick(platform::Control& sender) {
 
 void SkinButtons::RunAction(const skin::TMBut& button) {
   switch (button.action) {
-    case kExit: d_.main_form.Close(); break;
-    case kMute: d_.services.media.ToggleMute(); break;
-    case kVolumeUp: d_.services.media.VolumeUp(kVolumeStepAtRest); break;
-    case kVolumeDown: d_.services.media.VolumeDown(kVolumeStepAtRest); break;
-    case kCopyright: d_.pages.ShowPage("copyright.html"); break;
-    case kPrefs: d_.services.settings.ShowSettings(); break;
-    case kHelp: d_.pages.ShowPage("help.html"); break;
-    case kSearch: d_.services.search.RunSearch(); break;
-    case kFavoritesAdd: d_.services.favourites.AddFavorite(); break;
-    case kFavoritesShow: d_.services.favourites.RenderFavorites(); break;
-    case kHtml: d_.pages.ShowPage(button.parameter); break;
-    case kAvi: d_.services.media.PlayMedia(button.parameter); break;
-    case kSoft: d_.programs.RunProgram(button.parameter); break;
+    case kExit:
+      d_.main_form.Close();
+      break;
+    case kMute:
+      d_.services.media.ToggleMute();
+      break;
+    case kVolumeUp:
+      d_.services.media.VolumeUp(kVolumeStepAtRest);
+      break;
+    case kVolumeDown:
+      d_.services.media.VolumeDown(kVolumeStepAtRest);
+      break;
+    case kCopyright:
+      d_.pages.ShowPage("copyright.html");
+      break;
+    case kPrefs:
+      d_.services.settings.ShowSettings();
+      break;
+    case kHelp:
+      d_.pages.ShowPage("help.html");
+      break;
+    case kSearch:
+      d_.services.search.RunSearch();
+      break;
+    case kFavoritesAdd:
+      d_.services.favourites.AddFavorite();
+      break;
+    case kFavoritesShow:
+      d_.services.favourites.RenderFavorites();
+      break;
+    case kHtml:
+      d_.pages.ShowPage(button.parameter);
+      break;
+    case kAvi:
+      d_.services.media.PlayMedia(button.parameter);
+      break;
+    case kSoft:
+      d_.programs.RunProgram(button.parameter);
+      break;
     case kUpdate:
     case kWave:
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -14,15 +14,20 @@ void WindowFrame::Attach() {
   ErrorReport& r = d_.report;
   for (const char* name : {"header", "ico_logo", "ico_name"}) {
     if (platform::Control* c = f.Find(name)) {
-      c->on_mouse_down = [this, &r](platform::MouseButton, int, int) { RunReported(r, [this] { headerMouseDown(); }); };
+      c->on_mouse_down = [this, &r](platform::MouseButton, int, int) {
+        RunReported(r, [this] { headerMouseDown(); });
+      };
     }
   }
   if (platform::Control* c = f.Find("header")) {
     c->on_double_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
   }
-  if (platform::Control* c = f.Find("ico_max")) c->on_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
-  if (platform::Control* c = f.Find("ico_min")) c->on_click = [this, &r] { RunReported(r, [this] { ico_minClick(); }); };
-  if (platform::Control* c = f.Find("ico_clo")) c->on_click = [this, &r] { RunReported(r, [this] { ico_cloClick(); }); };
+  if (platform::Control* c = f.Find("ico_max"))
+    c->on_click = [this, &r] { RunReported(r, [this] { ico_maxClick(); }); };
+  if (platform::Control* c = f.Find("ico_min"))
+    c->on_click = [this, &r] { RunReported(r, [this] { ico_minClick(); }); };
+  if (platform::Control* c = f.Find("ico_clo"))
+    c->on_click = [this, &r] { RunReported(r, [this] { ico_cloClick(); }); };
   // The header reads as the window's title; its icons are buttons.
   if (platform::Control* c = f.Find("header")) c->SetAccessible(f.title(), false);
   if (platform::Control* c = f.Find("ico_min")) c->SetAccessible(base::W("Свернуть"), true);
@@ -33,12 +38,14 @@ void WindowFrame::Attach() {
       RunReported(r, [this, x, y] { _resizerMouseDown(x, y); });
     };
     c->on_mouse_move = [this, &r](int x, int y) { RunReported(r, [this, x, y] { _resizerMouseMove(x, y); }); };
-    c->on_mouse_up = [this, &r](platform::MouseButton, int, int) { RunReported(r, [this] { _resizerMouseUp(); }); };
+    c->on_mouse_up = [this, &r](platform::MouseButton, int, int) {
+      RunReported(r, [this] { _resizerMouseUp(); });
+    };
   }
 }
 
 std::vector<platform::Control*> WindowFrame::TabOrder(platform::Form& main_form,
-                                                     const std::vector<platform::Control*>& buttons) {
+                                                      const std::vector<platform::Control*>& buttons) {
   std::vector<platform::Control*> order;
   if (platform::Control* page = main_form.Find("datacenter")) order.push_back(page);
   for (platform::Control* button : buttons) {

@@ -47,8 +47,7 @@ std::uint8_t VerticalAlignment(const std::string& field) {
 
 }  // namespace
 
-ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
-                             const TDovImages& images) {
+ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir, const TDovImages& images) {
   ParsedButton parsed;
   TMBut& b = parsed.button;
   std::string rest;
@@ -86,8 +85,7 @@ ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
     b.width = static_cast<std::uint16_t>(base::StrToInt(next()));
     b.height = static_cast<std::uint16_t>(base::StrToInt(next()));
 
-    for (platform::PictureRef* holder :
-         {&b.normal_image, &b.pressed_image, &b.hover_image, &b.fourth_image}) {
+    for (platform::PictureRef* holder : {&b.normal_image, &b.pressed_image, &b.hover_image, &b.fourth_image}) {
       parsed.picture_names.push_back(next());
       LoadSkinImage(*holder, parsed.picture_names.back(), images);
     }
@@ -169,8 +167,8 @@ void ApplyButtonLine(const std::string& line, ButtonTarget target) {
   ParsedButton parsed = ParseButtonLine(line, target.app_dir, target.state.SkinImages);
   target.state.Buttons.push_back(std::move(parsed.button));
   for (ButtonFault fault : parsed.faults) {
-    if (target.boxes.Show(platform::Icon::Error, platform::Buttons::Ok,
-                          ButtonFaultMessage(fault, index + 1)) == platform::Answer::Ok) {
+    if (target.boxes.Show(platform::Icon::Error, platform::Buttons::Ok, ButtonFaultMessage(fault, index + 1)) ==
+        platform::Answer::Ok) {
       target.process.Exit(1);
     }
   }

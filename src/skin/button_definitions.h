@@ -23,9 +23,8 @@ using ButtonAttacher = std::function<void(platform::Control&)>;
 
 // The action words; a word's index is the code stored in TMBut::action.
 inline constexpr std::array<std::string_view, 15> kButtonActions = {
-    "exit",   "mute",          "volumeup",       "volumedown", "copyright",
-    "update", "prefs",         "help",           "search",     "favorites_add",
-    "favorites_show", "html",  "avi",            "wave",       "soft"};
+    "exit",   "mute",          "volumeup",       "volumedown", "copyright", "update", "prefs", "help",
+    "search", "favorites_add", "favorites_show", "html",       "avi",       "wave",   "soft"};
 
 // TMBut::halign and TMBut::valign values.
 inline constexpr std::uint8_t kAlignNone = 0;
@@ -52,8 +51,7 @@ struct ParsedButton {
 // Reads the fields of one line into a record. A kind or action that is not
 // known is a fault and reading goes on; a field that fails to parse ends the
 // reading, the record keeping what it got.
-ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir,
-                             const TDovImages& images);
+ParsedButton ParseButtonLine(std::string_view line, const std::string& app_dir, const TDovImages& images);
 
 // The message of a fault of button number (1-based), Windows-1251.
 std::string ButtonFaultMessage(ButtonFault fault, std::size_t number);

@@ -40,8 +40,8 @@ enum Action : std::uint8_t {
 constexpr std::size_t kHeaderReadBytes = 64 * 1024;
 constexpr std::size_t kMaxNameBytes = 255;
 
-constexpr std::array<std::string_view, 12> kSoundExtensions = {
-    "mp3", "wav", "wave", "ogg", "oga", "opus", "wma", "mid", "midi", "flac", "m4a", "aac"};
+constexpr std::array<std::string_view, 12> kSoundExtensions = {"mp3", "wav", "wave", "ogg",  "oga", "opus",
+                                                               "wma", "mid", "midi", "flac", "m4a", "aac"};
 
 std::size_t LastSeparator(std::string_view path) {
   const std::size_t at = path.find_last_of("\\/");
@@ -105,8 +105,9 @@ std::string PageTitle(std::string_view page, const std::string& app_dir) {
     if (!base::IsAbsolute(file) && course.Holds(path)) {
       // Nothing but a regular file is read: a FIFO would block.
       const std::uint64_t size = base::RegularFileSize(path);
-      if (size > 0) title = HeaderTitle(
-          base::ReadFilePrefix(path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderReadBytes))));
+      if (size > 0)
+        title = HeaderTitle(
+            base::ReadFilePrefix(path, static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderReadBytes))));
     }
   } catch (const std::exception&) {
     // An unreadable page has no title, as one without a header.
@@ -141,22 +142,38 @@ std::string HeaderTitle(std::string_view page_text) {
 
 std::string ButtonAccessibleName(const TMBut& button, const std::string& app_dir) {
   switch (button.action) {
-    case kExit: return base::W("Выход");
-    case kMute: return base::W("Без звука");
-    case kVolumeUp: return base::W("Громче");
-    case kVolumeDown: return base::W("Тише");
-    case kCopyright: return PageName("copyright.html", app_dir);
-    case kUpdate: return base::W("Обновление");
-    case kPrefs: return base::W("Настройки");
-    case kHelp: return PageName("help.html", app_dir);
-    case kSearch: return base::W("Искать по курсу");
-    case kFavoritesAdd: return base::W("Добавить в избранное");
-    case kFavoritesShow: return base::W("Избранное");
-    case kHtml: return PageName(button.parameter, app_dir);
-    case kAvi: return Labelled(IsSoundFile(button.parameter) ? "Звук" : "Видео", Stem(button.parameter));
-    case kWave: return Labelled("Звук", Stem(button.parameter));
-    case kSoft: return Labelled("Программа", ProgramName(button.parameter));
-    default: return base::W("Кнопка");
+    case kExit:
+      return base::W("Выход");
+    case kMute:
+      return base::W("Без звука");
+    case kVolumeUp:
+      return base::W("Громче");
+    case kVolumeDown:
+      return base::W("Тише");
+    case kCopyright:
+      return PageName("copyright.html", app_dir);
+    case kUpdate:
+      return base::W("Обновление");
+    case kPrefs:
+      return base::W("Настройки");
+    case kHelp:
+      return PageName("help.html", app_dir);
+    case kSearch:
+      return base::W("Искать по курсу");
+    case kFavoritesAdd:
+      return base::W("Добавить в избранное");
+    case kFavoritesShow:
+      return base::W("Избранное");
+    case kHtml:
+      return PageName(button.parameter, app_dir);
+    case kAvi:
+      return Labelled(IsSoundFile(button.parameter) ? "Звук" : "Видео", Stem(button.parameter));
+    case kWave:
+      return Labelled("Звук", Stem(button.parameter));
+    case kSoft:
+      return Labelled("Программа", ProgramName(button.parameter));
+    default:
+      return base::W("Кнопка");
   }
 }
 

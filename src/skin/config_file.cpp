@@ -37,8 +37,8 @@ TDovDecoded DecodeConfig(std::string_view bytes) {
   const std::size_t words = std::min(kConfigWords, bytes.size() / 4);
   for (std::size_t i = 0; i < words; ++i) {
     // Wrapping 32-bit arithmetic, done unsigned to stay defined.
-    const std::uint32_t v = static_cast<std::uint32_t>(WordAt(bytes, i)) - 13u -
-                            17u * static_cast<std::uint32_t>(i);
+    const std::uint32_t v =
+        static_cast<std::uint32_t>(WordAt(bytes, i)) - 13u - 17u * static_cast<std::uint32_t>(i);
     if (static_cast<std::int32_t>(v) >= 1) {
       current.push_back(static_cast<char>(RoundedSqrt(v) & 0xFFu));
     } else if (!current.empty()) {
@@ -61,7 +61,8 @@ bool EncodeConfig(const std::vector<std::string>& lines, std::string& file) {
   std::size_t i = 0;
   auto put = [&](std::int32_t w) {
     const auto u = static_cast<std::uint32_t>(w);
-    for (int b = 0; b < 4; ++b) file[i * 4 + static_cast<std::size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFFu);
+    for (int b = 0; b < 4; ++b)
+      file[i * 4 + static_cast<std::size_t>(b)] = static_cast<char>((u >> (8 * b)) & 0xFFu);
     ++i;
   };
   for (const auto& line : lines) {

@@ -18,9 +18,7 @@ TDovDecoded ReadConfigLines(const std::string& app_dir, platform::MessageBoxes& 
   return DecodeConfig(base::ReadFilePrefix(path, kConfigFileSize));
 }
 
-std::string CutComment(std::string_view line) {
-  return std::string(line.substr(0, line.find(';')));
-}
+std::string CutComment(std::string_view line) { return std::string(line.substr(0, line.find(';'))); }
 
 bool ApplyConfiguration(const TDovDecoded& lines, SectionHandlers& handlers) {
   handlers.BeginConfiguration();
@@ -43,15 +41,14 @@ bool ApplyConfiguration(const TDovDecoded& lines, SectionHandlers& handlers) {
 
 std::string KeyText(std::string_view line, std::size_t length) {
   const std::size_t underscore = base::Pos("_", line);
-  return base::LowerAscii(base::Copy(line, static_cast<long long>(underscore) + 1,
-                                     static_cast<long long>(length)));
+  return base::LowerAscii(
+      base::Copy(line, static_cast<long long>(underscore) + 1, static_cast<long long>(length)));
 }
 
 std::string KeyTextToEquals(std::string_view line) { return KeyText(line, base::Pos("=", line)); }
 
 std::string ValueText(std::string_view line, std::size_t max_length) {
-  return base::Copy(line, static_cast<long long>(base::Pos("=", line)) + 1,
-                    static_cast<long long>(max_length));
+  return base::Copy(line, static_cast<long long>(base::Pos("=", line)) + 1, static_cast<long long>(max_length));
 }
 
 std::uint32_t ParseColour(std::string_view value) {

@@ -15,9 +15,8 @@ using platform::kAnchorLeft;
 using platform::kAnchorRight;
 using platform::kAnchorTop;
 
-MainFormConfig::MainFormConfig(platform::Form& main_form, SkinState& state,
-                               platform::MessageBoxes& boxes, platform::Process& process,
-                               std::string app_dir, ButtonAttacher attach_button)
+MainFormConfig::MainFormConfig(platform::Form& main_form, SkinState& state, platform::MessageBoxes& boxes,
+                               platform::Process& process, std::string app_dir, ButtonAttacher attach_button)
     : form_(main_form),
       state_(state),
       boxes_(boxes),
@@ -32,8 +31,7 @@ platform::Control& MainFormConfig::Get(const char* name) {
 }
 
 void MainFormConfig::ConfigError(const char* utf8_text) {
-  if (boxes_.Show(platform::Icon::Error, platform::Buttons::Ok, base::W(utf8_text)) ==
-      platform::Answer::Ok) {
+  if (boxes_.Show(platform::Icon::Error, platform::Buttons::Ok, base::W(utf8_text)) == platform::Answer::Ok) {
     process_.Exit(1);
   }
 }
@@ -75,13 +73,9 @@ void MainFormConfig::ApplyWindowSizeLine(const std::string& line) {
   }
 }
 
-void MainFormConfig::AddTextStyleLine(const std::string& line) {
-  skin::AddTextStyleLine(line, state_.TextStyles);
-}
+void MainFormConfig::AddTextStyleLine(const std::string& line) { skin::AddTextStyleLine(line, state_.TextStyles); }
 
-void MainFormConfig::ApplyStartLine(const std::string& line) {
-  skin::ApplyStartLine(line, state_.StartButton);
-}
+void MainFormConfig::ApplyStartLine(const std::string& line) { skin::ApplyStartLine(line, state_.StartButton); }
 
 void MainFormConfig::ApplyButtonLine(const std::string& line) {
   skin::ApplyButtonLine(line, {form_, state_, boxes_, process_, app_dir_, attach_button_});
@@ -97,15 +91,14 @@ struct PictureKey {
 // In the order tested: the key text runs on into the value, so an earlier
 // word found in a picture's name takes the line.
 constexpr PictureKey kHeaderPictures[] = {
-    {"bg", "header"},           {"ico_min", "ico_min"},   {"ico_max", "ico_max"},
-    {"ico_clo", "ico_clo"},     {"ico_logo", "ico_logo"}, {"ico_name", "ico_name"},
+    {"bg", "header"},       {"ico_min", "ico_min"},   {"ico_max", "ico_max"},
+    {"ico_clo", "ico_clo"}, {"ico_logo", "ico_logo"}, {"ico_name", "ico_name"},
 };
 
 constexpr PictureKey kFramePieces[] = {
-    {"top_center", "bg_top"},    {"top_left", "bg_tl"},       {"top_right", "bg_tr"},
-    {"mid_left_top", "bg_lt"},   {"mid_left_mid", "bg_l"},    {"mid_left_bot", "bg_lb"},
-    {"mid_right_top", "bg_rt"},  {"mid_right_mid", "bg_r"},   {"mid_right_bot", "bg_rb"},
-    {"bottom_center", "bg_bot"}, {"bottom_left", "bg_bl"},    {"bottom_right", "bg_br"},
+    {"top_center", "bg_top"},   {"top_left", "bg_tl"},       {"top_right", "bg_tr"},     {"mid_left_top", "bg_lt"},
+    {"mid_left_mid", "bg_l"},   {"mid_left_bot", "bg_lb"},   {"mid_right_top", "bg_rt"}, {"mid_right_mid", "bg_r"},
+    {"mid_right_bot", "bg_rb"}, {"bottom_center", "bg_bot"}, {"bottom_left", "bg_bl"},   {"bottom_right", "bg_br"},
     {"resizer", "_resizer"},
 };
 
@@ -113,8 +106,7 @@ constexpr std::size_t kKeyLength = 99;
 constexpr std::size_t kNumberLength = 3;
 constexpr std::size_t kTextLength = 99;
 
-const PictureKey* FindPictureKey(const std::string& key, const PictureKey* begin,
-                                 const PictureKey* end) {
+const PictureKey* FindPictureKey(const std::string& key, const PictureKey* begin, const PictureKey* end) {
   for (const PictureKey* k = begin; k != end; ++k) {
     if (base::Contains(key, k->word)) return k;
   }

@@ -51,8 +51,7 @@ void BuildMainFormDesign(Form& form) {
     c.SetBounds({w - 100, hh, 100, 0});
   }
   Image(form, "bg_rb", kAnchorRight | kAnchorBottom, false).SetLeft(w - 100);
-  Image(form, "bg_bot", kAnchorLeft | kAnchorRight | kAnchorBottom, true)
-      .SetBounds({-128, h, w + 128 - 2, 0});
+  Image(form, "bg_bot", kAnchorLeft | kAnchorRight | kAnchorBottom, true).SetBounds({-128, h, w + 128 - 2, 0});
   Image(form, "bg_bl", kAnchorLeft | kAnchorBottom, false);
   Image(form, "bg_br", kAnchorRight | kAnchorBottom, false);
   Image(form, "_resizer", kAnchorRight | kAnchorBottom, false).SetCursor(platform::Cursor::SizeNWSE);

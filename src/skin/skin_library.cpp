@@ -32,8 +32,7 @@ bool TakeLength(std::string_view& data, std::size_t& length, std::string& fault)
 
 }  // namespace
 
-SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder,
-                             std::uint64_t budget) {
+SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& decoder, std::uint64_t budget) {
   SkinArchive archive;
   std::string_view data = bytes.size() > kSkinLeadIn ? bytes.substr(kSkinLeadIn) : std::string_view();
   while (!data.empty()) {
@@ -78,8 +77,8 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
         break;
       }
       // The headers may not have told (a decoder that reads them otherwise).
-      const std::uint64_t size = static_cast<std::uint64_t>(entry.picture->width) *
-                                 static_cast<std::uint64_t>(entry.picture->height) * 4;
+      const std::uint64_t size =
+          static_cast<std::uint64_t>(entry.picture->width) * static_cast<std::uint64_t>(entry.picture->height) * 4;
       if (size > left) {
         entry.picture.reset();
         past_budget(size);
@@ -92,8 +91,8 @@ SkinArchive ParseSkinArchive(std::string_view bytes, platform::ImageDecoder& dec
   return archive;
 }
 
-void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,
-                     platform::MessageBoxes& boxes, TDovImages& images, std::uint64_t budget) {
+void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder, platform::MessageBoxes& boxes,
+                     TDovImages& images, std::uint64_t budget) {
   SkinArchive archive;
   // An archive is read whole: one far larger than the pictures it may hold
   // is refused unread.

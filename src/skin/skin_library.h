@@ -52,9 +52,8 @@ inline constexpr std::uint64_t kMinSkinFileLimit = 64u << 20;
 
 // Reads app_dir + "skin.dll" into images, reporting any failure with the
 // skin message; what was read before the failure is kept.
-void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder,
-                     platform::MessageBoxes& boxes, TDovImages& images,
-                     std::uint64_t budget = kSkinPictureBudget);
+void LoadSkinLibrary(const std::string& app_dir, platform::ImageDecoder& decoder, platform::MessageBoxes& boxes,
+                     TDovImages& images, std::uint64_t budget = kSkinPictureBudget);
 
 // Puts the picture called name (any letter case; the last match wins) into
 // the control; an entry without a picture clears it; no match changes nothing.

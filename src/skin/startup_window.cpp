@@ -1,8 +1,8 @@
 #include "skin/startup_window.h"
 
 #include "base/cp1251.h"
-#include "skin/configuration.h"
 #include "pages/patterns.h"
+#include "skin/configuration.h"
 #include "skin/skin_library.h"
 
 namespace tavrel::skin {
@@ -56,8 +56,7 @@ bool TForm2::StartUp() {
     return false;
   }
 
-  MainFormConfig config(main_form_, state_, platform_.boxes, platform_.process, app_dir_,
-                        attach_button_);
+  MainFormConfig config(main_form_, state_, platform_.boxes, platform_.process, app_dir_, attach_button_);
   if (!ApplyConfiguration(ReadConfigLines(app_dir_, platform_.boxes), config)) return false;
   config.FinishLayout();
   platform_.loop.ProcessPendingMessages();

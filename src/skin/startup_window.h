@@ -46,7 +46,6 @@ class TForm2 final {
 };
 
 // Where the browser's version is kept.
-inline constexpr const char* kBrowserVersionKey =
-    "\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector";
+inline constexpr const char* kBrowserVersionKey = "\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector";
 
 }  // namespace tavrel::skin

@@ -49,8 +49,7 @@ class AccessibilityTest : public ::testing::Test {
   void SetUp() override {
     if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a session bus (dbus-run-session)";
-    ASSERT_EQ(Capture({TAVREL_ATSPI_SCRIPT, "check"}), "ok\n")
-        << "needs python3-gi and gir1.2-atspi-2.0";
+    ASSERT_EQ(Capture({TAVREL_ATSPI_SCRIPT, "check"}), "ok\n") << "needs python3-gi and gir1.2-atspi-2.0";
     // The accessibility bus is started by the session bus on first request,
     // before the program looks for it.
     ASSERT_NE(Capture({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
@@ -103,8 +102,7 @@ class AccessibilityTest : public ::testing::Test {
 
   std::vector<Node> Tree() const {
     std::vector<Node> nodes;
-    std::istringstream lines(
-        Capture({TAVREL_ATSPI_SCRIPT, "dump", std::to_string(program_->pid())}));
+    std::istringstream lines(Capture({TAVREL_ATSPI_SCRIPT, "dump", std::to_string(program_->pid())}));
     for (std::string line; std::getline(lines, line);) {
       const std::vector<std::string> f = Fields(line);
       if (f.size() < 6) continue;
@@ -116,7 +114,8 @@ class AccessibilityTest : public ::testing::Test {
     }
     return nodes;
   }
-  static std::optional<Node> Find(const std::vector<Node>& tree, const std::string& role, const std::string& name) {
+  static std::optional<Node> Find(const std::vector<Node>& tree, const std::string& role,
+                                  const std::string& name) {
     for (const Node& n : tree) {
       if (n.role == role && n.name == name) return n;
     }
@@ -143,7 +142,8 @@ class AccessibilityTest : public ::testing::Test {
     const std::string shot = (root_ / "colours.png").string();
     Screenshot(shot);
     const std::string geometry = "1060x690+" + std::to_string(main.x + 20) + "+" + std::to_string(main.y + 81);
-    const std::string histogram = Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+    const std::string histogram =
+        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
     const auto at = histogram.find("#FF9632");
     if (at == std::string::npos) return 0;
     const auto line = histogram.rfind('\n', at);
@@ -349,9 +349,12 @@ TEST_F(AccessibilityTest, resultOpenedFromTheResults_showsTheWordMarkedAndTheCou
   const std::optional<Node> start = Find(Tree(), "link", "Русский язык: части речи");
   ASSERT_TRUE(start) << Listing();
   ClickOn(*start);
-  ASSERT_TRUE(WaitUntil([&] { return Page().find("template_search_link") == std::string::npos &&
-                                     Find(Tree(), "heading", "Части речи").has_value(); },
-                        20s))
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Page().find("template_search_link") == std::string::npos &&
+               Find(Tree(), "heading", "Части речи").has_value();
+      },
+      20s))
       << Listing();
   // The bar would have opened as the page was asked for, before it came in.
   EXPECT_EQ(FindCount(), "");
@@ -466,10 +469,9 @@ TEST_F(ChooserTest, everyControlOfTheChooser_hasARussianName) {
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "cancelled, the program ends";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                           return param.param ? std::string("openbox") : std::string("noWindowManager");
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktop, DialogsTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& param) {
+  return param.param ? std::string("openbox") : std::string("noWindowManager");
+});
 
 }  // namespace
 

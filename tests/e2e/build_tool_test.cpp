@@ -138,7 +138,8 @@ TEST_F(BuildToolTest, ordinaryHtml_becomesPagesThatSearchFavouritesAndPreparatio
   Write("src/data/manual/img/fig.png", "png");
   Write("src/data/manual/part/local.png", "png");
   // Reached from the course's own start page.
-  Write("src/data/home.html", Read("src/data/home.html") + "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
+  Write("src/data/home.html",
+        Read("src/data/home.html") + "<p><a href=\"manual/guide.html\">Руководство</a></p>\n");
 
   const RunResult built = Build();
   ASSERT_EQ(built.exit_code, 0) << built.err;
@@ -189,8 +190,9 @@ TEST_F(BuildToolTest, authorsMistakes_nameFileLineAndColumnAndWriteNothingFalse)
   Write("src/skin/fake.bmp", "not a picture");
   const RunResult r = Build();
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_TRUE(Contains(r.err, "data/bad.html:2:6: error: character U+2192 has no Windows-1251 code, and no reference "
-                              "can stand in script code\n"))
+  EXPECT_TRUE(Contains(r.err,
+                       "data/bad.html:2:6: error: character U+2192 has no Windows-1251 code, and no reference "
+                       "can stand in script code\n"))
       << r.err;
   EXPECT_TRUE(Contains(r.err, "data/notes.txt:2:4: error: character U+2192")) << r.err;
   EXPECT_TRUE(Contains(r.err, "settings.txt:69:13: error: character U+1F600")) << r.err;

@@ -108,7 +108,8 @@ class CheckToolTest : public ::testing::Test {
   // The clean course's pictures and `extra` ones, packed into skin.dll.
   void WriteSkin(const std::vector<std::pair<std::string, std::string>>& extra) const {
     fs::create_directories(Path("skin"));
-    for (const char* name : {"header.bmp", "startup.bmp", "settings.bmp"}) Write(std::string("skin/") + name, Bitmap());
+    for (const char* name : {"header.bmp", "startup.bmp", "settings.bmp"})
+      Write(std::string("skin/") + name, Bitmap());
     for (const char* name : {"b_n.bmp", "b_p.bmp", "b_h.bmp"}) Write(std::string("skin/") + name, Bitmap(20, 20));
     Write("skin/Logo.BMP", Bitmap());
     for (const auto& [name, bytes] : extra) Write("skin/" + name, bytes);
@@ -146,7 +147,8 @@ class CheckToolTest : public ::testing::Test {
           "<a href=\"Lessons/One.html#part\">one</a> <a href='?opt'>settings</a>\r\n"
           "<img src=\"pic.png\"> <a href=\"game_paint.html\">paint</a> <a href=\"x.html?game_1\">differ</a>\r\n"
           "<form action=\"?keyword\"></form> <a href=\"fav.tmp?delete=1\">del</a>\r\n");
-    Write("data/Lessons/One.html", "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a HREF=\"index.html\">back</a>\r\n");
+    Write("data/Lessons/One.html",
+          "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a HREF=\"index.html\">back</a>\r\n");
     Write("data/pic.png", "png");
     Write("save.cfg", "0\r\n0\r\n");
     Write("games/paint/paint.exe", "");
@@ -373,13 +375,15 @@ const OddCase kOddCases[] = {
        c.Write("common/x.html", "<p>shared</p>\r\n");
        fs::create_symlink("../common", c.Path("data/shared"));
        c.Write("data/my page.html", "<p>spaced</p>\r\n");
-       c.Write("data/index.html",
-               "<? template_top=..\\..\\..\\secret.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n"
-               "<? include('..\\secret.inc') ?> <? include('data\\ext.html') ?>\r\n"
-               "<a href=\"../../secret.html\">a</a> <a href=\"..%2f..%2fsecret.html\">b</a>\r\n"
-               "<a href=\"..%5C..%5Csecret.html\">c</a> <a href=\"/etc/passwd\">d</a>\r\n"
-               "<a href=\"ext.html\">e</a> <a href=\"extdir/secret.html\">f</a> <img src=\"..%2f..%2fpic.png\">\r\n"
-               "<a href=\"shared/x.html\">g</a> <a href=\"alias.html#top\">h</a> <a href=\"my%20page.html\">i</a>\r\n");
+       c.Write(
+           "data/index.html",
+           "<? template_top=..\\..\\..\\secret.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n"
+           "<? include('..\\secret.inc') ?> <? include('data\\ext.html') ?>\r\n"
+           "<a href=\"../../secret.html\">a</a> <a href=\"..%2f..%2fsecret.html\">b</a>\r\n"
+           "<a href=\"..%5C..%5Csecret.html\">c</a> <a href=\"/etc/passwd\">d</a>\r\n"
+           "<a href=\"ext.html\">e</a> <a href=\"extdir/secret.html\">f</a> <img src=\"..%2f..%2fpic.png\">\r\n"
+           "<a href=\"shared/x.html\">g</a> <a href=\"alias.html#top\">h</a> <a "
+           "href=\"my%20page.html\">i</a>\r\n");
      },
      {
          "settings.cfg:3: error: button 1: page 'data\\..\\..\\secret.html' lies outside the course folder: "
@@ -664,10 +668,11 @@ const OddCase kAuthoringCases[] = {
      }},
     {"windowUnderItsMinimum_opensLarger",
      [](CheckToolTest& c, const fs::path&) {
-       c.WriteSettings("MAINFORM_width=900\nMAINFORM_height=640\nDATACENTER_top=40\nDATACENTER_bottom=30\n"
-                       "DATACENTER_left=20\nDATACENTER_right=20\n"
-                       BUTTON(1, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
-                       "SKIN=Classic,classic.css,classic_big.css\n");
+       c.WriteSettings(
+           "MAINFORM_width=900\nMAINFORM_height=640\nDATACENTER_top=40\nDATACENTER_bottom=30\n"
+           "DATACENTER_left=20\nDATACENTER_right=20\n" BUTTON(1,
+                                                              "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,"
+                                                              "t,") "SKIN=Classic,classic.css,classic_big.css\n");
      },
      {
          "settings.cfg:1: warning: MAINFORM_width, MAINFORM_height: the window, 900 x 640, is under its "
@@ -679,8 +684,11 @@ const OddCase kAuthoringCases[] = {
      }},
     {"buttonPicturesOfAnotherSizeAndFramePiecesShort_theirFieldsNamed",
      [](CheckToolTest& c, const fs::path&) {
-       c.WriteSkin({{"small.bmp", Bitmap(60, 20)}, {"big.bmp", Bitmap(100, 30)}, {"narrow.bmp", Bitmap(12, 800)},
-                    {"short.bmp", Bitmap(100, 10)}, {"rt.bmp", Bitmap(100, 5)}});
+       c.WriteSkin({{"small.bmp", Bitmap(60, 20)},
+                    {"big.bmp", Bitmap(100, 30)},
+                    {"narrow.bmp", Bitmap(12, 800)},
+                    {"short.bmp", Bitmap(100, 10)},
+                    {"rt.bmp", Bitmap(100, 5)}});
        c.WriteSettings(std::string("MAINFORM_width=1025\n") + kWindowLines +
                        BUTTON(1, "10,5,90,26,small.bmp,b_p.bmp,big.bmp,b_n.bmp,none,l,t,")
                        "BACKGROUND_mid_right_top=rt.bmp\n"
@@ -799,8 +807,9 @@ const OddCase kAuthoringCases[] = {
      [](CheckToolTest& c, const fs::path&) {
        const std::string header = "<? template_top=; template_bot=;\r\ntitle=T; ?>\r\n";
        c.Write("data/index.html",
-               header + "<a href=\"index.ru.html\">ru</a> <a href=\"Lesson.HTML\">upper</a>\r\n"
-                        "<a href=\"print/p.html\">print</a> <a href=\"Lessons/One.html\">one</a>\r\n");
+               header +
+                   "<a href=\"index.ru.html\">ru</a> <a href=\"Lesson.HTML\">upper</a>\r\n"
+                   "<a href=\"print/p.html\">print</a> <a href=\"Lessons/One.html\">one</a>\r\n");
        c.Write("data/index.ru.html", header);
        c.Write("data/Lesson.HTML", header);
        c.Write("data/print/p.html", header);
@@ -842,12 +851,14 @@ const OddCase kAuthoringCases[] = {
        fs::remove(c.Path("data/style.css"));
        c.Write("data/classic.css",
                "body { background: url('images/bg.png'); }\r\n"
-               ".x { background: url(\"http://example.org/a.png\") } .y { background: url(data:image/png;base64,AA) }\r\n"
+               ".x { background: url(\"http://example.org/a.png\") } .y { background: "
+               "url(data:image/png;base64,AA) }\r\n"
                ".z { background: url( pic.png ) }\r\n");
        c.Write("data/css/sub.css", ".a { background: url(../pic.png) }\r\n.b { background: url(none.png) }\r\n");
-       c.Write("data/Lessons/One.html",
-               "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a href=\"index.html\">back</a>\r\n"
-               "<style>\r\n.p { background: url(pic.png) } .q { background: url(Lessons/gone.png) }\r\n</style>\r\n");
+       c.Write(
+           "data/Lessons/One.html",
+           "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a href=\"index.html\">back</a>\r\n"
+           "<style>\r\n.p { background: url(pic.png) } .q { background: url(Lessons/gone.png) }\r\n</style>\r\n");
      },
      {
          "data/style.css:1: error: missing: pages that link it show unstyled until the learner picks a text "
@@ -856,7 +867,8 @@ const OddCase kAuthoringCases[] = {
          "data/classic.css:2: error: url 'http://example.org/a.png' is an address the program does not load: "
          "the page shows nothing there",
          "data/css/sub.css:2: error: url 'none.png' leads to 'data\\css\\none.png', which does not exist",
-         "data/Lessons/One.html:5: error: url 'Lessons/gone.png' leads to 'data\\Lessons\\gone.png', which does not "
+         "data/Lessons/One.html:5: error: url 'Lessons/gone.png' leads to 'data\\Lessons\\gone.png', which does "
+         "not "
          "exist",
          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
          "words that keep a page out of the results",
@@ -866,10 +878,14 @@ const OddCase kAuthoringCases[] = {
 #undef BUTTON
 
 INSTANTIATE_TEST_SUITE_P(Authoring, CheckOddEntriesTest, ::testing::ValuesIn(kAuthoringCases),
-                         [](const ::testing::TestParamInfo<OddCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<OddCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Course, CheckOddEntriesTest, ::testing::ValuesIn(kOddCases),
-                         [](const ::testing::TestParamInfo<OddCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<OddCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // The same findings as the text, as JSON objects and nothing else.
 TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
@@ -883,22 +899,23 @@ TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
   const RunResult json = RunTool({"check", "--format=json", Path()});
   EXPECT_EQ(json.exit_code, 1);
   EXPECT_EQ(json.err, "");
-  EXPECT_EQ(Lines(json.out),
-            (std::vector<std::string>{
-                "[",
-                "{\"file\":\"save.cfg\",\"line\":1,\"severity\":\"error\",\"kind\":\"learner files\",\"message\":"
-                "\"missing: at every start the program reports \\\"Файл ...save.cfg не найден. Переустановте "
-                "программу\\\" and uses text size and style 0\"},",
-                "{\"file\":\"data/index.html\",\"line\":1,\"severity\":\"note\",\"kind\":\"search\",\"message\":\"the "
-                "search never shows this page: its path holds 'index.html', one of the words that keep a page out of "
-                "the results\"},",
-                "{\"file\":\"data/index.html\",\"line\":3,\"severity\":\"error\",\"kind\":\"link\",\"message\":\"link "
-                "'missing.html' leads to 'data\\\\missing.html', which does not exist\"},",
-                "{\"file\":\"data/orphan.html\",\"line\":1,\"severity\":\"warning\",\"kind\":\"reach\",\"message\":"
-                "\"no button, link, include or template leads to this page: the learner finds it through the search "
-                "only\"}",
-                "]",
-            }))
+  EXPECT_EQ(
+      Lines(json.out),
+      (std::vector<std::string>{
+          "[",
+          "{\"file\":\"save.cfg\",\"line\":1,\"severity\":\"error\",\"kind\":\"learner files\",\"message\":"
+          "\"missing: at every start the program reports \\\"Файл ...save.cfg не найден. Переустановте "
+          "программу\\\" and uses text size and style 0\"},",
+          "{\"file\":\"data/index.html\",\"line\":1,\"severity\":\"note\",\"kind\":\"search\",\"message\":\"the "
+          "search never shows this page: its path holds 'index.html', one of the words that keep a page out of "
+          "the results\"},",
+          "{\"file\":\"data/index.html\",\"line\":3,\"severity\":\"error\",\"kind\":\"link\",\"message\":\"link "
+          "'missing.html' leads to 'data\\\\missing.html', which does not exist\"},",
+          "{\"file\":\"data/orphan.html\",\"line\":1,\"severity\":\"warning\",\"kind\":\"reach\",\"message\":"
+          "\"no button, link, include or template leads to this page: the learner finds it through the search "
+          "only\"}",
+          "]",
+      }))
       << json.out;
   EXPECT_EQ(Lines(text.out).size(), 5u) << text.out;
   EXPECT_EQ(text.exit_code, json.exit_code);
@@ -906,14 +923,17 @@ TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
   WriteCleanCourse();
   fs::remove(Path("data/orphan.html"));
   Write("data/index.html",
-        "<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n<a href=\"Lessons/One.html\">1</a>\r\n");
+        "<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n<a "
+        "href=\"Lessons/One.html\">1</a>\r\n");
   Write("data/start.html",
-        "<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n<a href=\"Lessons/One.html\">1</a>\r\n");
+        "<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n<a "
+        "href=\"Lessons/One.html\">1</a>\r\n");
   WriteSettings(std::string("MAINFORM_width=1025\n") + kWindowLines +
                 "BUTTON1=data,html,start.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
                 "SKIN=Classic,classic.css,classic_big.css\n");
   fs::remove(Path("data/index.html"));
-  Write("data/Lessons/One.html", "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a href=\"start.html\">back</a>\r\n");
+  Write("data/Lessons/One.html",
+        "<? template_top=; template_bot=;\r\ntitle=One; ?>\r\n<a href=\"start.html\">back</a>\r\n");
   const RunResult clean = RunTool({"check", "--format=json", Path()});
   EXPECT_EQ(clean.out, "[]\n");
   EXPECT_EQ(clean.exit_code, 0);
@@ -931,7 +951,7 @@ TEST_F(CheckToolTest, noGStreamerPlugins_toldOnceAndNoMediumFaulted) {
       "BUTTON3=data,avi,b.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
       "SKIN=Classic,classic.css,classic_big.css\n"
       "START_button=1\n" +
-           std::string(kWindowLines));
+      std::string(kWindowLines));
   Write("data/a.wav", Wav(8000));
   Write("data/b.avi", Noise(1024));
   fs::create_directories(Path("no-plugins"));
@@ -939,15 +959,17 @@ TEST_F(CheckToolTest, noGStreamerPlugins_toldOnceAndNoMediumFaulted) {
   ::setenv("GST_PLUGIN_PATH_1_0", Path("no-plugins").c_str(), 1);
   ::setenv("GST_REGISTRY_1_0", Path("no-plugins/registry.bin").c_str(), 1);
   const RunResult r = RunTool({"check", Path()});
-  for (const char* name : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_1_0"}) ::unsetenv(name);
-  EXPECT_EQ(Lines(r.out),
-            (std::vector<std::string>{
-                "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
-                "words that keep a page out of the results",
-                "settings.cfg:4: warning: media not checked: GStreamer's base plugins (gstreamer1.0-plugins-base) are "
-                "not installed; the program plays them through the same library",
-                "0 errors, 1 warning, 1 note in 2 pages: search 1, media 1",
-            }))
+  for (const char* name : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_1_0"})
+    ::unsetenv(name);
+  EXPECT_EQ(
+      Lines(r.out),
+      (std::vector<std::string>{
+          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
+          "words that keep a page out of the results",
+          "settings.cfg:4: warning: media not checked: GStreamer's base plugins (gstreamer1.0-plugins-base) are "
+          "not installed; the program plays them through the same library",
+          "0 errors, 1 warning, 1 note in 2 pages: search 1, media 1",
+      }))
       << r.out << r.err;
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -959,12 +981,13 @@ TEST_F(CheckToolTest, githubFormat_oneAnnotationAFinding) {
         "<? template_top=top.html; template_bot=bottom.html;\r\ntitle=Home; ?>\r\n"
         "<a href=\"Lessons/One.html\">one</a> <a href=\"100%.html\">missing</a>\r\n");
   const RunResult r = RunTool({"check", "--format=github", Path()});
-  EXPECT_EQ(r.out,
-            "::notice file=data/index.html,line=1,title=check%3A search::the search never shows this page: its path "
-            "holds 'index.html', one of the words that keep a page out of the results\n"
-            "::error file=data/index.html,line=3,title=check%3A link::link '100%25.html' leads to "
-            "'data\\100%25.html', which does not exist\n"
-            "::notice title=check::1 error, 0 warnings, 1 note in 2 pages: search 1, link 1\n");
+  EXPECT_EQ(
+      r.out,
+      "::notice file=data/index.html,line=1,title=check%3A search::the search never shows this page: its path "
+      "holds 'index.html', one of the words that keep a page out of the results\n"
+      "::error file=data/index.html,line=3,title=check%3A link::link '100%25.html' leads to "
+      "'data\\100%25.html', which does not exist\n"
+      "::notice title=check::1 error, 0 warnings, 1 note in 2 pages: search 1, link 1\n");
   EXPECT_EQ(r.exit_code, 1);
 }
 

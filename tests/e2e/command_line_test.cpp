@@ -47,8 +47,8 @@ class CommandLineTest : public ::testing::Test {
   // before it (as for env(1)).
   Outcome Tavrel(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     const fs::path out = root_ / "output.txt";
-    std::vector<std::string> argv = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
-                                     out.string(), "/usr/bin/env"};
+    std::vector<std::string> argv = {"/bin/sh", "-c",         "out=$1; shift; exec \"$@\" >\"$out\" 2>&1",
+                                     "sh",      out.string(), "/usr/bin/env"};
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back(TAVREL_PROGRAM);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -110,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongArguments{"unknownOption", {"--fullscreen"}, "Неизвестный параметр «--fullscreen»."},
         WrongArguments{"missingFolder", {"/nonexistent/course"}, "Папка курса «/nonexistent/course» не найдена."},
-        WrongArguments{"folderWithoutSettings", {"@ROOT"}, "В папке «@ROOT» нет курса: в ней нет файла settings.cfg."},
-        WrongArguments{"aFileOtherThanSettings", {"@ROOT/notes.txt"},
+        WrongArguments{
+            "folderWithoutSettings", {"@ROOT"}, "В папке «@ROOT» нет курса: в ней нет файла settings.cfg."},
+        WrongArguments{"aFileOtherThanSettings",
+                       {"@ROOT/notes.txt"},
                        "«@ROOT/notes.txt» — не курс. Откройте папку курса или лежащий в ней файл settings.cfg."},
         WrongArguments{"twoFolders", {"@ROOT", "@ROOT"}, "Программе можно указать только один курс."}),
     [](const ::testing::TestParamInfo<WrongArguments>& param_info) { return std::string(param_info.param.name); });
@@ -125,7 +127,8 @@ TEST_F(CommandLineTest, wrongOption_pointsToTheHelp) {
 TEST_F(CommandLineTest, settingsFileArgument_opensItsCourse) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   const fs::path course = CopyCourse();
-  Child program({TAVREL_PROGRAM, (course / "settings.cfg").string()}, {"XDG_CONFIG_HOME=" + (root_ / "config").string()});
+  Child program({TAVREL_PROGRAM, (course / "settings.cfg").string()},
+                {"XDG_CONFIG_HOME=" + (root_ / "config").string()});
   EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(course / "started.dat"); }, 60s));
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(course / "data" / "tmp.html"); }, 60s));
   EXPECT_TRUE(program.Running());

@@ -88,13 +88,19 @@ class CourseProgramsTest : public ::testing::Test {
              "#!/bin/bash\n"
              "{\n"
              "  echo \"folder: $(pwd)\"\n"
-             "  [ -e '" + (home_ / "marker.txt").string() + "' ] && echo 'home: seen' || echo 'home: hidden'\n"
-             "  if (exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(tcp_.port()) + ") 2>/dev/null; then\n"
-             "    echo 'tcp: connected'; else echo 'tcp: refused'; fi\n"
-             "  (echo probe > /dev/udp/127.0.0.1/" + std::to_string(udp_.port()) + ") 2>/dev/null && echo 'udp: sent'\n"
-             "  echo written > written.txt && echo 'course: written'\n"
-             "} > report.tmp 2>&1\n"
-             "mv report.tmp report.txt\n");
+             "  [ -e '" +
+                 (home_ / "marker.txt").string() +
+                 "' ] && echo 'home: seen' || echo 'home: hidden'\n"
+                 "  if (exec 3<>/dev/tcp/127.0.0.1/" +
+                 std::to_string(tcp_.port()) +
+                 ") 2>/dev/null; then\n"
+                 "    echo 'tcp: connected'; else echo 'tcp: refused'; fi\n"
+                 "  (echo probe > /dev/udp/127.0.0.1/" +
+                 std::to_string(udp_.port()) +
+                 ") 2>/dev/null && echo 'udp: sent'\n"
+                 "  echo written > written.txt && echo 'course: written'\n"
+                 "} > report.tmp 2>&1\n"
+                 "mv report.tmp report.txt\n");
     fs::permissions(probe, fs::perms::owner_all);
 
     // Buttons in the free left part of the row under the pages; the

@@ -106,12 +106,12 @@ TEST(DemoCourse, SettingsDecodeToTheLinesOfTheSource) {
 }
 
 TEST(DemoCourse, EveryConfigurationLineBelongsToASection) {
-  const char* prefixes[] = {"BUTTON", "DATACENTER_", "HEADER_", "BACKGROUND_", "SEARCH_",
-                            "MAINFORM_", "SKIN", "START_"};
+  const char* prefixes[] = {"BUTTON",  "DATACENTER_", "HEADER_", "BACKGROUND_",
+                            "SEARCH_", "MAINFORM_",   "SKIN",    "START_"};
   for (const std::string& line : DecodedSettings()) {
-    EXPECT_TRUE(std::any_of(std::begin(prefixes), std::end(prefixes),
-                            [&](const char* p) { return line.rfind(p, 0) == 0; }))
-        << line;
+    EXPECT_TRUE(std::any_of(std::begin(prefixes), std::end(prefixes), [&](const char* p) {
+      return line.rfind(p, 0) == 0;
+    })) << line;
   }
 }
 
@@ -119,9 +119,9 @@ TEST(DemoCourse, ButtonsAreWellFormedAndTheStartButtonOpensTheStartPage) {
   const std::vector<std::string> lines = DecodedSettings();
   const auto buttons = WithPrefix(lines, "BUTTON");
   ASSERT_GE(buttons.size(), 5u);
-  const std::set<std::string> actions = {"exit", "mute", "volumeup", "volumedown", "copyright",
-                                         "update", "prefs", "help", "search", "favorites_add",
-                                         "favorites_show", "html", "avi", "wave", "soft"};
+  const std::set<std::string> actions = {"exit",           "mute",  "volumeup", "volumedown", "copyright",
+                                         "update",         "prefs", "help",     "search",     "favorites_add",
+                                         "favorites_show", "html",  "avi",      "wave",       "soft"};
   for (const std::string& line : buttons) {
     SCOPED_TRACE(line);
     const auto fields = Split(line.substr(line.find('=') + 1), ',');
@@ -191,9 +191,9 @@ TEST(DemoCourse, TextStylesNameExistingStyleSheets) {
 TEST(DemoCourse, WindowLeavesTheBrowserAreaItsMinimumSize) {
   // A smaller browser area makes the window grow at once after the layout pass.
   const auto lines = DecodedSettings();
-  EXPECT_GE(IntValue(lines, "MAINFORM_width") - IntValue(lines, "DATACENTER_left") -
-                IntValue(lines, "DATACENTER_right"),
-            985);
+  EXPECT_GE(
+      IntValue(lines, "MAINFORM_width") - IntValue(lines, "DATACENTER_left") - IntValue(lines, "DATACENTER_right"),
+      985);
   EXPECT_GE(IntValue(lines, "MAINFORM_height") - IntValue(lines, "HEADER_height") -
                 IntValue(lines, "DATACENTER_top") - IntValue(lines, "DATACENTER_bottom"),
             675);
@@ -209,17 +209,17 @@ TEST(DemoCourse, PatternLinesFillTheirOwnKey) {
     const char* name;
     std::vector<std::string> keys;  // in the order the reader tests them
   };
-  for (const File& f : {File{"favorities.tpl", {"prefix", "postfix", "pre_odd_row", "post_odd_row",
-                                                "pre_even", "post_even", "empty"}},
-                        File{"search.tpl", {"prefix", "postfix", "pre_odd_row", "post_odd_row",
-                                            "pre_even", "post_even", "middle", "empty"}}}) {
+  for (const File& f :
+       {File{"favorities.tpl",
+             {"prefix", "postfix", "pre_odd_row", "post_odd_row", "pre_even", "post_even", "empty"}},
+        File{"search.tpl",
+             {"prefix", "postfix", "pre_odd_row", "post_odd_row", "pre_even", "post_even", "middle", "empty"}}}) {
     SCOPED_TRACE(f.name);
     std::set<std::string> seen;
     for (const std::string& line : Lines(ReadBytes(kCourse / "data" / "patterns" / f.name))) {
       const std::string lower = Lower(line);
-      const auto found = std::find_if(f.keys.begin(), f.keys.end(), [&](const std::string& k) {
-        return lower.find(k) != std::string::npos;
-      });
+      const auto found = std::find_if(f.keys.begin(), f.keys.end(),
+                                      [&](const std::string& k) { return lower.find(k) != std::string::npos; });
       ASSERT_NE(found, f.keys.end()) << line;
       // A key word inside the value would send the line to that key.
       EXPECT_EQ(line.substr(0, line.find('=')), *found) << line;
@@ -381,17 +381,25 @@ TEST(DemoCourse, LinksUseEveryKindOfNavigationTheProgramKnows) {
       EXPECT_NE(form_lower.find("name=\"submit\""), std::string::npos) << form;
       const auto action = AttributeValues(form, "action");
       ASSERT_EQ(action.size(), 1u) << form;
-      const shell::CommandAddress a = shell::ReadCommandAddress(
-          "file:///C:/Course/data/" + action[0] + "?keyword=%E4%EE%EC&submit=%CD%E0%E9%F2%E8");
+      const shell::CommandAddress a = shell::ReadCommandAddress("file:///C:/Course/data/" + action[0] +
+                                                                "?keyword=%E4%EE%EC&submit=%CD%E0%E9%F2%E8");
       const shell::Commands c = shell::DecideCommands(a.address);
       EXPECT_TRUE(c.search && !c.show_address) << form;
       EXPECT_EQ(shell::DecodeSearchText(shell::SearchText(a.address)), base::W("дом"));
       kinds.insert("search");
     }
   }
-  const std::set<std::string> expected = {
-      "page", "page in another letter case", "cyrillic page name", "fragment", "search",
-      "settings", "add favourite", "game memory", "game paint", "game puzzle", "game differ"};
+  const std::set<std::string> expected = {"page",
+                                          "page in another letter case",
+                                          "cyrillic page name",
+                                          "fragment",
+                                          "search",
+                                          "settings",
+                                          "add favourite",
+                                          "game memory",
+                                          "game paint",
+                                          "game puzzle",
+                                          "game differ"};
   EXPECT_EQ(kinds, expected);
   for (const char* page : {"copyright.html", "help.html"}) {
     EXPECT_TRUE(CourseFileExists(std::string("data\\") + page)) << page;
@@ -429,8 +437,8 @@ TEST(DemoCourse, ButtonsFitTheirPictures_andNeverOverlapAtAnyWindowSize) {
   for (const std::string& line : WithPrefix(lines, "BUTTON")) {
     const auto f = Split(line.substr(line.find('=') + 1), ',');
     ASSERT_GE(f.size(), 14u) << line;
-    buttons.push_back({line, std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6]), f[12] == "r",
-                       f[13] == "b"});
+    buttons.push_back(
+        {line, std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6]), f[12] == "r", f[13] == "b"});
     // Drawn at natural size: the picture is the button.
     const std::string bmp = ReadBytes(kSource / "skin" / f[7]);
     ASSERT_GE(bmp.size(), 26u) << f[7];

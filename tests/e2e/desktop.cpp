@@ -351,10 +351,8 @@ void DemoProgramTest::StartDemo(const std::filesystem::path& demo, const std::st
   root_ = CopyCourse(demo, what);
   program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
   ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
-  ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s))
-      << "no start page";
-  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
-      << "the start-up window stays";
+  ASSERT_TRUE(WaitUntil([&] { return Page().find("index") != std::string::npos; }, 30s)) << "no start page";
+  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the start-up window stays";
 }
 
 void DemoProgramTest::TearDown() {

@@ -59,7 +59,8 @@ bool Above(const std::string& a, const std::string& b) {
   const std::string managed = Capture({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
   if (Contains(managed, "0x")) {
     std::istringstream ids(managed.substr(managed.find('#') + 1));
-    for (std::string id; std::getline(ids, id, ',');) bottom_up.push_back(std::to_string(std::stoul(id, nullptr, 16)));
+    for (std::string id; std::getline(ids, id, ',');)
+      bottom_up.push_back(std::to_string(std::stoul(id, nullptr, 16)));
   } else {
     std::istringstream lines(Capture({"xwininfo", "-root", "-children"}));
     for (std::string line; std::getline(lines, line);) {
@@ -133,12 +134,12 @@ class DesktopStartTest : public ::testing::Test {
   // its stderr goes to stderr-N.txt.
   Child& Start(const std::vector<std::string>& args = {}) {
     const fs::path err = root_ / ("stderr-" + std::to_string(programs_.size()) + ".txt");
-    std::vector<std::string> argv = {"/bin/sh", "-c", "err=$1; shift; exec \"$@\" 2>\"$err\"", "sh", err.string(),
-                                     Program().string()};
+    std::vector<std::string> argv = {"/bin/sh", "-c",         "err=$1; shift; exec \"$@\" 2>\"$err\"",
+                                     "sh",      err.string(), Program().string()};
     argv.insert(argv.end(), args.begin(), args.end());
     programs_.push_back(std::make_unique<Child>(
-        argv, std::vector<std::string>{"HOME=" + (root_ / "home").string(), "XDG_CONFIG_HOME=",
-                                       "XDG_RUNTIME_DIR=" + (root_ / "run").string()}));
+        argv, std::vector<std::string>{"HOME=" + (root_ / "home").string(),
+                                       "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=" + (root_ / "run").string()}));
     return *programs_.back();
   }
   std::string Stderr(std::size_t n) const { return ReadAll(root_ / ("stderr-" + std::to_string(n) + ".txt")); }
@@ -175,8 +176,8 @@ class DesktopStartTest : public ::testing::Test {
 
   // Another program's window over the main window, with the keyboard.
   std::string Cover() {
-    other_ = std::make_unique<Child>(
-        std::vector<std::string>{"xmessage", "-title", "other", "-geometry", "400x200+300+300", "another program"});
+    other_ = std::make_unique<Child>(std::vector<std::string>{"xmessage", "-title", "other", "-geometry",
+                                                              "400x200+300+300", "another program"});
     std::string id;
     EXPECT_TRUE(WaitUntil(
         [&] {

@@ -1,9 +1,9 @@
 // tavrel-tool fav list on fav.dat files written byte by byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #include "tool_runner.h"

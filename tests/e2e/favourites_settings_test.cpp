@@ -21,9 +21,7 @@ using namespace tavrel::e2e;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // "Настройки" as the window system shows the dialog's title.
 constexpr char kDialogTitle[] = "Настройки";
@@ -51,8 +49,7 @@ TEST_P(FavouritesSettingsTest, addButton_thenTheFavouritesButtonShowsTheListedPa
   ASSERT_EQ(fav.size(), 54016u);
   EXPECT_EQ(fav.substr(183, 11), "\x0aindex.html");
   ClickButton(570, 120);  // BUTTON5, html bookmarks.html: renders, then shows it
-  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "template_favor_link"); }, 20s))
-      << Page().substr(0, 400);
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "template_favor_link"); }, 20s)) << Page().substr(0, 400);
   // Page preparation has made the link absolute.
   EXPECT_TRUE(Contains(Page(), "index.html\" class=\"template_favor_link\">")) << Page();
   EXPECT_TRUE(Contains(Page(), "?delete=0")) << "a delete link in the row";
@@ -98,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, FavouritesSettingsTest, ::testing::Bool(), Win
 
 // A part of an image file as RGB bytes.
 std::string Crop(const std::string& file, int x, int y, int w, int h) {
-  return Capture({"convert", file, "-crop", std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
-                                               "+" + std::to_string(y),
+  return Capture({"convert", file, "-crop",
+                  std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y),
                   "+repage", "-depth", "8", "rgb:-"});
 }
 

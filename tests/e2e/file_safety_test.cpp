@@ -119,8 +119,7 @@ TEST_F(FileSafetyTest, writeFailures_areEnglishAndSayWhatIsMissing) {
     fs::create_directory(dir_ / "ro");
     fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     const RunResult r = RunTool({"text", "encode", Path("in.txt"), Path("ro/out.txt")});
-    EXPECT_NE(r.err.find("cannot write " + Path("ro/out.txt") + ": permission denied"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("cannot write " + Path("ro/out.txt") + ": permission denied"), std::string::npos)
         << r.err;
     fs::permissions(dir_ / "ro", fs::perms::owner_all);
   }
@@ -185,9 +184,7 @@ TEST_F(FileSafetyTest, writerKilledAtRandomMoments_alwaysLeavesTheOldOrTheNewFil
   Write("b/blob.dat", Noise(4 << 20, 2));
   Write("out/.skin.dll.Qq11Ww", "foreign");
   const std::string target = Path("out/skin.dll");
-  auto pack = [&](int which) {
-    return std::vector<std::string>{"skin", "pack", Path(which ? "b" : "a"), target};
-  };
+  auto pack = [&](int which) { return std::vector<std::string>{"skin", "pack", Path(which ? "b" : "a"), target}; };
   std::string versions[2];
   for (int which : {1, 0}) {
     ASSERT_EQ(RunTool(pack(which)).exit_code, 0);
@@ -232,9 +229,8 @@ TEST_F(FileSafetyTest, writerKilledAtRandomMoments_alwaysLeavesTheOldOrTheNewFil
   EXPECT_EQ(Read("out/skin.dll"), versions[0]);
   EXPECT_TRUE(OurTempFiles(dir_ / "out").empty());
   EXPECT_EQ(Read("out/.skin.dll.Qq11Ww"), "foreign");
-  std::cout << "kills " << kKills << ", ended by the kill " << killed
-            << ", a temporary file seen after " << left_temp << "; undisturbed run "
-            << median_us / 1000 << " ms; seed " << seed << "\n";
+  std::cout << "kills " << kKills << ", ended by the kill " << killed << ", a temporary file seen after "
+            << left_temp << "; undisturbed run " << median_us / 1000 << " ms; seed " << seed << "\n";
   EXPECT_GT(killed, kKills / 4) << "the kills came too late to test anything";
   EXPECT_GT(left_temp, 0) << "no kill fell inside a write";
 }
@@ -265,8 +261,7 @@ TEST_F(FullDiskTest, learnerFileOnAFullDisk_reportsTheErrorAndKeepsTheOldFile) {
   Write("big.txt", Lines('n', 16000, 60));  // 976 KB: no room beside the old one
   const RunResult r = RunTool({"text", "encode", Path("big.txt"), Path("disk/out.txt")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("cannot write " + Path("disk/out.txt") + ": no space left on device"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("cannot write " + Path("disk/out.txt") + ": no space left on device"), std::string::npos)
       << r.err;
   EXPECT_EQ(Read("disk/out.txt"), old_text);
   EXPECT_TRUE(OurTempFiles(dir_ / "disk").empty());

@@ -159,10 +159,13 @@ TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
 
   ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
   Shot first;
-  ASSERT_TRUE(WaitUntil([&] {
-    first = Shot();
-    return DarkInPanel(first) > 150;
-  }, 20s)) << "no picture in the panel";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        first = Shot();
+        return DarkInPanel(first) > 150;
+      },
+      20s))
+      << "no picture in the panel";
   // The browser is out of view: the window's colour is beside the panel.
   EXPECT_EQ(first.At(beside_x, beside_y), kWindowColour);
   // The picture reaches beyond the panel on every side, and is cut there.
@@ -178,13 +181,16 @@ TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
   ClickHome();
   std::uint32_t beside = 0;
   int dark = 0;
-  EXPECT_TRUE(WaitUntil([&] {
-    const Shot s;
-    beside = s.At(beside_x, beside_y);
-    dark = DarkInPanel(s);
-    return beside != kWindowColour && dark < 100;
-  }, 20s)) << "the page does not come back: " << std::hex << beside << " beside the panel (the page had "
-           << page_beside << "), " << std::dec << dark << " dark points in the panel";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Shot s;
+        beside = s.At(beside_x, beside_y);
+        dark = DarkInPanel(s);
+        return beside != kWindowColour && dark < 100;
+      },
+      20s))
+      << "the page does not come back: " << std::hex << beside << " beside the panel (the page had " << page_beside
+      << "), " << std::dec << dark << " dark points in the panel";
 }
 
 // Looked at every 50 ms: a picture that stands still for 300 ms while the
@@ -212,7 +218,8 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
   const std::string make =
       "gst-launch-1.0 -q -e videotestsrc pattern=ball num-buffers=300 "
       "! video/x-raw,width=208,height=156,framerate=15/1 ! videobox left=-60 right=-60 top=-34 bottom=-34 "
-      "! videoconvert ! jpegenc ! avimux ! filesink location='" + video.string() + "' >/dev/null 2>&1";
+      "! videoconvert ! jpegenc ! avimux ! filesink location='" +
+      video.string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0);
   const int beside_x = g_.x + 900, beside_y = g_.y + 400;
 
@@ -221,20 +228,25 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
   Key("space");
   double at = 0;
   // Paused after a moment: the line stands at a few per cent.
-  ASSERT_TRUE(WaitUntil([&] {
-    const double before = Played(Shot());
-    std::this_thread::sleep_for(300ms);
-    at = Played(Shot());
-    return at == before;
-  }, 10s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const double before = Played(Shot());
+        std::this_thread::sleep_for(300ms);
+        at = Played(Shot());
+        return at == before;
+      },
+      10s));
   EXPECT_LT(at, 0.25);
   const auto near = [&](double expected) {
     double played = -1;
-    const bool there = WaitUntil([&] {
-      played = Played(Shot());
-      return played > expected - 0.03 && played < expected + 0.03;
-    }, 10s);
-    return there ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the line stands at " << played;
+    const bool there = WaitUntil(
+        [&] {
+          played = Played(Shot());
+          return played > expected - 0.03 && played < expected + 0.03;
+        },
+        10s);
+    return there ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << "the line stands at " << played;
   };
   Key("Right");
   EXPECT_TRUE(near(at + 0.25)) << "Right goes 5 s of 20 forward";
@@ -248,10 +260,13 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
   EXPECT_TRUE(near(1.0));
 
   Key("Escape");
-  EXPECT_TRUE(WaitUntil([&] {
-    const Shot s;
-    return s.At(beside_x, beside_y) != kWindowColour && DarkInPanel(s) < 100;
-  }, 20s)) << "Esc does not bring the page back";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Shot s;
+        return s.At(beside_x, beside_y) != kWindowColour && DarkInPanel(s) < 100;
+      },
+      20s))
+      << "Esc does not bring the page back";
   EXPECT_TRUE(program_->Running());
 }
 
@@ -265,19 +280,22 @@ TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
   ASSERT_TRUE(WaitUntil([&] { return FindMain() && g_.width == screen_w; }, 10s));
   // The dark picture fills the panel alone: 640 x 480, still 81 below the
   // window's top (the panel keeps its top), moved across with the window.
-  ASSERT_TRUE(WaitUntil([&] {
-    const Shot s;
-    int left = screen_w, right = -1, top = screen_h, bottom = -1;
-    for (int y = g_.y + 42; y < g_.y + g_.height - 31; y += 2) {
-      for (int x = g_.x; x < g_.x + g_.width; x += 2) {
-        if (!Shot::Dark(s.At(x, y))) continue;
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-      }
-    }
-    return right - left >= 634 && right - left <= 640 && bottom - top >= 474 && bottom - top <= 480 &&
-           top - g_.y >= 81 && top - g_.y <= 83 && left - g_.x != 57;
-  }, 10s)) << "the picture is not in the panel of the maximised window";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Shot s;
+        int left = screen_w, right = -1, top = screen_h, bottom = -1;
+        for (int y = g_.y + 42; y < g_.y + g_.height - 31; y += 2) {
+          for (int x = g_.x; x < g_.x + g_.width; x += 2) {
+            if (!Shot::Dark(s.At(x, y))) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+        }
+        return right - left >= 634 && right - left <= 640 && bottom - top >= 474 && bottom - top <= 480 &&
+               top - g_.y >= 81 && top - g_.y <= 83 && left - g_.x != 57;
+      },
+      10s))
+      << "the picture is not in the panel of the maximised window";
 }
 
 // The panel names the sound in its middle, and the line along its bottom
@@ -292,10 +310,13 @@ TEST_P(MediaTest, soundButton_showsItsNameAndThePositionLineInPlaceOfThePage) {
     return dark > 20;
   };
   Shot s;
-  EXPECT_TRUE(WaitUntil([&] {
-    s = Shot();
-    return s.At(g_.x + 900, g_.y + 400) == kWindowColour && name_shown(s);
-  }, 20s)) << "no name in the panel";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        s = Shot();
+        return s.At(g_.x + 900, g_.y + 400) == kWindowColour && name_shown(s);
+      },
+      20s))
+      << "no name in the panel";
   // The rest of the line a shade darker than the panel, the played part dark.
   EXPECT_NE(s.At(PanelX(636), PanelY(478)), kWindowColour);
   EXPECT_EQ(s.At(PanelX(636), PanelY(470)), kWindowColour);
@@ -313,10 +334,13 @@ TEST_P(MediaTest, missingVideo_leavesTheEmptyPanelWithoutAMessage_untilAPageIsSh
   ASSERT_NE(page_beside, kWindowColour) << "the page does not show";
 
   ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
-  EXPECT_TRUE(WaitUntil([&] {
-    const Shot s;
-    return s.At(beside_x, beside_y) == kWindowColour && s.At(PanelX(320), PanelY(240)) == kWindowColour;
-  }, 20s)) << "the page is not replaced by the empty panel";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Shot s;
+        return s.At(beside_x, beside_y) == kWindowColour && s.At(PanelX(320), PanelY(240)) == kWindowColour;
+      },
+      20s))
+      << "the page is not replaced by the empty panel";
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a message or a second window came up";
   EXPECT_EQ(DarkInPanel(Shot()), 0);

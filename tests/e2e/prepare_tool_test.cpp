@@ -50,7 +50,9 @@ class PrepareToolTest : public ::testing::Test {
   std::string PreparedNoun() const {
     const std::string data = Path() + "/data\\";
     return "<html><body>\r\n"
-           " <a href=\"" + data + "index.html\">home</a>  <img src=\"" + data + "images/a.png\"> \r\n"
+           " <a href=\"" +
+           data + "index.html\">home</a>  <img src=\"" + data +
+           "images/a.png\"> \r\n"
            "</body></html>\r\n";
   }
 
@@ -123,7 +125,8 @@ TEST_F(PrepareToolTest, badArguments) {
       {{"prepare", Path("nowhere"), "a.html"}, 1, "tavrel-tool: " + Path("nowhere") + ": no such folder"},
       {{"prepare", "", "a.html"}, 1, "tavrel-tool: an empty folder name"},
       {{"prepare", Path(), "日本.html"}, 1, "tavrel-tool: PAGE: line 1, column 1: the character '日'"},
-      {{"prepare", Path(), "unit3\\game_memory.html"}, 1,
+      {{"prepare", Path(), "unit3\\game_memory.html"},
+       1,
        "tavrel-tool: unit3\\game_memory.html: the program starts the game memory"},
   };
   for (const Case& c : cases) {

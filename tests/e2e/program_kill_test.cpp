@@ -53,7 +53,8 @@ int Rounds() {
 }
 
 unsigned Seed() {
-  if (const char* text = std::getenv("TAVREL_KILL_SEED")) return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+  if (const char* text = std::getenv("TAVREL_KILL_SEED"))
+    return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
   return std::random_device{}();
 }
 
@@ -85,8 +86,7 @@ class ProgramKillTest : public ::testing::Test {
       EXPECT_EQ(fs::file_size(root_ / "fav.dat"), 54016u) << "round " << round;
     }
     const std::string save = ReadAll(root_ / "save.cfg");
-    EXPECT_TRUE(std::regex_match(save, std::regex("[0-9]+\r\n[0-9]+\r\n"))) << "round " << round
-                                                                             << ": " << save;
+    EXPECT_TRUE(std::regex_match(save, std::regex("[0-9]+\r\n[0-9]+\r\n"))) << "round " << round << ": " << save;
     EXPECT_EQ(sheets_.count(ReadAll(root_ / "data" / "style.css")), 1u) << "round " << round;
   }
 
@@ -111,15 +111,15 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
   int round = 0;
   const fs::path log = root_ / "program.log";
   for (; round < rounds || (states.size() < 2 && round < 3 * rounds); ++round) {
-    auto program = std::make_unique<Child>(std::vector<std::string>{
-        "/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", (root_ / "tavrel").string(), log.string()});
+    auto program = std::make_unique<Child>(std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"",
+                                                                    (root_ / "tavrel").string(), log.string()});
     Geometry main;
     WaitUntil([&] { return FindMain(main) || !program->Running(); }, 60s);
     if (!FindMain(main)) {
       const auto code = program->Wait(0ms);
       FAIL() << "round " << round << ": no main window; the program "
-             << (code ? "ended with " + std::to_string(*code) : std::string("still runs"))
-             << "; its errors:\n" << ReadAll(log);
+             << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "; its errors:\n"
+             << ReadAll(log);
     }
     ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
         << "the start-up window stays";

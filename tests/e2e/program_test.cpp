@@ -115,8 +115,8 @@ class ReadOnlyCourseTest : public ProgramTest, public ::testing::WithParamInterf
         "mount -t tmpfs -o size=256m tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
         "mount --bind \"$1/$3\" \"$1/$3\" && mount -o remount,bind,ro \"$1/$3\" && exec \"$1\"/tavrel";
     return std::make_unique<Child>(std::vector<std::string>{"/usr/bin/unshare", "--mount", "--propagation",
-                                                            "private", "/bin/sh", "-c", script, "sh",
-                                                            mnt.string(), course_.string(), sub});
+                                                            "private", "/bin/sh", "-c", script, "sh", mnt.string(),
+                                                            course_.string(), sub});
   }
   void TearDown() override {
     if (!read_only_.empty()) fs::permissions(read_only_, fs::perms::owner_write, fs::perm_options::add);

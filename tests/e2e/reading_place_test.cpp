@@ -5,11 +5,11 @@
 // told on screen by a coloured block at the very end of a long page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +101,8 @@ class ReadingPlaceTest : public ::testing::Test {
     Screenshot(shot);
     const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
                                  std::to_string(main_.x + area.x) + "+" + std::to_string(main_.y + area.y);
-    const std::string histogram = Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+    const std::string histogram =
+        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
     const auto at = histogram.find(colour);
     if (at == std::string::npos) return 0;
     const auto line = histogram.rfind('\n', at);
@@ -112,9 +113,9 @@ class ReadingPlaceTest : public ::testing::Test {
   bool VideoShown() {
     const std::string shot = (top_ / "video.png").string();
     Screenshot(shot);
-    const std::string mean =
-        Capture({"convert", shot, "-crop", "640x480+" + std::to_string(main_.x + 57) + "+" + std::to_string(main_.y + 81),
-                 "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"});
+    const std::string mean = Capture(
+        {"convert", shot, "-crop", "640x480+" + std::to_string(main_.x + 57) + "+" + std::to_string(main_.y + 81),
+         "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"});
     return !mean.empty() && std::atof(mean.c_str()) < 0.3;
   }
   std::optional<Geometry> SettingsDialog() {
@@ -150,8 +151,8 @@ TEST_F(ReadingPlaceTest, settingsClosed_thePageComesBackAtThePlaceItWasLeft) {
       << "the page came back elsewhere: " << PagePixelsOf(kMagenta) << " pixels of the block";
   // Zoomed, the place is the same place of the page.
   for (int i = 0; i < 3; ++i) Key("ctrl+plus");  // 150 %
-  ASSERT_TRUE(WaitUntil([&] { return ReadAll(config_ / "Tavrel" / "tavrel.ini").find("150") != std::string::npos; },
-                        10s));
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReadAll(config_ / "Tavrel" / "tavrel.ini").find("150") != std::string::npos; }, 10s));
   ScrollToTheEnd();
   ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 20s)) << "End did not scroll";
   Replace(root_ / "data" / "index.html", kMagenta, kGreen);
@@ -169,18 +170,21 @@ TEST_F(ReadingPlaceTest, favouriteAdded_aNoteForTwoSecondsInsideTheWindow) {
     const std::string shot = (top_ / "note.png").string();
     Screenshot(shot);
     return Capture({"convert", shot, "-crop",
-                    "260x28+" + std::to_string(main_.x + note.x) + "+" + std::to_string(main_.y + note.y), "-depth",
-                    "8", "rgb:-"});
+                    "260x28+" + std::to_string(main_.x + note.x) + "+" + std::to_string(main_.y + note.y),
+                    "-depth", "8", "rgb:-"});
   };
   // The area as the page leaves it once drawn: the first screenshot may come
   // while the start page is still being painted.
   std::string before = crop();
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::string now = crop();
-    const bool settled = now == before;
-    before = now;
-    return settled;
-  }, 10s)) << "the page area never settles";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string now = crop();
+        const bool settled = now == before;
+        before = now;
+        return settled;
+      },
+      10s))
+      << "the page area never settles";
   ClickTopButton(410, 150);  // BUTTON4, favorites_add
   const auto added = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] { return crop() != before; }, 10s)) << "no note";

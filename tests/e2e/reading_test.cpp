@@ -194,7 +194,8 @@ TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgain
   Start();
   // The lessons button: a second page.
   Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
-  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << main_.x << "," << main_.y << " " << Page().substr(0, 300);
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s))
+      << main_.x << "," << main_.y << " " << Page().substr(0, 300);
   // The start page's file changes: back prepares it from its file again.
   Append(root_ / "data" / "index.html", "<p>start-page-changed</p>\r\n");
   Click(main_.x + 985, main_.y + 700);
@@ -310,7 +311,12 @@ TEST_F(ReadingTest, ctrlShiftN_darkensThePageInPlace_thePictureKeepsItsColours_t
   // What stays of it is the drawing's own background.
   const int day_light = BrowserPixelsOf("#FBF8F1");
   std::vector<int> day;
-  ASSERT_TRUE(WaitUntil([&] { day = picture(); return *std::min_element(day.begin(), day.end()) > 2000; }, 20s))
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        day = picture();
+        return *std::min_element(day.begin(), day.end()) > 2000;
+      },
+      20s))
       << "the picture is not on the page";
   const std::string prepared = Page();
   const auto written = fs::last_write_time(root_ / "data" / "tmp.html");
@@ -335,7 +341,8 @@ TEST_F(ReadingTest, ctrlShiftN_darkensThePageInPlace_thePictureKeepsItsColours_t
   // A page shown later comes dark as well.
   Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s));
-  EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#1B1B1D") > 100000 && BrowserPixelsOf("#FBF8F1") < day_light / 2; }, 20s));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return BrowserPixelsOf("#1B1B1D") > 100000 && BrowserPixelsOf("#FBF8F1") < day_light / 2; }, 20s));
   Click(main_.x + 985, main_.y + 700);
   Key("ctrl+shift+N");
   EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#FBF8F1") > 100000; }, 20s)) << "Ctrl+Shift+N again";
@@ -352,7 +359,8 @@ TEST_F(ReadingTest, shiftF10AndRightClick_openTheProgramsMenu_itsBackAndForwardG
   Key("shift+F10");
   ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s)) << "no menu";
   Key("Return");
-  EXPECT_TRUE(WaitUntil([&] { return !Contains(Page(), "noun-page-marker"); }, 20s)) << "\"Назад\" did not go back";
+  EXPECT_TRUE(WaitUntil([&] { return !Contains(Page(), "noun-page-marker"); }, 20s))
+      << "\"Назад\" did not go back";
   EXPECT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
   // Over the start page's blank part: back is greyed, forward the first that acts.
   MoveTo(main_.x + 985, main_.y + 700);

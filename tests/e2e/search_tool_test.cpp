@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Windows-1251 bytes of the few Cyrillic words the fixture needs.
-const std::string kDom = "\xc4\xee\xec";        // Дом
-const std::string kDomLower = "\xe4\xee\xec";   // дом
+const std::string kDom = "\xc4\xee\xec";            // Дом
+const std::string kDomLower = "\xe4\xee\xec";       // дом
 const std::string kUroki = "\xd3\xf0\xee\xea\xe8";  // Уроки
 
 class SearchToolTest : public ::testing::Test {
@@ -61,8 +61,8 @@ TEST_F(SearchToolTest, hits_printedInResultOrder_andTheResultsPageWritten) {
   EXPECT_EQ(Read("data/vorna_search.tmp"),
             "<? TEMPLATE_TOP=;#10#13TEMPLATE_BOT=;#10#13TITLE=\xd0\xe5\xe7\xf3\xeb\xfc\xf2\xe0\xf2\xfb "
             "\xef\xee\xe8\xf1\xea\xe0;#10#13KEYWORDS=;#10#13?>"
-            "<table><tr class=even><td><a href=\"b.html\" class=\"template_search_link\">" + kDom +
-                " B</a><br></td></tr><tr class=odd><td><a href=\"" + kUroki +
+            "<table><tr class=even><td><a href=\"b.html\" class=\"template_search_link\">" +
+                kDom + " B</a><br></td></tr><tr class=odd><td><a href=\"" + kUroki +
                 "\\a.html\" class=\"template_search_link\">A</a><br></td></tr></table>\r\n");
 }
 

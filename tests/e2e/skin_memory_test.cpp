@@ -75,12 +75,13 @@ std::string StatusField(pid_t pid, const std::string& field) {
 // process is seen while it lives, as its own peak (VmHWM) is gone with it.
 class PeakMemory final {
  public:
-  explicit PeakMemory(pid_t root) : root_(root), thread_([this] {
-    while (!stop_) {
-      Sample();
-      std::this_thread::sleep_for(20ms);
-    }
-  }) {}
+  explicit PeakMemory(pid_t root)
+      : root_(root), thread_([this] {
+          while (!stop_) {
+            Sample();
+            std::this_thread::sleep_for(20ms);
+          }
+        }) {}
   ~PeakMemory() { Stop(); }
   PeakMemory(const PeakMemory&) = delete;
   PeakMemory& operator=(const PeakMemory&) = delete;
@@ -223,10 +224,11 @@ class SkinMemoryTest : public ::testing::Test {
   // The main window on screen with the start page, the start-up window gone.
   void WaitForTheStartPage() {
     ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 60s)) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return ReadAll(root_ / "data" / "tmp.html").find("index") != std::string::npos; },
-                          30s))
+    ASSERT_TRUE(
+        WaitUntil([&] { return ReadAll(root_ / "data" / "tmp.html").find("index") != std::string::npos; }, 30s))
         << "no start page";
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the start-up window stays";
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
+        << "the start-up window stays";
   }
 
   void ExpectPeakUnderTheLimit() {

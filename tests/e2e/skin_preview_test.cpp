@@ -32,8 +32,8 @@ Raw ReadRgb(const std::string& file, int width, int height, int x = 0, int y = 0
   char name[] = "/tmp/tavrel-rgb-XXXXXX";
   const int fd = ::mkstemp(name);
   if (fd >= 0) ::close(fd);
-  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
-                           std::to_string(y);
+  const std::string crop =
+      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
   Capture({"convert", file, "-crop", crop, "+repage", "-depth", "8", std::string("rgb:") + name});
   Raw raw{width, height, ReadAll(name)};
   ::unlink(name);
@@ -167,14 +167,16 @@ TEST_P(SkinPreviewTest, previewOfTheDemoCourse_matchesTheProgramsWindowPixelForP
 
   // The buttons under the pointer are not what the window shows at rest.
   const std::string hover = (root_ / "hover.png").string();
-  ASSERT_EQ(RunTool({"skin", "preview", root_.string(), hover, "--size", "1300x900", "--state", "hover"}).exit_code,
-            0);
-  const Difference h = Compare(ReadRgb(shot, 1300, 900, main->x, main->y), ReadRgb(hover, 1300, 900), *larger_area);
+  ASSERT_EQ(
+      RunTool({"skin", "preview", root_.string(), hover, "--size", "1300x900", "--state", "hover"}).exit_code, 0);
+  const Difference h =
+      Compare(ReadRgb(shot, 1300, 900, main->x, main->y), ReadRgb(hover, 1300, 900), *larger_area);
   EXPECT_GT(h.differing * 100, h.compared) << h.differing << " of " << h.compared;
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, SkinPreviewTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& param) {
-  return std::string(param.param ? "openbox" : "no_window_manager");
-});
+INSTANTIATE_TEST_SUITE_P(Window, SkinPreviewTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "openbox" : "no_window_manager");
+                         });
 
 }  // namespace

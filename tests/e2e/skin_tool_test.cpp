@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,9 +61,8 @@ constexpr std::uint64_t kBudget = 128ull << 20;
 
 // The listing's last line.
 std::string Total(std::size_t entries, std::uint64_t data, std::uint64_t decoded) {
-  return "total: " + std::to_string(entries) + " entries, " + std::to_string(data) +
-         " bytes of data, " + std::to_string(decoded) + " bytes decoded of the " +
-         std::to_string(kBudget) + " allowed";
+  return "total: " + std::to_string(entries) + " entries, " + std::to_string(data) + " bytes of data, " +
+         std::to_string(decoded) + " bytes decoded of the " + std::to_string(kBudget) + " allowed";
 }
 
 // A run-length 8-bit bitmap of width x height whose data ends at once: a
@@ -119,9 +118,7 @@ class SkinToolTest : public ::testing::Test {
     return names;
   }
 
-  RunResult List(const std::string& archive = "skin.dll") {
-    return RunTool({"skin", "list", Path(archive)});
-  }
+  RunResult List(const std::string& archive = "skin.dll") { return RunTool({"skin", "list", Path(archive)}); }
   RunResult Unpack(const std::string& archive = "skin.dll") {
     return RunTool({"skin", "unpack", Path(archive), Path("out")});
   }
@@ -150,21 +147,22 @@ TEST_F(SkinToolTest, list_leadInAlone_hasNoEntries) {
 
 TEST_F(SkinToolTest, list_showsNameSizeAndWhetherTheProgramHoldsAPicture) {
   const std::string logo = Bitmap(3, 2, 0x804020);
-  Write("skin.dll", LeadIn() + Entry("logo.bmp", logo) + Entry("Logo.BMP", logo) +
-                        Entry("readme.txt", "hello") + Entry("\xD4\xEE\xED.bmp", Bitmap(1, 1, 0)) +
-                        Entry("tab\there.txt", ""));
+  Write("skin.dll", LeadIn() + Entry("logo.bmp", logo) + Entry("Logo.BMP", logo) + Entry("readme.txt", "hello") +
+                        Entry("\xD4\xEE\xED.bmp", Bitmap(1, 1, 0)) + Entry("tab\there.txt", ""));
   const RunResult r = List();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   // The test for "bmp" is case-sensitive: Logo.BMP holds no picture. A
   // Windows-1251 name comes out in UTF-8, a tab escaped.
   // The decoded size counts four bytes a pixel whatever the depth.
-  EXPECT_EQ(r.out,
-            "logo.bmp\t" + std::to_string(logo.size()) + "\t24\tpicture\n"
-            "Logo.BMP\t" + std::to_string(logo.size()) + "\t0\tno picture (name lacks bmp)\n"
-            "readme.txt\t5\t0\tno picture (name lacks bmp)\n"
-            "Фон.bmp\t58\t4\tpicture\n"
-            "tab\\x09here.txt\t0\t0\tno picture (name lacks bmp)\n" +
-                Total(5, 2 * logo.size() + 5 + 58, 28) + "\n");
+  EXPECT_EQ(r.out, "logo.bmp\t" + std::to_string(logo.size()) +
+                       "\t24\tpicture\n"
+                       "Logo.BMP\t" +
+                       std::to_string(logo.size()) +
+                       "\t0\tno picture (name lacks bmp)\n"
+                       "readme.txt\t5\t0\tno picture (name lacks bmp)\n"
+                       "Фон.bmp\t58\t4\tpicture\n"
+                       "tab\\x09here.txt\t0\t0\tno picture (name lacks bmp)\n" +
+                       Total(5, 2 * logo.size() + 5 + 58, 28) + "\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -204,16 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
     SkinTool, DamagedArchiveTest,
     ::testing::Values(
         // The name takes the rest of the file; the data length is missing.
-        DamagedCase{"NameLengthPastTheEnd", "50|short", "short\t0\t0\tdamaged\n", "no \"|\"",
-                    {"good.bmp"}},
+        DamagedCase{"NameLengthPastTheEnd", "50|short", "short\t0\t0\tdamaged\n", "no \"|\"", {"good.bmp"}},
         DamagedCase{"TrailingBytesWithoutBar", "junk", "\t0\t0\tdamaged\n", "no \"|\"", {"good.bmp"}},
-        DamagedCase{"LengthNotANumber", "4x|name", "\t0\t0\tdamaged\n", "is not a number",
-                    {"good.bmp"}},
+        DamagedCase{"LengthNotANumber", "4x|name", "\t0\t0\tdamaged\n", "is not a number", {"good.bmp"}},
         // Its data was read whole, so it is unpacked for the author to see;
         // the entry after it is never reached.
         DamagedCase{"BitmapThatCannotBeDecoded",
                     Entry("bad.bmp", "BM-not-a-bitmap") + Entry("after.txt", "x"),
-                    "bad.bmp\t15\t0\tdamaged\n", "\"bad.bmp\" cannot be decoded",
+                    "bad.bmp\t15\t0\tdamaged\n",
+                    "\"bad.bmp\" cannot be decoded",
                     {"good.bmp", "bad.bmp"}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
@@ -231,11 +228,11 @@ TEST_F(SkinToolTest, list_picturesPastTheBudget_areFlaggedWhereTheProgramRefuses
   EXPECT_EQ(r.exit_code, 1);
   std::string expected;
   for (int k = 1; k <= 2; ++k) {
-    expected += "huge" + std::to_string(k) + ".bmp\t" + std::to_string(huge.size()) + "\t" +
-                std::to_string(each) + (k < 2 ? "\tpicture\n" : "\tdamaged\n");
+    expected += "huge" + std::to_string(k) + ".bmp\t" + std::to_string(huge.size()) + "\t" + std::to_string(each) +
+                (k < 2 ? "\tpicture\n" : "\tdamaged\n");
   }
-  expected += Total(2, 2 * huge.size(), each) +
-              "; PAST THE BUDGET at entry 2: the program refuses it as damaged\n";
+  expected +=
+      Total(2, 2 * huge.size(), each) + "; PAST THE BUDGET at entry 2: the program refuses it as damaged\n";
   EXPECT_EQ(r.out, expected);
   EXPECT_NE(r.err.find("damaged at entry 2: picture \"huge2.bmp\" would take 134217728 bytes "
                        "decoded, past the 134217728 bytes"),
@@ -253,21 +250,17 @@ TEST_F(SkinToolTest, list_picturesPastTheBudget_areFlaggedWhereTheProgramRefuses
 
 TEST_F(SkinToolTest, unpack_sameNameInAnyCase_theLaterWinsAsInTheProgram) {
   const std::string first = Bitmap(1, 1, 0xFF0000), second = Bitmap(2, 1, 0x0000FF);
-  Write("skin.dll", LeadIn() + Entry("logo.bmp", first) + Entry("a.txt", "a") +
-                        Entry("LOGO.bmp", second));
+  Write("skin.dll", LeadIn() + Entry("logo.bmp", first) + Entry("a.txt", "a") + Entry("LOGO.bmp", second));
   const RunResult r = Unpack();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(Names("out"), (std::set<std::string>{"LOGO.bmp", "a.txt"}));
   EXPECT_EQ(Read("out/LOGO.bmp"), second);
-  EXPECT_NE(r.err.find("\"logo.bmp\" (entry 1) is hidden by \"LOGO.bmp\" (entry 3)"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("\"logo.bmp\" (entry 1) is hidden by \"LOGO.bmp\" (entry 3)"), std::string::npos) << r.err;
 }
 
 TEST_F(SkinToolTest, unpack_namesThatAreNoPlainFileName_writeNothing) {
-  const std::vector<std::string> names = {"../up.txt", "..",       ".",
-                                          "sub/x.txt", "sub\\x.txt", "/abs.txt",
-                                          "C:\\x.txt", std::string("nul\0.txt", 8), ""};
+  const std::vector<std::string> names = {
+      "../up.txt", "..", ".", "sub/x.txt", "sub\\x.txt", "/abs.txt", "C:\\x.txt", std::string("nul\0.txt", 8), ""};
   for (const std::string& name : names) {
     // A good entry first: nothing at all may be written.
     Write("skin.dll", LeadIn() + Entry("first.txt", "1") + Entry(name, "data"));
@@ -310,23 +303,23 @@ TEST_F(SkinToolTest, packListUnpack_roundTripIsByteExact) {
   const std::string archive = Read("skin.dll");
   ASSERT_GE(archive.size(), kLeadIn);
   EXPECT_EQ(archive.rfind("Tavrel skin archive", 0), 0u);
-  EXPECT_EQ(archive.substr(kLeadIn),
-            Entry("a.bmp", files.at("a.bmp")) + Entry("empty.txt", "") +
-                Entry("notes.txt", files.at("notes.txt")) +
-                Entry("pipe|name.txt", files.at("pipe|name.txt")) +
-                Entry("\xD4\xEE\xED.bmp", files.at("Фон.bmp")));
+  EXPECT_EQ(archive.substr(kLeadIn), Entry("a.bmp", files.at("a.bmp")) + Entry("empty.txt", "") +
+                                         Entry("notes.txt", files.at("notes.txt")) +
+                                         Entry("pipe|name.txt", files.at("pipe|name.txt")) +
+                                         Entry("\xD4\xEE\xED.bmp", files.at("Фон.bmp")));
 
   const RunResult listed = List();
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   std::uint64_t all_data = 0;
   for (const auto& [name, bytes] : files) all_data += bytes.size();
-  EXPECT_EQ(listed.out,
-            "a.bmp\t" + std::to_string(files.at("a.bmp").size()) + "\t60\tpicture\n"
-            "empty.txt\t0\t0\tno picture (name lacks bmp)\n"
-            "notes.txt\t15\t0\tno picture (name lacks bmp)\n"
-            "pipe|name.txt\t21\t0\tno picture (name lacks bmp)\n"
-            "Фон.bmp\t" + std::to_string(files.at("Фон.bmp").size()) + "\t56\tpicture\n" +
-                Total(5, all_data, 116) + "\n");
+  EXPECT_EQ(listed.out, "a.bmp\t" + std::to_string(files.at("a.bmp").size()) +
+                            "\t60\tpicture\n"
+                            "empty.txt\t0\t0\tno picture (name lacks bmp)\n"
+                            "notes.txt\t15\t0\tno picture (name lacks bmp)\n"
+                            "pipe|name.txt\t21\t0\tno picture (name lacks bmp)\n"
+                            "Фон.bmp\t" +
+                            std::to_string(files.at("Фон.bmp").size()) + "\t56\tpicture\n" +
+                            Total(5, all_data, 116) + "\n");
 
   const RunResult unpacked = Unpack();
   EXPECT_EQ(unpacked.exit_code, 0) << unpacked.err;
@@ -344,8 +337,7 @@ TEST_F(SkinToolTest, pack_namesGiven_packsOnlyThoseInTheirOrder) {
   Write("in/draw.sh", "#!/bin/sh\n");
   const RunResult r = RunTool({"skin", "pack", Path("in"), Path("skin.dll"), "b.bmp", "a.bmp"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(Read("skin.dll").substr(kLeadIn),
-            Entry("b.bmp", Bitmap(1, 1, 1)) + Entry("a.bmp", Bitmap(1, 1, 2)));
+  EXPECT_EQ(Read("skin.dll").substr(kLeadIn), Entry("b.bmp", Bitmap(1, 1, 1)) + Entry("a.bmp", Bitmap(1, 1, 2)));
 }
 
 TEST_F(SkinToolTest, pack_intoItsOwnFolder_leavesTheOldArchiveOut) {
@@ -361,8 +353,7 @@ TEST_F(SkinToolTest, pack_nameLackingLowerCaseBmp_isPackedWithAWarning) {
   Write("in/Logo.BMP", Bitmap(1, 1, 1));
   const RunResult r = RunTool({"skin", "pack", Path("in"), Path("skin.dll")});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: Logo.BMP: the name lacks \"bmp\" in lower case"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("warning: Logo.BMP: the name lacks \"bmp\" in lower case"), std::string::npos) << r.err;
   EXPECT_EQ(List().out, "Logo.BMP\t58\t0\tno picture (name lacks bmp)\n" + Total(1, 58, 0) + "\n");
 }
 
@@ -398,16 +389,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"a.bmp", Bitmap(1, 1, 0)}, {"b.bmp", Bitmap(4, 4, 0).substr(0, 60)}},
                     {},
                     "b.bmp: not a bitmap the program can read: the pixel data is cut short"},
-        RefusedPack{"BackslashInAName",
-                    {{"a\\b.bmp", Bitmap(1, 1, 0)}},
-                    {},
-                    "a file name with \"\\\" cannot be packed"},
+        RefusedPack{
+            "BackslashInAName", {{"a\\b.bmp", Bitmap(1, 1, 0)}}, {}, "a file name with \"\\\" cannot be packed"},
         RefusedPack{"NameGivenThatIsNoFile", {{"a.bmp", Bitmap(1, 1, 0)}}, {"b.bmp"}, "b.bmp: no such file"},
         RefusedPack{"NameGivenAsAPath", {{"a.bmp", Bitmap(1, 1, 0)}}, {"../a.bmp"}, "not a path"},
         RefusedPack{"NameGivenTwice", {{"a.bmp", Bitmap(1, 1, 0)}}, {"a.bmp", "a.bmp"}, "named twice"},
         RefusedPack{"EmptyName", {{"a.bmp", Bitmap(1, 1, 0)}}, {""}, "an empty entry name"},
-        RefusedPack{"NameOutsideWindows1251", {{"a.bmp", Bitmap(1, 1, 0)}}, {"字.bmp"},
-                    "outside Windows-1251"}),
+        RefusedPack{"NameOutsideWindows1251", {{"a.bmp", Bitmap(1, 1, 0)}}, {"字.bmp"}, "outside Windows-1251"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SkinToolTest, pack_missingFolder_isBadInput) {
@@ -424,9 +412,13 @@ TEST_F(SkinToolTest, usage_helpAndWrongArguments) {
   for (const char* line : {"skin pack DIR OUT [NAME...]", "skin list SKIN", "skin unpack SKIN DIR"}) {
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"skin"}, {"skin", "pack", "x"}, {"skin", "list"}, {"skin", "unpack", "x"},
-           {"skin", "frob"}, {"skin", "list", "--raw", "x"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"skin"},
+                                             {"skin", "pack", "x"},
+                                             {"skin", "list"},
+                                             {"skin", "unpack", "x"},
+                                             {"skin", "frob"},
+                                             {"skin", "list", "--raw", "x"}}) {
     const RunResult r = RunTool(args);
     EXPECT_EQ(r.exit_code, 2) << args.back();
     EXPECT_NE(r.err.find("Usage:"), std::string::npos) << args.back();
@@ -529,8 +521,8 @@ TEST(DemoSkin, picturesFitTheLayoutOfTheConfiguration) {
   // The header is 41 high; the bands above and below the browser area are
   // its gaps of 40 and 30; the middle side pieces are 105 and 100 wide and
   // drawn unscaled, so they are taller than the largest window.
-  for (const char* name : {"header_bg.bmp", "logo.bmp", "title.bmp", "ico_min.bmp", "ico_max.bmp",
-                           "ico_close.bmp"}) {
+  for (const char* name :
+       {"header_bg.bmp", "logo.bmp", "title.bmp", "ico_min.bmp", "ico_max.bmp", "ico_close.bmp"}) {
     EXPECT_EQ(HeaderOf(name).height, 41) << name;
   }
   for (const char* name : {"frame_t.bmp", "frame_tl.bmp", "frame_tr.bmp"}) {
@@ -567,7 +559,8 @@ class SkinPreviewArgsTest : public ::testing::TestWithParam<PreviewCase> {};
 
 TEST_P(SkinPreviewArgsTest, sizeAndStateAsAsked) {
   const PreviewCase& c = GetParam();
-  const std::string out = (std::filesystem::temp_directory_path() / ("tavrel-preview-" + std::string(c.name) + ".png")).string();
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("tavrel-preview-" + std::string(c.name) + ".png")).string();
   std::vector<std::string> args = {"skin", "preview", DEMO_COURSE_DIR, out};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const RunResult r = RunTool(args);
@@ -595,17 +588,23 @@ TEST_P(SkinPreviewArgsTest, sizeAndStateAsAsked) {
 
 const PreviewCase kPreviewCases[] = {
     {"asItOpens", {}, "window 1100 x 800, browser area at 20,81, 1060 x 689\n", 0},
-    {"resizedLarger_theBrowserAreaGrows", {"--size", "1400x900", "--state", "hover"},
-     "window 1400 x 900, browser area at 20,81, 1360 x 789\n", 0},
-    {"resizedUnderItsMinimum_keptAtIt", {"--size=600x400", "--state=pressed"},
-     "window 1025 x 786, browser area at 20,81, 985 x 675\n", 0},
+    {"resizedLarger_theBrowserAreaGrows",
+     {"--size", "1400x900", "--state", "hover"},
+     "window 1400 x 900, browser area at 20,81, 1360 x 789\n",
+     0},
+    {"resizedUnderItsMinimum_keptAtIt",
+     {"--size=600x400", "--state=pressed"},
+     "window 1025 x 786, browser area at 20,81, 985 x 675\n",
+     0},
     {"badSize_usage", {"--size", "wide"}, "", 2},
     {"badState_usage", {"--state", "active"}, "", 2},
     {"unknownOption_usage", {"--colour"}, "", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Preview, SkinPreviewArgsTest, ::testing::ValuesIn(kPreviewCases),
-                         [](const ::testing::TestParamInfo<PreviewCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<PreviewCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(SkinPreview, courseWithoutSettings_failsNamingIt) {
   const std::filesystem::path empty = std::filesystem::temp_directory_path() / "tavrel-preview-empty";

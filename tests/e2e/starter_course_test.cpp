@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "base/cp1251.h"
 #include "desktop.h"
@@ -51,7 +51,8 @@ class StarterCourseTest : public DemoProgramTest {
     program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "home.html"); }, 30s)) << "no start page";
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the start-up window stays";
+    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s))
+        << "the start-up window stays";
   }
   void TearDown() override {
     DemoProgramTest::TearDown();

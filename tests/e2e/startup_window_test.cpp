@@ -131,18 +131,22 @@ class StartupWindowTest : public ::testing::Test {
     int answered = 0;
     for (int i = 0; i < 10; ++i) {
       std::optional<std::string> box;
-      WaitUntil([&] {
-        box = WindowOfType("DIALOG");
-        return box || !program_->Running() ||
-               (answered >= at_least && WindowOfType("NORMAL") && !WindowOfType("DIALOG"));
-      }, 30s);
+      WaitUntil(
+          [&] {
+            box = WindowOfType("DIALOG");
+            return box || !program_->Running() ||
+                   (answered >= at_least && WindowOfType("NORMAL") && !WindowOfType("DIALOG"));
+          },
+          30s);
       if (!box) break;
       // A window manager stacks and focuses a new window a moment after it
       // maps: wait for that state, then look at all of it.
-      WaitUntil([&] {
-        const std::vector<std::string> now = StackingOrder("Tavrel");
-        return !now.empty() && now.back() == *box && FocusedWindow() == *box;
-      }, 10s);
+      WaitUntil(
+          [&] {
+            const std::vector<std::string> now = StackingOrder("Tavrel");
+            return !now.empty() && now.back() == *box && FocusedWindow() == *box;
+          },
+          10s);
       const std::vector<std::string> order = StackingOrder("Tavrel");
       ASSERT_FALSE(order.empty());
       EXPECT_EQ(order.back(), *box) << "the message is not on top";
@@ -157,7 +161,8 @@ class StartupWindowTest : public ::testing::Test {
       }
       Key("Return");
       ++answered;
-      ASSERT_TRUE(WaitUntil([&] { return StackingOrder("Tavrel").empty() || WindowOfType("DIALOG") != box; }, 10s));
+      ASSERT_TRUE(
+          WaitUntil([&] { return StackingOrder("Tavrel").empty() || WindowOfType("DIALOG") != box; }, 10s));
     }
     EXPECT_GE(answered, at_least);
   }
@@ -182,12 +187,14 @@ TEST_F(StartupWindowTest, mainWindowMappedOnlyAfterTheSplashsWait_thenTheSplashG
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> splash_at;
   std::optional<Clock::time_point> main_at;
-  ASSERT_TRUE(WaitUntil([&] {
-    const Clock::time_point now = Clock::now();
-    if (!splash_at && WindowOfType("UTILITY")) splash_at = now;
-    if (!main_at && WindowOfType("NORMAL")) main_at = now;
-    return main_at.has_value() || !program_->Running();
-  }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Clock::time_point now = Clock::now();
+        if (!splash_at && WindowOfType("UTILITY")) splash_at = now;
+        if (!main_at && WindowOfType("NORMAL")) main_at = now;
+        return main_at.has_value() || !program_->Running();
+      },
+      30s));
   ASSERT_TRUE(splash_at.has_value()) << "no splash before the main window";
   ASSERT_TRUE(main_at.has_value());
   // Each is seen up to one poll late, and a poll on a loaded machine takes
@@ -232,7 +239,8 @@ TEST_P(WayOutTest, halfStartedWindow_keyEndsTheProgramWithCode0) {
   // Under a window manager the keys go to the window it has activated.
   if (UnderWindowManager()) {
     Capture({"xdotool", "windowactivate", "--sync", main});
-    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == main; }, 10s)) << "the main window has not got the keyboard";
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == main; }, 10s))
+        << "the main window has not got the keyboard";
   }
   Key(w.keys);
   const auto code = program_->Wait(20s);
@@ -253,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The pixels of a part of an image file, 0xRRGGBB, row by row.
 std::vector<std::uint32_t> Pixels(const std::string& file, int x, int y, int w, int h) {
-  const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
-                               "+" + std::to_string(y);
+  const std::string geometry =
+      std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
   const std::string rgb = Capture({"convert", file, "-crop", geometry, "-depth", "8", "rgb:-"});
   std::vector<std::uint32_t> pixels;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
@@ -278,10 +286,13 @@ class PlacementTest : public StartupWindowTest {
   // page is in as well.
   Geometry MainWindow(bool splash_gone = true) {
     std::optional<std::string> main;
-    EXPECT_TRUE(WaitUntil([&] {
-      main = WindowOfType("NORMAL");
-      return main && (!splash_gone || !WindowOfType("UTILITY"));
-    }, 90s)) << "no main window";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          main = WindowOfType("NORMAL");
+          return main && (!splash_gone || !WindowOfType("UTILITY"));
+        },
+        90s))
+        << "no main window";
     return main ? WindowGeometry(*main) : Geometry{};
   }
   static std::pair<int, int> Screen() {
@@ -327,7 +338,8 @@ TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_takesTheScreen_picturesCr
   int wrong = 0;
   for (int y = 0; y < 2 * lh; ++y) {
     for (int x = 0; x < 2 * lw; ++x) {
-      if (screen[static_cast<std::size_t>(y * 2 * lw + x)] != source[static_cast<std::size_t>((y / 2) * lw + x / 2)])
+      if (screen[static_cast<std::size_t>(y * 2 * lw + x)] !=
+          source[static_cast<std::size_t>((y / 2) * lw + x / 2)])
         ++wrong;
     }
   }

@@ -50,8 +50,8 @@ RunResult RunTool(const std::vector<std::string>& args) {
   const auto deadline = std::chrono::steady_clock::now() + kTimeout;
   bool timed_out = false;
   while (open_fds > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timed_out = true;
       break;

@@ -72,14 +72,15 @@ class ToolTest : public ::testing::Test {
 
 std::int32_t WordAt(const std::string& file, std::size_t i) {
   std::uint32_t u = 0;
-  for (int b = 3; b >= 0; --b) u = (u << 8) | static_cast<unsigned char>(file[i * 4 + static_cast<std::size_t>(b)]);
+  for (int b = 3; b >= 0; --b)
+    u = (u << 8) | static_cast<unsigned char>(file[i * 4 + static_cast<std::size_t>(b)]);
   return static_cast<std::int32_t>(u);
 }
 
 std::string LittleEndian(std::int32_t w) {
   const auto u = static_cast<std::uint32_t>(w);
-  return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-          static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+  return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF), static_cast<char>((u >> 16) & 0xFF),
+          static_cast<char>(u >> 24)};
 }
 
 // --- cfg encode / decode -------------------------------------------------
@@ -188,18 +189,17 @@ TEST_P(CapacityTest, FitsUpToTenThousandAndOneWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tool, CapacityTest,
-    ::testing::Values(
-        CapacityCase{"OneLineExactlyFull", {std::string(10000, 'x')}, 10001},
-        CapacityCase{"OneLineOneTooMany", {std::string(10001, 'x')}, 10002},
-        CapacityCase{"TwoLinesExactlyFull", {std::string(4999, 'a'), std::string(5000, 'b')}, 10001},
-        CapacityCase{"EmptyLineTakesAWord", {std::string(9999, 'x'), ""}, 10001},
-        CapacityCase{"TwoEmptyLinesTooMany", {std::string(9999, 'x'), "", ""}, 10002},
-        [] {
-          // 10000 Cyrillic letters are 20000 bytes of UTF-8 but 10000 words.
-          std::string ya;
-          for (int k = 0; k < 10000; ++k) ya += "я";
-          return CapacityCase{"CyrillicCountsCharacters", {ya}, 10001};
-        }()),
+    ::testing::Values(CapacityCase{"OneLineExactlyFull", {std::string(10000, 'x')}, 10001},
+                      CapacityCase{"OneLineOneTooMany", {std::string(10001, 'x')}, 10002},
+                      CapacityCase{"TwoLinesExactlyFull", {std::string(4999, 'a'), std::string(5000, 'b')}, 10001},
+                      CapacityCase{"EmptyLineTakesAWord", {std::string(9999, 'x'), ""}, 10001},
+                      CapacityCase{"TwoEmptyLinesTooMany", {std::string(9999, 'x'), "", ""}, 10002},
+                      [] {
+                        // 10000 Cyrillic letters are 20000 bytes of UTF-8 but 10000 words.
+                        std::string ya;
+                        for (int k = 0; k < 10000; ++k) ya += "я";
+                        return CapacityCase{"CyrillicCountsCharacters", {ya}, 10001};
+                      }()),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct BadTextCase {
@@ -292,8 +292,7 @@ TEST_F(ToolTest, Decode_shortEmptyOrMissingFileIsAnError) {
     std::size_t size;
     const char* message;
   };
-  for (const Case& c : {Case{"short", "", kFileSize - 1, "400003 bytes"},
-                        Case{"empty", "", 0, "0 bytes"},
+  for (const Case& c : {Case{"short", "", kFileSize - 1, "400003 bytes"}, Case{"empty", "", 0, "0 bytes"},
                         Case{"missing", nullptr, 0, "no such file"}}) {
     SCOPED_TRACE(c.name);
     fs::remove(Path("out.cfg"));
@@ -339,9 +338,9 @@ TEST_F(ToolTest, Text_refusalsWriteNothing) {
     std::string input;
     const char* message;
   };
-  for (const Case& c : {Case{"encode", "ok\r\nok\r\nтекст 中", "line 3, column 7"},
-                        Case{"encode", "\xE0\xE1", "invalid UTF-8"},
-                        Case{"decode", "ok\n\xE0\x98", "line 2, column 2"}}) {
+  for (const Case& c :
+       {Case{"encode", "ok\r\nok\r\nтекст 中", "line 3, column 7"}, Case{"encode", "\xE0\xE1", "invalid UTF-8"},
+        Case{"decode", "ok\n\xE0\x98", "line 2, column 2"}}) {
     SCOPED_TRACE(c.input);
     Write("in", c.input);
     const RunResult r = RunTool({"text", c.command, Path("in"), Path("out")});
@@ -388,10 +387,9 @@ TEST(ToolUsage, HelpGoesToStdoutAndExitsZero) {
     std::vector<std::string> args;
     const char* mentions;
   };
-  for (const Case& c : {Case{{"--help"}, "cfg"}, Case{{"--help"}, "text"},
-                        Case{{"cfg", "--help"}, "Empty lines vanish"},
-                        Case{{"cfg", "encode", "--help"}, "--raw"},
-                        Case{{"text", "--help"}, "text encode IN OUT"}}) {
+  for (const Case& c :
+       {Case{{"--help"}, "cfg"}, Case{{"--help"}, "text"}, Case{{"cfg", "--help"}, "Empty lines vanish"},
+        Case{{"cfg", "encode", "--help"}, "--raw"}, Case{{"text", "--help"}, "text encode IN OUT"}}) {
     SCOPED_TRACE(c.mentions);
     const RunResult r = RunTool(c.args);
     EXPECT_EQ(r.exit_code, 0);

@@ -4,15 +4,15 @@
 // small and scaled screens, and start-up messages the program goes on after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,9 +149,9 @@ TEST_F(WindowTest, maximiseAndRestore) {
   std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
   ASSERT_GT(screen_w, 0);
   Click(before.x + before.width - cw - mw / 2, before.y + mh / 2);
-  EXPECT_TRUE(WaitUntil([&] {
-    return Main().width == std::min(screen_w, 2500) && Main().height == std::min(screen_h, 2500);
-  }, 10s)) << Main().width << "x" << Main().height;
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Main().width == std::min(screen_w, 2500) && Main().height == std::min(screen_h, 2500); }, 10s))
+      << Main().width << "x" << Main().height;
   const Geometry max = Main();
   EXPECT_EQ(max.x, 0);
   EXPECT_EQ(max.y, 0);
@@ -222,7 +222,8 @@ TEST_F(WindowTest, duplicateFavouriteQuestion_centredOnTheMovedWindow) {
   // BUTTON4, favorites_add: the start page, then the same page again.
   const int add_x = moved.x + 410 + 75, add_y = moved.y + 41 + 6 + 14;
   Click(add_x, add_y);
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat") && fs::file_size(root_ / "fav.dat") > 0; }, 10s));
+  ASSERT_TRUE(
+      WaitUntil([&] { return fs::exists(root_ / "fav.dat") && fs::file_size(root_ / "fav.dat") > 0; }, 10s));
   // Far enough from the first click not to make a double click of the two.
   Click(add_x + 20, add_y);
   std::optional<std::string> box;
@@ -251,8 +252,7 @@ TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
 // the program and every helper use it.
 class ScreenOfSize final {
  public:
-  ScreenOfSize(int width, int height)
-      : server_(std::to_string(width) + "x" + std::to_string(height) + "x24") {
+  ScreenOfSize(int width, int height) : server_(std::to_string(width) + "x" + std::to_string(height) + "x24") {
     if (const char* outer = std::getenv("DISPLAY")) outer_ = outer;
     if (!server_.display().empty()) ::setenv("DISPLAY", server_.display().c_str(), 1);
   }
@@ -336,17 +336,22 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
   const auto [cw, ch] = BmpSize(skin / "ico_close.bmp");
   const auto [mw, mh] = BmpSize(skin / "ico_max.bmp");
   Click(g.x + k * (w - cw - mw / 2), g.y + k * (mh / 2));
-  EXPECT_TRUE(WaitUntil([&] {
-    const auto m = MainWindow();
-    return m && m->x == 0 && m->y == 0 && m->width == s.width && m->height == s.height;
-  }, 10s)) << MainWindow().value_or(Geometry{}).width << "x" << MainWindow().value_or(Geometry{}).height;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const auto m = MainWindow();
+        return m && m->x == 0 && m->y == 0 && m->width == s.width && m->height == s.height;
+      },
+      10s))
+      << MainWindow().value_or(Geometry{}).width << "x" << MainWindow().value_or(Geometry{}).height;
   // Elsewhere on the icon: a move to where the pointer is already waits
   // for a motion that never comes.
   Click(k * (s.width / k - cw - mw / 2) + 1, k * (mh / 2) + 1);
-  EXPECT_TRUE(WaitUntil([&] {
-    const auto m = MainWindow();
-    return m && m->x == g.x && m->y == g.y && m->width == g.width && m->height == g.height;
-  }, 10s));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const auto m = MainWindow();
+        return m && m->x == g.x && m->y == g.y && m->width == g.width && m->height == g.height;
+      },
+      10s));
 
   Click(g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14));
   const auto code = program_->Wait(20s);
@@ -354,13 +359,12 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
   EXPECT_EQ(*code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenTest,
-    ::testing::Values(Screen{"laptop1366x768", 1366, 768, 1, {133, 0, 1100, 768}},
-                      Screen{"small1024x700", 1024, 700, 1, {0, 0, 1024, 700}},
-                      // 800 x 600 of the toolkit's pixels.
-                      Screen{"scale2on1600x1200", 1600, 1200, 2, {0, 0, 1600, 1200}}),
-    [](const ::testing::TestParamInfo<Screen>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest,
+                         ::testing::Values(Screen{"laptop1366x768", 1366, 768, 1, {133, 0, 1100, 768}},
+                                           Screen{"small1024x700", 1024, 700, 1, {0, 0, 1024, 700}},
+                                           // 800 x 600 of the toolkit's pixels.
+                                           Screen{"scale2on1600x1200", 1600, 1200, 2, {0, 0, 1600, 1200}}),
+                         [](const ::testing::TestParamInfo<Screen>& c) { return std::string(c.param.name); });
 
 // ---- start-up messages the program goes on after --------------------------
 
@@ -400,8 +404,8 @@ TEST_P(StartupMessageTest, boxCentredOnTheScreen_afterOkTheSplashGoes_theMainWin
   // Where the splash and the main window are centred.
   ExpectCentredOn(WindowGeometry(*box), Geometry{0, 0, screen_w, screen_h});
   Key("Return");
-  ASSERT_TRUE(WaitUntil([] { return WindowOfType("NORMAL") && !WindowOfType("DIALOG") && !WindowOfType("UTILITY"); },
-                        30s))
+  ASSERT_TRUE(
+      WaitUntil([] { return WindowOfType("NORMAL") && !WindowOfType("DIALOG") && !WindowOfType("UTILITY"); }, 30s))
       << "the start-up window stays";
   const Geometry g = WindowGeometry(*WindowOfType("NORMAL"));
   if (GetParam() == StartFault::MissingStartPage) {

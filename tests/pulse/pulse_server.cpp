@@ -45,8 +45,8 @@ std::string PulseServer::Start() {
   std::ofstream(dir_ / "server.pa") << "load-module module-null-sink sink_name=tavrel_test\n"
                                     << "load-module module-null-sink sink_name=tavrel_mono channels=1 "
                                        "channel_map=mono\n"
-                                    << "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                                    << socket << "\n"
+                                    << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket
+                                    << "\n"
                                     << "set-default-sink tavrel_test\n";
   // "tavrel_gone" is a sound system that is not running.
   std::ofstream(dir_ / ".asoundrc") << "pcm.!default { type pulse }\n"
@@ -63,8 +63,8 @@ std::string PulseServer::Start() {
 
   const std::string config = (dir_ / "server.pa").string();
   const std::string log = (dir_ / "server.log").string();
-  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-                                   "-n", "-F", config, "--log-target=stderr"};
+  std::vector<std::string> args = {"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "-n",
+                                   "-F",         config,           "--log-target=stderr"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -89,9 +89,7 @@ class BrowserTest : public ::testing::Test {
     ASSERT_NE(browser_, nullptr);
     view_ = windows_.WebViewFor(*control_);
     ASSERT_NE(view_, nullptr);
-    browser_->on_before_navigate = [this](const std::string& address) {
-      reported_.push_back(address);
-    };
+    browser_->on_before_navigate = [this](const std::string& address) { reported_.push_back(address); };
     browser_->on_document_complete = [this] { ++completed_; };
   }
 
@@ -210,7 +208,8 @@ constexpr char kRecordAddedLines[] =
     "  records.forEach(function (r) { r.addedNodes.forEach(function (n) {"
     "    if (!n.querySelectorAll) return;"
     "    n.querySelectorAll('p').forEach(function (p) {"
-    "      window.lines.push([p.style.fontFamily, p.style.fontSize, p.style.fontWeight, p.style.fontStyle].join('/'));"
+    "      window.lines.push([p.style.fontFamily, p.style.fontSize, p.style.fontWeight, "
+    "p.style.fontStyle].join('/'));"
     "    }); }); });"
     "}).observe(document.documentElement, {childList: true, subtree: true}); 0";
 
@@ -219,9 +218,8 @@ constexpr char kRecordAddedLines[] =
 // document stays blank and nobody is told. A family that would break out of
 // the script stays a (faulty) family name.
 TEST_F(BrowserTest, fontWarmUp_laysOutAndRemovesItsLinesInTheBlankDocument) {
-  ASSERT_TRUE(WaitUntil([&] {
-    return Js("location.href + ' ' + document.readyState").toString() == "about:blank complete";
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Js("location.href + ' ' + document.readyState").toString() == "about:blank complete"; }));
   Js(kRecordAddedLines);
   browser_->WarmUpFonts({"'PT Serif', Georgia, serif", "x\"); document.title = ('broken\\"}, {16, 12.5});
   const auto lines = [&](const QString& family) {
@@ -230,7 +228,8 @@ TEST_F(BrowserTest, fontWarmUp_laysOutAndRemovesItsLinesInTheBlankDocument) {
   // Four of each size: normal and bold, upright and italic.
   EXPECT_TRUE(WaitUntil([&] { return lines("\"PT Serif\", Georgia, serif") == 8; }))
       << Js("window.lines.join(' | ')").toString().toStdString();
-  EXPECT_EQ(Js("window.lines.filter(function (l) { return l.indexOf('/12.5px/700/italic') > 0; }).length").toInt(), 1);
+  EXPECT_EQ(Js("window.lines.filter(function (l) { return l.indexOf('/12.5px/700/italic') > 0; }).length").toInt(),
+            1);
   // The faulty name is no family: its lines have none.
   EXPECT_EQ(lines(""), 8);
   EXPECT_EQ(Js("document.title").toString(), "");
@@ -272,8 +271,8 @@ TEST_F(BrowserTest, preparedPageLoadsAtItsFragmentWithItsPictureAndStyleAndLoses
   EXPECT_EQ(Js("getComputedStyle(document.body).borderTopStyle").toString(), "solid");
 
   browser_->SetBodyBorderNone();
-  EXPECT_TRUE(WaitUntil(
-      [&] { return Js("getComputedStyle(document.body).borderTopStyle").toString() == "none"; }));
+  EXPECT_TRUE(
+      WaitUntil([&] { return Js("getComputedStyle(document.body).borderTopStyle").toString() == "none"; }));
   EXPECT_EQ(Js("document.body.style.borderStyle").toString(), "none");
   EXPECT_TRUE(reported_.empty()) << "the program's own navigation was reported";
 }
@@ -308,8 +307,7 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
-class RefusedNavigationTest : public BrowserTest,
-                              public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedNavigationTest : public BrowserTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedNavigationTest, isReportedOnceWithItsAddressAndNotFollowed) {
   const RefusedCase& c = GetParam();
@@ -332,8 +330,8 @@ TEST_P(RefusedNavigationTest, isReportedOnceWithItsAddressAndNotFollowed) {
 constexpr char kClickLink[] = "document.querySelector('a').click()";
 
 const RefusedCase kRefusedCases[] = {
-    {"cyrillicFileNameWithQueryAndFragment", "<a href=\"Урок 2.html?x=1#Ex3\">дальше</a>",
-     kClickLink, "Урок 2.html?x=1#Ex3"},
+    {"cyrillicFileNameWithQueryAndFragment", "<a href=\"Урок 2.html?x=1#Ex3\">дальше</a>", kClickLink,
+     "Урок 2.html?x=1#Ex3"},
     {"getFormGivesWindows1251Escapes",
      "<form action=\"tmp.html\"><input name=\"keyword\" value=\"дом Дом\">"
      "<input type=\"submit\" name=\"submit\" value=\"Найти\"></form>",
@@ -438,9 +436,8 @@ TEST_F(BrowserTest, pageAskingForAnotherWhileItLoads_stillCompletesOnce) {
 }
 
 TEST_F(BrowserTest, linksWithinTheProgramsOwnPageAreFollowedUnreported) {
-  Show(PageHtml(
-      "Привет, мир",
-      "<a id=\"down\" href=\"#ex3\">вниз</a><a id=\"self\" href=\"tmp.html#ex3\">сюда</a>"));
+  Show(PageHtml("Привет, мир",
+                "<a id=\"down\" href=\"#ex3\">вниз</a><a id=\"self\" href=\"tmp.html#ex3\">сюда</a>"));
   Js("document.getElementById('down').click()");
   EXPECT_TRUE(WaitUntil([&] { return ScrollY() > 1000; }));
 
@@ -497,8 +494,9 @@ TEST_F(BrowserTest, failingHandlersGoToTheErrorSink) {
 // pages out of the program's hands: a right click opens the program's menu
 // alone, told what lies under the pointer, and hands the choice back.
 TEST_F(BrowserTest, rightClick_opensTheProgramsMenuOnly_overALinkWithItsAddress) {
-  Show(PageHtml("Привет, мир",
-                "<p><a id=\"l\" href=\"Урок.html\" style=\"display:inline-block;width:200px;height:40px\">урок</a></p>"));
+  Show(PageHtml(
+      "Привет, мир",
+      "<p><a id=\"l\" href=\"Урок.html\" style=\"display:inline-block;width:200px;height:40px\">урок</a></p>"));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view_->window()));
   QWidget* surface = view_->focusProxy();
   ASSERT_NE(surface, nullptr);
@@ -533,10 +531,9 @@ TEST_F(BrowserTest, rightClick_opensTheProgramsMenuOnly_overALinkWithItsAddress)
     }
   });
   watch.start();
-  const QVariantList box =
-      Js("(function () { var r = document.getElementById('l').getBoundingClientRect();"
-         " return [r.left + 10, r.top + 10]; })()")
-          .toList();
+  const QVariantList box = Js("(function () { var r = document.getElementById('l').getBoundingClientRect();"
+                              " return [r.left + 10, r.top + 10]; })()")
+                               .toList();
   ASSERT_EQ(box.size(), 2);
   QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
   ASSERT_TRUE(WaitUntil([&] { return chosen != -1; }));
@@ -556,7 +553,8 @@ TEST_F(BrowserTest, nightReading_switchesTheShownPageInPlace_andEveryLaterOne_pi
   Show(PageHtml("Привет", "<a id=\"l\" href=\"x.html\">ссылка</a><iframe id=\"f\" src=\"frame.html\"></iframe>"));
   // Background, text colour and filter.
   const auto style = [&](const QString& expression) {
-    return Js("(function () { var e = " + expression + "; return e ? getComputedStyle(e).backgroundColor + ' ' + "
+    return Js("(function () { var e = " + expression +
+              "; return e ? getComputedStyle(e).backgroundColor + ' ' + "
               "getComputedStyle(e).color + ' ' + getComputedStyle(e).filter : ''; })()")
         .toString()
         .toStdString();
@@ -605,19 +603,21 @@ TEST_F(BrowserTest, nightReading_underEveryTextStyleAndSize_lightTextOnDark_link
     ASSERT_TRUE(css.open(QIODevice::ReadOnly));
     const QByteArray bytes = css.readAll();
     WriteFile(data_ + "/style.css", std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    Show(W("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-           "<div class=\"top\"><span class=\"course\"><a href=\"i.html\">Курс</a></span></div>"
-           "<div class=\"page\"><div class=\"menu\">Уроки: <a href=\"n.html\">Имя</a></div><h1>Части речи</h1>"
-           "<div class=\"rule\">Правило <b>жирно</b></div><p class=\"question\">Вопрос</p>"
-           "<table class=\"grid\"><tr><th>Часть</th></tr><tr class=\"odd\"><td>Имя</td></tr></table>"
-           "<input type=\"text\" value=\"поле\"></div></body></html>"));
-    const QString colours = Js(
-        "(function () { var out = [];"
-        " ['body', '.top', '.course a', '.menu', '.menu a', 'h1', '.rule', '.rule b', '.question', 'th', 'tr.odd',"
-        "  'input'].forEach(function (q) { var s = getComputedStyle(document.querySelector(q));"
-        "  out.push(q + '=' + s.backgroundColor + '/' + s.color); });"
-        " return out.join('; '); })()")
-                                .toString();
+    Show(
+        W("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+          "<div class=\"top\"><span class=\"course\"><a href=\"i.html\">Курс</a></span></div>"
+          "<div class=\"page\"><div class=\"menu\">Уроки: <a href=\"n.html\">Имя</a></div><h1>Части речи</h1>"
+          "<div class=\"rule\">Правило <b>жирно</b></div><p class=\"question\">Вопрос</p>"
+          "<table class=\"grid\"><tr><th>Часть</th></tr><tr class=\"odd\"><td>Имя</td></tr></table>"
+          "<input type=\"text\" value=\"поле\"></div></body></html>"));
+    const QString colours =
+        Js("(function () { var out = [];"
+           " ['body', '.top', '.course a', '.menu', '.menu a', 'h1', '.rule', '.rule b', '.question', 'th', "
+           "'tr.odd',"
+           "  'input'].forEach(function (q) { var s = getComputedStyle(document.querySelector(q));"
+           "  out.push(q + '=' + s.backgroundColor + '/' + s.color); });"
+           " return out.join('; '); })()")
+            .toString();
     EXPECT_EQ(colours.toStdString(),
               "body=rgb(27, 27, 29)/rgb(228, 228, 228); "
               ".top=rgba(0, 0, 0, 0)/rgb(228, 228, 228); "
@@ -685,10 +685,10 @@ TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
     bool hidden_meanwhile;
     bool held;
   };
-  for (const Case& c : {Case{"page", "tmp.html", true, false, true},
-                        Case{"hidden meanwhile", "tmp.html", true, true, true},
-                        Case{"missing page", "missing.html", true, false, true},
-                        Case{"before the warm-up", "tmp.html", false, false, false}}) {
+  for (const Case& c :
+       {Case{"page", "tmp.html", true, false, true}, Case{"hidden meanwhile", "tmp.html", true, true, true},
+        Case{"missing page", "missing.html", true, false, true},
+        Case{"before the warm-up", "tmp.html", false, false, false}}) {
     SCOPED_TRACE(c.name);
     QtWindowSystem windows;
     Form form("Form1");
@@ -720,8 +720,7 @@ TEST(QtBrowserFirstShow, windowAppearsWithItsFirstPage) {
     EXPECT_EQ(window->isVisible(), !c.hidden_meanwhile);
     if (std::string(c.file) == "tmp.html" && !c.hidden_meanwhile) {
       QVariant seen;
-      windows.WebViewFor(web)->page()->runJavaScript("window.seen",
-                                                     [&](const QVariant& value) { seen = value; });
+      windows.WebViewFor(web)->page()->runJavaScript("window.seen", [&](const QVariant& value) { seen = value; });
       ASSERT_TRUE(WaitUntil([&] { return seen.isValid(); }));
       EXPECT_EQ(seen.toString().toStdString(), "240x160 visible");
     }
@@ -784,8 +783,7 @@ TEST(ToFileUrl, coreAddressBecomesAFileUrlMatchingNamesAsWindowsDoes) {
   EXPECT_EQ(url.fragment(QUrl::FullyDecoded), QString::fromUtf8("Глава"));
 
   // An escape the core passed on stays one character.
-  EXPECT_EQ(ToFileUrl("file:///d/tmp.html#%e4%b8%ad").fragment(QUrl::FullyDecoded),
-            QString::fromUtf8("中"));
+  EXPECT_EQ(ToFileUrl("file:///d/tmp.html#%e4%b8%ad").fragment(QUrl::FullyDecoded), QString::fromUtf8("中"));
   EXPECT_FALSE(ToFileUrl("file:///d/tmp.html").hasFragment());
 
   for (const char* empty : {"", "file://", "file://#ex3", "FILE://#"}) {

@@ -246,11 +246,12 @@ TEST_F(ConfinementTest, pageReadsItsCourseAndNothingElse_andReachesNoNetwork) {
       {"webrtc", "failed"},
   };
   for (const auto& e : expected) {
-    EXPECT_EQ(results.value(QString::fromUtf8(e.probe)).toString().toStdString(), e.outcome) << e.probe << " in " << all;
+    EXPECT_EQ(results.value(QString::fromUtf8(e.probe)).toString().toStdString(), e.outcome)
+        << e.probe << " in " << all;
   }
   const std::vector<std::string> reached = Reached();
-  EXPECT_TRUE(reached.empty()) << reached.size() << " reached the listeners, first: "
-                               << (reached.empty() ? "" : reached.front());
+  EXPECT_TRUE(reached.empty()) << reached.size()
+                               << " reached the listeners, first: " << (reached.empty() ? "" : reached.front());
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -40,8 +40,8 @@ bool HaveElement(const std::string& element) {
 
 // Runs a pipeline of GStreamer's test sources into file; false when it fails.
 bool Make(const std::string& pipeline, const fs::path& file) {
-  const std::string command = "gst-launch-1.0 -q -e " + pipeline + " filesink location='" + file.string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "gst-launch-1.0 -q -e " + pipeline + " filesink location='" + file.string() + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && fs::exists(file) && fs::file_size(file) > 0;
 }
 
@@ -65,10 +65,13 @@ bool MakeCinepakAvi(const fs::path& file) {
   }
   if (chunks.empty()) return false;
 
-  const auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const auto u32 = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
   const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   const auto chunk = [&](const std::string& id, const std::string& data) {
-    return id + u32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+    return id + u32(static_cast<std::uint32_t>(data.size())) + data +
+           (data.size() % 2 ? std::string(1, '\0') : "");
   };
   const auto list = [&](const std::string& type, const std::string& data) { return chunk("LIST", type + data); };
   std::size_t largest = 0;
@@ -88,9 +91,9 @@ bool MakeCinepakAvi(const fs::path& file) {
              u32(static_cast<std::uint32_t>(c.size()));
     movi += chunk("00dc", c);
   }
-  const std::string body = "AVI " +
-                           list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
-                           list("movi", movi) + chunk("idx1", index);
+  const std::string body =
+      "AVI " + list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+      list("movi", movi) + chunk("idx1", index);
   std::ofstream(file, std::ios::binary) << chunk("RIFF", body);
   fs::remove_all(frames);
   return fs::file_size(file) > 0;
@@ -148,23 +151,27 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
   struct Case {
     const char* name;
     std::vector<std::string> elements;
-    std::string pipeline;  // up to the file sink
+    std::string pipeline;                     // up to the file sink
     bool (*make)(const fs::path&) = nullptr;  // in place of a pipeline
   };
   const Case cases[] = {
-      {"mpeg4_pcm.avi", {"avenc_mpeg4", "avimux"},
+      {"mpeg4_pcm.avi",
+       {"avenc_mpeg4", "avimux"},
        kVideo + "avenc_mpeg4 ! queue ! m. " + kTone + "queue ! m. avimux name=m ! "},
-      {"msmpeg4_mp3.avi", {"avenc_msmpeg4", "lamemp3enc", "avimux"},
+      {"msmpeg4_mp3.avi",
+       {"avenc_msmpeg4", "lamemp3enc", "avimux"},
        kVideo + "avenc_msmpeg4 ! queue ! m. " + kTone + "lamemp3enc ! queue ! m. avimux name=m ! "},
       {"msmpeg4v2.avi", {"avenc_msmpeg4v2", "avimux"}, kVideo + "avenc_msmpeg4v2 ! avimux ! "},
       {"cinepak.avi", {"avenc_cinepak"}, "", MakeCinepakAvi},
-      {"mjpeg_pcm.avi", {"jpegenc", "avimux"},
+      {"mjpeg_pcm.avi",
+       {"jpegenc", "avimux"},
        kVideo + "jpegenc ! queue ! m. " + kTone + "queue ! m. avimux name=m ! "},
       {"pcm.wav", {"wavenc"}, kTone + "wavenc ! "},
       {"tone.mp3", {"lamemp3enc"}, kTone + "lamemp3enc ! "},
       // MPEG-1 knows no 15 frames a second; the libav encoder of Debian 12
       // refuses every rate, mpeg2enc makes MPEG-1 (format 0).
-      {"mpeg1.mpg", {"mpeg2enc", "mpegpsmux"},
+      {"mpeg1.mpg",
+       {"mpeg2enc", "mpegpsmux"},
        "videotestsrc pattern=ball num-buffers=25 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
        "videoconvert ! mpeg2enc format=0 ! mpegvideoparse ! mpegpsmux ! "},
   };
@@ -184,11 +191,14 @@ TEST_F(MediaPlayerTest, courseFormats_openAndPlay) {
     // Without a sound device (as here) the clock of a sound-only file may
     // stand still at times; that it is decoded and playing is what counts.
     const bool video = player.player()->hasVideo();
-    EXPECT_TRUE(qt_tests::WaitUntil([&] {
-      QMediaPlayer* p = player.player();
-      return p->position() > 0 || (!video && p->playbackState() == QMediaPlayer::PlayingState &&
-                                   p->hasAudio());
-    }, 10000)) << c.name << " does not play";
+    EXPECT_TRUE(qt_tests::WaitUntil(
+        [&] {
+          QMediaPlayer* p = player.player();
+          return p->position() > 0 ||
+                 (!video && p->playbackState() == QMediaPlayer::PlayingState && p->hasAudio());
+        },
+        10000))
+        << c.name << " does not play";
     player.Close();
     EXPECT_EQ(player.player(), nullptr) << c.name;
   }
@@ -203,13 +213,9 @@ TEST_F(MediaPlayerTest, missingOrUndecodableFile_failsToOpenWithoutHanging) {
   PanelWindow w;
   QtMediaPlayer player(*w.panel);
   EXPECT_FALSE(player.Open((root_ / "missing.avi").string()));
-  {
-    std::ofstream(root_ / "text.avi") << "this is no video at all\n";
-  }
+  { std::ofstream(root_ / "text.avi") << "this is no video at all\n"; }
   EXPECT_FALSE(player.Open((root_ / "text.avi").string()));
-  {
-    std::ofstream(root_ / "cut.avi") << "RIFF\x10\0\0\0AVI LIST";
-  }
+  { std::ofstream(root_ / "cut.avi") << "RIFF\x10\0\0\0AVI LIST"; }
   EXPECT_FALSE(player.Open((root_ / "cut.avi").string()));
   fs::create_directories(root_ / "folder.avi");
   EXPECT_FALSE(player.Open((root_ / "folder.avi").string()));
@@ -220,9 +226,10 @@ TEST_F(MediaPlayerTest, missingOrUndecodableFile_failsToOpenWithoutHanging) {
 
 TEST_F(MediaPlayerTest, picture_movesInsideThePanelAndIsClippedByIt) {
   const fs::path file = root_ / "ball.avi";
-  ASSERT_TRUE(Make("videotestsrc pattern=ball num-buffers=150 ! "
-                   "video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
-                   file));
+  ASSERT_TRUE(
+      Make("videotestsrc pattern=ball num-buffers=150 ! "
+           "video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
+           file));
   PanelWindow w;
   QtMediaPlayer player(*w.panel);
   ASSERT_TRUE(player.Open(file.string()));
@@ -243,54 +250,63 @@ TEST_F(MediaPlayerTest, picture_movesInsideThePanelAndIsClippedByIt) {
     return green == 0;
   };
   const auto outside_is_red = [&](const QImage& shot) {
-    for (const QPoint p : {QPoint(panel.left() - 1, panel.top() + 100), QPoint(panel.right() + 1, panel.top() + 100),
-                           QPoint(panel.left() + 100, panel.top() - 1), QPoint(panel.left() + 100, panel.bottom() + 1),
-                           QPoint(5, 5), QPoint(895, 695)}) {
+    for (const QPoint p :
+         {QPoint(panel.left() - 1, panel.top() + 100), QPoint(panel.right() + 1, panel.top() + 100),
+          QPoint(panel.left() + 100, panel.top() - 1), QPoint(panel.left() + 100, panel.bottom() + 1),
+          QPoint(5, 5), QPoint(895, 695)}) {
       if (QColor(shot.pixel(p)) != QColor(Qt::red)) return false;
     }
     return true;
   };
   QImage first;
-  ASSERT_TRUE(qt_tests::WaitUntil([&] {
-    first = w.Screen();
-    return panel_shows_video(first);
-  }, 10000)) << "the panel does not show the picture";
+  ASSERT_TRUE(qt_tests::WaitUntil(
+      [&] {
+        first = w.Screen();
+        return panel_shows_video(first);
+      },
+      10000))
+      << "the panel does not show the picture";
   EXPECT_TRUE(outside_is_red(first));
   QImage later;
-  EXPECT_TRUE(qt_tests::WaitUntil([&] {
-    later = w.Screen();
-    return later.copy(panel) != first.copy(panel);
-  }, 10000)) << "the picture does not move";
+  EXPECT_TRUE(qt_tests::WaitUntil(
+      [&] {
+        later = w.Screen();
+        return later.copy(panel) != first.copy(panel);
+      },
+      10000))
+      << "the picture does not move";
   EXPECT_TRUE(outside_is_red(later));
 
   // The window moves: the picture moves with it.
   w.window.move(200, 150);
   ASSERT_TRUE(qt_tests::WaitUntil([&] { return w.window.pos() == QPoint(200, 150); }, 5000));
-  ASSERT_TRUE(qt_tests::WaitUntil([&] {
-    const QImage moved = w.Screen();
-    return panel_shows_video(moved) && outside_is_red(moved);
-  }, 5000));
+  ASSERT_TRUE(qt_tests::WaitUntil(
+      [&] {
+        const QImage moved = w.Screen();
+        return panel_shows_video(moved) && outside_is_red(moved);
+      },
+      5000));
 
   // Closing takes the picture away: the panel's own colour shows again.
   player.Close();
   EXPECT_FALSE(player.surface()->HasPicture());
-  EXPECT_TRUE(qt_tests::WaitUntil([&] {
-    return QColor(w.Screen().pixel(panel.center())) == QColor(Qt::green);
-  }, 5000));
+  EXPECT_TRUE(
+      qt_tests::WaitUntil([&] { return QColor(w.Screen().pixel(panel.center())) == QColor(Qt::green); }, 5000));
 }
 
 TEST_F(MediaPlayerTest, endOfMedium_leavesTheLastPicture) {
   const fs::path file = root_ / "short.avi";
-  ASSERT_TRUE(Make("videotestsrc pattern=smpte num-buffers=8 ! "
-                   "video/x-raw,width=160,height=120,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
-                   file));
+  ASSERT_TRUE(
+      Make("videotestsrc pattern=smpte num-buffers=8 ! "
+           "video/x-raw,width=160,height=120,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
+           file));
   PanelWindow w;
   QtMediaPlayer player(*w.panel);
   ASSERT_TRUE(player.Open(file.string()));
   player.SetDisplayRect({0, 0, 640, 480});
   player.Play();
-  ASSERT_TRUE(qt_tests::WaitUntil(
-      [&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
+  ASSERT_TRUE(
+      qt_tests::WaitUntil([&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
   qt_tests::WaitUntil([] { return false; }, 300);
   EXPECT_TRUE(player.surface()->HasPicture());
   EXPECT_NE(QColor(w.Screen().pixel(w.panel->geometry().center())), QColor(Qt::green));
@@ -302,9 +318,10 @@ TEST_F(MediaPlayerTest, endOfMedium_leavesTheLastPicture) {
 TEST_F(MediaPlayerTest, positionLine_followsTheMedium_pauseHolds_seekMoves) {
   const fs::path video = root_ / "ball.avi";
   const fs::path sound = root_ / "tone.wav";
-  ASSERT_TRUE(Make("videotestsrc pattern=ball num-buffers=60 ! "
-                   "video/x-raw,width=160,height=120,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
-                   video));
+  ASSERT_TRUE(
+      Make("videotestsrc pattern=ball num-buffers=60 ! "
+           "video/x-raw,width=160,height=120,framerate=15/1 ! videoconvert ! jpegenc ! avimux ! ",
+           video));
   ASSERT_TRUE(Make(kTone + "wavenc ! ", sound));
   PanelWindow w;
   QtMediaPlayer player(*w.panel);
@@ -339,8 +356,8 @@ TEST_F(MediaPlayerTest, positionLine_followsTheMedium_pauseHolds_seekMoves) {
       << player.Position();
   EXPECT_TRUE(qt_tests::WaitUntil([&] { return std::abs(played() - 480) <= 8; }, 5000)) << played();
   player.SetPaused(false);
-  ASSERT_TRUE(qt_tests::WaitUntil(
-      [&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
+  ASSERT_TRUE(
+      qt_tests::WaitUntil([&] { return player.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000));
   EXPECT_TRUE(qt_tests::WaitUntil([&] { return played() == 640; }, 5000)) << played();
 
   player.Seek(1000);

@@ -6,14 +6,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QTest>
-#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -34,14 +34,14 @@
 #include "platform/qt/browser_qt.h"
 #include "platform/qt/clock_qt.h"
 #include "platform/qt/event_loop_qt.h"
-#include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/image_decoder_qt.h"
+#include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
+#include "qt_wait.h"
 #include "settings/settings.h"
 #include "shell/main.h"
-#include "qt_wait.h"
 #include "skin/config_file.h"
 
 namespace tavrel {
@@ -111,8 +111,7 @@ std::string Read(const fs::path& file) {
 }
 
 std::string Page(const std::string& body_utf8) {
-  return W("<?template_top=top.html;template_bot=bottom.html;title=Страница;?>\r\n" + body_utf8 +
-           "\r\n");
+  return W("<?template_top=top.html;template_bot=bottom.html;title=Страница;?>\r\n" + body_utf8 + "\r\n");
 }
 
 class ProgramFlowTest : public ::testing::Test {
@@ -121,11 +120,10 @@ class ProgramFlowTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     root_ = fs::path(dir_.path().toStdString());
     std::string cfg;
-    ASSERT_TRUE(skin::EncodeConfig(
-        {"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10", "DATACENTER_bottom=10",
-         "DATACENTER_left=10", "DATACENTER_right=10",
-         "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"},
-        cfg));
+    ASSERT_TRUE(skin::EncodeConfig({"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10",
+                                    "DATACENTER_bottom=10", "DATACENTER_left=10", "DATACENTER_right=10",
+                                    "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,"},
+                                   cfg));
     Write(root_ / "settings.cfg", cfg);
     Write(root_ / "save.cfg", "0\r\n0\r\n");
     Write(root_ / "skin.dll", std::string(39716, '\0'));
@@ -167,11 +165,10 @@ class ProgramFlowTest : public ::testing::Test {
   std::unique_ptr<shell::Application> app_;
 
   void Start() {
-    platform_ = std::make_unique<platform::Platform>(platform::Platform{
-        boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_, clock_,
-        dialogs_, user_settings_, root_.string() + "/"});
-    app_ = std::make_unique<shell::Application>(*platform_,
-                                                shell::Application::Outside{media_},
+    platform_ = std::make_unique<platform::Platform>(
+        platform::Platform{boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_,
+                           clock_, dialogs_, user_settings_, root_.string() + "/"});
+    app_ = std::make_unique<shell::Application>(*platform_, shell::Application::Outside{media_},
                                                 std::make_shared<platform::Picture>());
     app_->Start();
   }
@@ -183,17 +180,14 @@ TEST_F(ProgramFlowTest, clickedLink_isPreparedAndShownWithItsFragment) {
   ASSERT_TRUE(WaitUntil([&] { return Prepared().find(W("Начало курса")) != std::string::npos; }));
   ASSERT_TRUE(WaitUntil([&] { return !app_->startup_window().form().visible(); }))
       << "the first page did not hide the start-up window";
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   EXPECT_EQ(Script("document.body.style.borderStyle").toString(), "none");
 
   Script("document.getElementById('next').click()");
-  ASSERT_TRUE(WaitUntil([&] { return Prepared().find(W("Второй урок")) != std::string::npos; }))
-      << Prepared();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок");
-  }));
+  ASSERT_TRUE(WaitUntil([&] { return Prepared().find(W("Второй урок")) != std::string::npos; })) << Prepared();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок"); }));
   EXPECT_EQ(view()->url().fragment(), "ex3");
   EXPECT_GT(Script("window.scrollY").toDouble(), 1000.0) << "not scrolled to the fragment";
   EXPECT_EQ(app_->main_window().CurDoc.doc_path, W("Уроки\\Урок2.html"));
@@ -203,9 +197,8 @@ TEST_F(ProgramFlowTest, clickedLink_isPreparedAndShownWithItsFragment) {
 TEST_F(ProgramFlowTest, linkToAMissingPage_reportsOnceAndKeepsTheShownPage) {
   Write(root_ / "data/index.html", Page("<p>Начало курса</p><a id=\"next\" href=\"nowhere.html\">x</a>"));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   Script("document.getElementById('next').click()");
   ASSERT_TRUE(WaitUntil([&] { return !boxes_.shown.empty(); }));
   // Give a looping "not found" a chance to show itself.
@@ -246,9 +239,8 @@ TEST_F(ProgramFlowTest, linksLeadingOutOfTheCourse_areMissingPagesInEverySpellin
   }
   Write(root_ / "data/index.html", Page("<p>Начало курса</p>" + links));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   for (std::size_t i = 0; i < hrefs.size(); ++i) {
     SCOPED_TRACE(hrefs[i]);
     const std::size_t before = boxes_.shown.size();
@@ -265,20 +257,18 @@ TEST_F(ProgramFlowTest, linksLeadingOutOfTheCourse_areMissingPagesInEverySpellin
 // be drawn with the new data/style.css all the same.
 TEST_F(ProgramFlowTest, applyInTheSettingsDialog_showsThePageWithTheNewStyleSheet) {
   std::string cfg;
-  ASSERT_TRUE(skin::EncodeConfig(
-      {"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10", "DATACENTER_bottom=10",
-       "DATACENTER_left=10", "DATACENTER_right=10",
-       "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
-       "SKIN1=red,red.css,red.css", "SKIN2=blue,blue.css,blue.css", "START_button=1"},
-      cfg));
+  ASSERT_TRUE(skin::EncodeConfig({"MAINFORM_width=1100", "MAINFORM_height=800", "DATACENTER_top=10",
+                                  "DATACENTER_bottom=10", "DATACENTER_left=10", "DATACENTER_right=10",
+                                  "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                                  "SKIN1=red,red.css,red.css", "SKIN2=blue,blue.css,blue.css", "START_button=1"},
+                                 cfg));
   Write(root_ / "settings.cfg", cfg);
   Write(root_ / "data/patterns/top.html",
         "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>\r\n");
   Write(root_ / "data/red.css", "body { color: rgb(255, 0, 0); }\n");
   Write(root_ / "data/blue.css", "body { color: rgb(0, 0, 255); }\n");
   Write(root_ / "data/style.css", Read(root_ / "data/red.css"));
-  Write(root_ / "data/index.html",
-        Page("<p>Начало курса</p><a id=\"opt\" href=\"?opt\">Настройки</a>"));
+  Write(root_ / "data/index.html", Page("<p>Начало курса</p><a id=\"opt\" href=\"?opt\">Настройки</a>"));
   Start();
   const auto colour = [&] {
     return Script("document.body ? getComputedStyle(document.body).color : ''").toString();
@@ -308,14 +298,12 @@ TEST_F(ProgramFlowTest, applyInTheSettingsDialog_showsThePageWithTheNewStyleShee
 TEST_F(ProgramFlowTest, addLink_storesThePage_theFavouritesPageListsIt_itsDeleteLinkRemovesIt) {
   Write(root_ / "data/patterns/favorities.tpl",
         "prefix=<table>;\r\npre_even=<tr><td>;\r\npost_even=<a href=\"fav.tmp?delete=\">x</a></td></tr>;\r\n");
-  Write(root_ / "data/index.html",
-        Page("<p>Начало курса</p><a id=\"add\" href=\"?add\">В избранное</a>"
-             "<a id=\"favs\" href=\"favs.html\">Избранное</a>"));
+  Write(root_ / "data/index.html", Page("<p>Начало курса</p><a id=\"add\" href=\"?add\">В избранное</a>"
+                                        "<a id=\"favs\" href=\"favs.html\">Избранное</a>"));
   Write(root_ / "data/favs.html", Page("<p>Избранное</p><? include('data\\fav.tmp') ?>"));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   EXPECT_EQ(Read(root_ / "data/fav.tmp"), "<table>\r\n") << "rendered once after the start page";
   Script("document.getElementById('add').click()");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }));
@@ -343,8 +331,9 @@ TEST_F(ProgramFlowTest, addLink_storesThePage_theFavouritesPageListsIt_itsDelete
   EXPECT_EQ(Read(root_ / "data/fav.tmp"), "<table>\r\n");
   // The current page is shown again, without the entry.
   EXPECT_TRUE(WaitUntil([&] {
-    return Script("document.body && document.body.innerText.includes('Избранное') && "
-                  "!document.querySelector('a.template_favor_link') ? 1 : 0")
+    return Script(
+               "document.body && document.body.innerText.includes('Избранное') && "
+               "!document.querySelector('a.template_favor_link') ? 1 : 0")
                .toInt() == 1;
   }));
   EXPECT_EQ(app_->main_window().CurDoc.doc_path, "favs.html");
@@ -366,9 +355,8 @@ TEST_F(ProgramFlowTest, queryTypedIntoThePagesSearchForm_showsTheResultsPage) {
         W("<?template_top=;template_bot=;title=Урок о доме;?>\r\n<p>Мой ДОМ</p>\r\n"));
   Write(root_ / "data/lessons/garden.html", W("<?title=Сад;?>\r\n<p>сад</p>\r\n"));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
 
   Script("document.getElementById('q').value = 'дом'; document.getElementById('go').click()");
   ASSERT_TRUE(WaitUntil([&] {
@@ -435,9 +423,8 @@ TEST_F(ProgramFlowTest, altLeftAndAltRight_showTheFormerPageAgain_preparedAnew) 
 TEST_F(ProgramFlowTest, ctrlF_findsAWordWithoutRegardToCase_andReportsTheCount) {
   Write(root_ / "data/index.html", Page("<p>Дом, дом и ДОМ. Начало курса</p>"));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   QWidget* window = MainWindow(*app_, windows_);
   QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
   platform::Control* text = app_->main_window().form().Find("find_text");
@@ -462,9 +449,8 @@ TEST_F(ProgramFlowTest, ctrlF_findsAWordWithoutRegardToCase_andReportsTheCount) 
 
 TEST_F(ProgramFlowTest, ctrlPlus_zoomsThePage_keptForTheNextStart) {
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   const double width = Script("window.innerWidth").toDouble();
   QWidget* window = MainWindow(*app_, windows_);
   QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
@@ -474,9 +460,8 @@ TEST_F(ProgramFlowTest, ctrlPlus_zoomsThePage_keptForTheNextStart) {
   EXPECT_TRUE(WaitUntil([&] { return Script("window.innerWidth").toDouble() < width * 0.85; }));
   // The next page keeps it, and so does the next start.
   Script("document.getElementById('next').click()");
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Второй урок"); }));
   EXPECT_DOUBLE_EQ(view()->zoomFactor(), 1.25);
   app_.reset();
   Start();
@@ -499,9 +484,8 @@ TEST_F(ProgramFlowTest, ctrlP_printDialogWithoutAPrinter_savesAPdfWithThePagesTe
   Write(root_ / "data/patterns/top.html", W("<html><head><title>Урок</title></head><body>\r\n"));
   Write(root_ / "data/index.html", Page("<p>Начало курса</p><p>Printed words</p>"));
   Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса");
-  }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Script("document.body ? document.body.innerText : ''").toString().contains("Начало курса"); }));
   QString file_in_dialog;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
   const std::string own = tavrel::test_display::StartOwnDisplay();
   if (!own.empty()) std::fprintf(stderr, "no display of the test's own: %s\n", own.c_str());
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    std::puts(
-        "Skipped: DISPLAY is not set. The Qt tests need an X display; run them under xvfb-run.");
+    std::puts("Skipped: DISPLAY is not set. The Qt tests need an X display; run them under xvfb-run.");
     return kSkipped;
   }
   testing::InitGoogleTest(&argc, argv);

@@ -42,7 +42,9 @@ void WriteFile(const QString& path, const std::string& bytes) {
 }
 
 QString RowPage(int row) {
-  return QStringLiteral("unit%1\\page%2.html").arg(row / 100, 3, 10, QLatin1Char('0')).arg(row, 5, 10, QLatin1Char('0'));
+  return QStringLiteral("unit%1\\page%2.html")
+      .arg(row / 100, 3, 10, QLatin1Char('0'))
+      .arg(row, 5, 10, QLatin1Char('0'));
 }
 
 std::string RowTitle(int row) { return "Урок " + std::to_string(row + 1) + ": повторение"; }
@@ -51,7 +53,8 @@ std::string RowTitle(int row) { return "Урок " + std::to_string(row + 1) + "
 // template: one table, a row per hit, the links made absolute into data\.
 std::string ResultsPage(const std::string& data) {
   std::string page =
-      "\r\n<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"windows-1251\"><link rel=\"stylesheet\" href=\"" +
+      "\r\n<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"windows-1251\"><link rel=\"stylesheet\" "
+      "href=\"" +
       data + "\\style.css\"></head><body><div class=\"page\"><h1>" + W("Результаты поиска") +
       "</h1><table class=\"results\">";
   for (int row = 0; row < kRows; ++row) {
@@ -162,7 +165,8 @@ TEST_F(ResultsPageTest, firstScreen_isDrawnBeforeTheWholeTableIsLaidOut) {
       "(function () { var h = document.querySelector('table.results').getBoundingClientRect().height;"
       "  var at = window.sizes.filter(function (s) { return s[1] === h; })[0]; return at ? at[0] : null; })()";
   ASSERT_TRUE(qt_tests::WaitUntil([&] { return Js(laid_out).isValid(); }, kWaitMs));
-  EXPECT_LT(first_paint().toDouble(), Js(laid_out).toDouble()) << Js("JSON.stringify(window.sizes)").toString().toStdString();
+  EXPECT_LT(first_paint().toDouble(), Js(laid_out).toDouble())
+      << Js("JSON.stringify(window.sizes)").toString().toStdString();
   EXPECT_EQ(Js("document.getElementsByClassName('template_search_link').length").toInt(), kRows);
   EXPECT_TRUE(RowOnScreen(0));
   EXPECT_TRUE(reported_.empty());
@@ -256,7 +260,8 @@ TEST_F(ResultsPageTest, zoom_staysForTheResultsPage) {
 // the current page again: every row, the last one too, has the new style.
 TEST_F(ResultsPageTest, newTextStyle_reachesEveryRow) {
   const auto font_size = [&](int row) {
-    return Js(QStringLiteral("getComputedStyle(document.getElementsByClassName('template_search_link')[%1]).fontSize")
+    return Js(QStringLiteral(
+                  "getComputedStyle(document.getElementsByClassName('template_search_link')[%1]).fontSize")
                   .arg(row))
         .toString();
   };
@@ -266,7 +271,8 @@ TEST_F(ResultsPageTest, newTextStyle_reachesEveryRow) {
   ShowResults();
   EXPECT_EQ(font_size(0), "24px");
   EXPECT_EQ(font_size(kRows - 1), "24px");
-  EXPECT_EQ(Js("getComputedStyle(document.querySelectorAll('tr')[1]).backgroundColor").toString(), "rgb(29, 43, 56)");
+  EXPECT_EQ(Js("getComputedStyle(document.querySelectorAll('tr')[1]).backgroundColor").toString(),
+            "rgb(29, 43, 56)");
 }
 
 }  // namespace

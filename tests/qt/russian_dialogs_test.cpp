@@ -77,8 +77,8 @@ void ExpectRussian(const QStringList& texts, const char* where) {
 
 // Runs `step` on the application's modal dialog once there is one that
 // `is` accepts.
-void OnModal(std::function<void(QWidget&)> step,
-             std::function<bool(QWidget&)> is = [](QWidget&) { return true; }) {
+void OnModal(
+    std::function<void(QWidget&)> step, std::function<bool(QWidget&)> is = [](QWidget&) { return true; }) {
   auto* poll = new QTimer(qApp);
   QObject::connect(poll, &QTimer::timeout, qApp, [poll, step, is] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -201,7 +201,8 @@ TEST_F(RussianDialogsTest, textFieldMenu_andMessageBoxButtons_inRussian) {
   std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
   QStringList entries;
   for (QAction* action : menu->actions()) {
-    if (!action->isSeparator()) entries << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    if (!action->isSeparator())
+      entries << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
   }
   ExpectRussian(entries, "text field menu");
 

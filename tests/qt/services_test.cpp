@@ -15,9 +15,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <stdexcept>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,9 +77,7 @@ class BoxAnswerer {
 };
 
 void ClickOk(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton); }
-void ClickCancel(QMessageBox& box) {
-  QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
-}
+void ClickCancel(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton); }
 void ClickYes(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); }
 void ClickNo(QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::No), Qt::LeftButton); }
 void CloseWindow(QMessageBox& box) { box.close(); }
@@ -139,8 +137,7 @@ TEST(QtMessageBoxes, showsTitleIconAndRussianTextWithLineBreaks) {
   };
   QtMessageBoxes boxes;
   // Windows-1251 in, as the core holds it; the markup must stay text.
-  const std::string text =
-      base::W("Файл C:\\Курс\\save.cfg не найден.\nПереустановите <b>программу</b>");
+  const std::string text = base::W("Файл C:\\Курс\\save.cfg не найден.\nПереустановите <b>программу</b>");
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.icon));
     BoxAnswerer answerer(ClickOk);
@@ -148,9 +145,8 @@ TEST(QtMessageBoxes, showsTitleIconAndRussianTextWithLineBreaks) {
     ASSERT_TRUE(answerer.seen);
     EXPECT_EQ(answerer.title, QStringLiteral("Tavrel"));
     EXPECT_EQ(answerer.icon, c.expected);
-    EXPECT_EQ(
-        answerer.text,
-        QString::fromUtf8("Файл C:\\Курс\\save.cfg не найден.\nПереустановите <b>программу</b>"));
+    EXPECT_EQ(answerer.text,
+              QString::fromUtf8("Файл C:\\Курс\\save.cfg не найден.\nПереустановите <b>программу</b>"));
   }
 }
 
@@ -221,8 +217,7 @@ TEST(QtEventLoop, postedTasksRunAfterTheCurrentHandlerInOrder) {
     log.push_back("handler returns");
   });
   QTRY_COMPARE_WITH_TIMEOUT(log.size(), std::size_t{4}, 2000);
-  EXPECT_EQ(log,
-            (std::vector<std::string>{"handler returns", "first", "second", "posted by first"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"handler returns", "first", "second", "posted by first"}));
 }
 
 TEST(QtEventLoop, failingTaskGoesToErrorSinkAndLaterTasksStillRun) {
@@ -414,8 +409,8 @@ TEST(QtRegistry, browserVersionIsTheWebEnginesChromium) {
 }
 
 TEST(QtRegistry, browserVersionHasAMajorNumberOfAtLeastSix) {
-  const auto version = QtRegistry().ReadLocalMachineString(
-      "\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector", "IE");
+  const auto version =
+      QtRegistry().ReadLocalMachineString("\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector", "IE");
   ASSERT_TRUE(version.has_value());
   ASSERT_FALSE(version->empty());
   const std::size_t dot = version->find('.');
@@ -436,8 +431,7 @@ std::string SaveBmp(const QImage& image) {
 // Width 3 makes every row padded; rows are stored bottom-up.
 QImage ThreeByTwo(QImage::Format format) {
   QImage image(3, 2, QImage::Format_RGB888);
-  const QRgb colours[2][3] = {{0xFF102030, 0xFFFF0000, 0xFF00FF00},
-                              {0xFF0000FF, 0xFFFFFFFF, 0xFF000000}};
+  const QRgb colours[2][3] = {{0xFF102030, 0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF, 0xFF000000}};
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) image.setPixel(x, y, colours[y][x]);
   }
@@ -547,8 +541,7 @@ TEST(QtImageDecoder, garbageNeverCrashesAndAnyPictureIsWhole) {
 class EnvironmentRestorer {
  public:
   explicit EnvironmentRestorer(std::vector<const char*> names) : names_(std::move(names)) {
-    for (const char* name : names_)
-      saved_.push_back({qEnvironmentVariableIsSet(name), qgetenv(name)});
+    for (const char* name : names_) saved_.push_back({qEnvironmentVariableIsSet(name), qgetenv(name)});
   }
   ~EnvironmentRestorer() {
     for (std::size_t i = 0; i < names_.size(); ++i) {
@@ -578,8 +571,7 @@ TEST(PrepareWebEngineEnvironment, addsMissingFlagsAndKeepsTheUsersSettings) {
       {nullptr, "--disable-background-networking --disable-component-update --lang=ru" + net},
       {"", "--disable-background-networking --disable-component-update --lang=ru" + net},
       {"--lang=de", "--lang=de --disable-background-networking --disable-component-update" + net},
-      {"--disable-component-update",
-       "--disable-component-update --disable-background-networking --lang=ru" + net},
+      {"--disable-component-update", "--disable-component-update --disable-background-networking --lang=ru" + net},
       {"--disable-background-networking --disable-component-update",
        "--disable-background-networking --disable-component-update --lang=ru" + net},
       {"--proxy-server=http://proxy:3128",

@@ -78,9 +78,9 @@ class SettingsDialogTest : public ::testing::Test {
                         {W("Тёплый"), "c.css", "c_big.css"}};
     skin_.SkinImages.push_back({"settings.bmp", Filled(400, 300, 0xFF3366CC)});
     text_style_ = 1;
-    dialog_ = std::make_unique<Tsett>(Tsett::Deps{
-        boxes_, dialogs_, app_dir_, skin_, store_, font_size_, text_style_, doc_path_,
-        [this](const std::string& name) { shown_pages_.push_back(name); }});
+    dialog_ = std::make_unique<Tsett>(
+        Tsett::Deps{boxes_, dialogs_, app_dir_, skin_, store_, font_size_, text_style_, doc_path_,
+                    [this](const std::string& name) { shown_pages_.push_back(name); }});
     windows_.Attach(dialog_->form());
   }
 

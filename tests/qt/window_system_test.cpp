@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
@@ -115,12 +115,10 @@ class FormViewTest : public ::testing::Test {
 
   void RecordMouse(Control& control) {
     control.on_mouse_down = [this](MouseButton b, int x, int y) {
-      log.push_back(std::string("down ") + ButtonName(b) + " " + std::to_string(x) + "," +
-                    std::to_string(y));
+      log.push_back(std::string("down ") + ButtonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
     };
     control.on_mouse_up = [this](MouseButton b, int x, int y) {
-      log.push_back(std::string("up ") + ButtonName(b) + " " + std::to_string(x) + "," +
-                    std::to_string(y));
+      log.push_back(std::string("up ") + ButtonName(b) + " " + std::to_string(x) + "," + std::to_string(y));
     };
     control.on_click = [this] { log.push_back("click"); };
     control.on_double_click = [this] { log.push_back("double click"); };
@@ -546,8 +544,7 @@ TEST(QtWindowSystem, formCentredOnShowIsCentredInTheWorkArea) {
   windows.Attach(splash);
   splash.Show();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const Rect expected{area.x() + (area.width() - 301) / 2, area.y() + (area.height() - 200) / 2,
-                      301, 200};
+  const Rect expected{area.x() + (area.width() - 301) / 2, area.y() + (area.height() - 200) / 2, 301, 200};
   EXPECT_EQ(splash.bounds(), expected);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.WindowFor(splash)));
   EXPECT_EQ(windows.WindowFor(splash)->geometry(), ToQRect(expected));

@@ -13,9 +13,15 @@ namespace tavrel::authoring {
 namespace {
 
 constexpr std::string_view kNames[kChangeKinds] = {
-    "characters as references", "charset declarations",    "XML prologs dropped",
-    "headers added",            "line ends kept",          "script comments closed",
-    "fragment links named",     "relative links counted from data", "script line ends given a \";\"",
+    "characters as references",
+    "charset declarations",
+    "XML prologs dropped",
+    "headers added",
+    "line ends kept",
+    "script comments closed",
+    "fragment links named",
+    "relative links counted from data",
+    "script line ends given a \";\"",
 };
 
 char LowerAscii(char c) { return base::LowerAscii(c); }
@@ -61,10 +67,14 @@ class CodePage {
     std::size_t len = 0;
     char32_t cp = 0;
     if (b < 0x80) return {b, 1};
-    if ((b & 0xE0) == 0xC0) len = 2, cp = b & 0x1F;
-    else if ((b & 0xF0) == 0xE0) len = 3, cp = b & 0x0F;
-    else if ((b & 0xF8) == 0xF0) len = 4, cp = b & 0x07;
-    else return {0, 0};
+    if ((b & 0xE0) == 0xC0)
+      len = 2, cp = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+      len = 3, cp = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+      len = 4, cp = b & 0x07;
+    else
+      return {0, 0};
     if (i + len > s.size()) return {0, 0};
     for (std::size_t k = 1; k < len; ++k) {
       const auto c = static_cast<unsigned char>(s[i + k]);
@@ -112,8 +122,7 @@ class Importer {
     if (src_.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
     std::size_t lead = i;
     while (lead < src_.size() && IsSpace(src_[lead])) ++lead;
-    if (StartsWithNoCase(src_, lead, "<?xml") &&
-        (lead + 5 == src_.size() || IsSpace(src_[lead + 5]))) {
+    if (StartsWithNoCase(src_, lead, "<?xml") && (lead + 5 == src_.size() || IsSpace(src_[lead + 5]))) {
       const std::size_t end = src_.find("?>", lead);
       if (end != std::string_view::npos) {
         i = end + 2;
@@ -185,8 +194,12 @@ class Importer {
         out() += b;
       } else {
         switch (escape) {
-          case Escape::Reference: out() += "&#" + std::to_string(cp) + ";"; break;
-          case Escape::Style: out() += "\\" + Hex(cp, 1) + " "; break;
+          case Escape::Reference:
+            out() += "&#" + std::to_string(cp) + ";";
+            break;
+          case Escape::Style:
+            out() += "\\" + Hex(cp, 1) + " ";
+            break;
           case Escape::Script:
             if (cp >= 0x10000) {
               const char32_t v = cp - 0x10000;
@@ -243,11 +256,10 @@ class Importer {
   // the code page become the character.
   static std::string TitleText(std::string_view raw) {
     static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
-        {"mdash", 0x2014}, {"ndash", 0x2013}, {"laquo", 0x00AB}, {"raquo", 0x00BB},
-        {"nbsp", 0x00A0},  {"hellip", 0x2026}, {"copy", 0x00A9}, {"reg", 0x00AE},
-        {"trade", 0x2122}, {"bdquo", 0x201E}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
-        {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"sect", 0x00A7}, {"deg", 0x00B0},
-        {"plusmn", 0x00B1}, {"middot", 0x00B7}, {"bull", 0x2022}, {"euro", 0x20AC},
+        {"mdash", 0x2014},  {"ndash", 0x2013},  {"laquo", 0x00AB},  {"raquo", 0x00BB}, {"nbsp", 0x00A0},
+        {"hellip", 0x2026}, {"copy", 0x00A9},   {"reg", 0x00AE},    {"trade", 0x2122}, {"bdquo", 0x201E},
+        {"ldquo", 0x201C},  {"rdquo", 0x201D},  {"lsquo", 0x2018},  {"rsquo", 0x2019}, {"sect", 0x00A7},
+        {"deg", 0x00B0},    {"plusmn", 0x00B1}, {"middot", 0x00B7}, {"bull", 0x2022},  {"euro", 0x20AC},
         {"numero", 0x2116},
     };
     std::string words;  // blanks folded, UTF-8
@@ -275,8 +287,9 @@ class Importer {
         reference('?', ++k);
       } else if (c == '&') {
         const std::size_t semi = words.find(';', k);
-        const std::string_view name =
-            semi == std::string::npos || semi - k > 12 ? std::string_view() : std::string_view(words).substr(k + 1, semi - k - 1);
+        const std::string_view name = semi == std::string::npos || semi - k > 12
+                                          ? std::string_view()
+                                          : std::string_view(words).substr(k + 1, semi - k - 1);
         std::optional<char32_t> cp;
         if (name.size() > 1 && name[0] == '#') {
           const bool hex = name[1] == 'x' || name[1] == 'X';
@@ -310,8 +323,10 @@ class Importer {
           title += c;  // reported where the <title> itself is written
           ++k;
         } else {
-          if (Table().Byte(cp) != 0) title.append(words, k, len);
-          else reference(cp, k + len);
+          if (Table().Byte(cp) != 0)
+            title.append(words, k, len);
+          else
+            reference(cp, k + len);
           k += len;
         }
       } else {
@@ -495,13 +510,16 @@ class Importer {
   std::string RecountUrls(std::string_view css, std::size_t at) {
     std::string out;
     std::size_t from = 0;
-    for (std::size_t u = FindNoCase(css, "url(", 0); u != std::string_view::npos; u = FindNoCase(css, "url(", u + 4)) {
+    for (std::size_t u = FindNoCase(css, "url(", 0); u != std::string_view::npos;
+         u = FindNoCase(css, "url(", u + 4)) {
       std::size_t b = u + 4;
       while (b < css.size() && IsSpace(css[b])) ++b;
       // In a style attribute a quote may be written &quot;.
       std::string_view quote;
-      if (b < css.size() && (css[b] == '"' || css[b] == '\'')) quote = css.substr(b, 1);
-      else if (StartsWithNoCase(css, b, "&quot;")) quote = css.substr(b, 6);
+      if (b < css.size() && (css[b] == '"' || css[b] == '\''))
+        quote = css.substr(b, 1);
+      else if (StartsWithNoCase(css, b, "&quot;"))
+        quote = css.substr(b, 6);
       b += quote.size();
       std::size_t e = b;
       if (!quote.empty()) {
@@ -536,7 +554,8 @@ class Importer {
     if (at == std::string_view::npos) return std::nullopt;
     const std::size_t from = at + 8;
     std::size_t to = from;
-    while (to < value.size() && value[to] != ';' && !IsSpace(value[to]) && value[to] != '"' && value[to] != '\'') ++to;
+    while (to < value.size() && value[to] != ';' && !IsSpace(value[to]) && value[to] != '"' && value[to] != '\'')
+      ++to;
     if (!Charset(value.substr(from, to - from))) return std::nullopt;
     return std::string(value.substr(0, from)) + "windows-1251" + std::string(value.substr(to));
   }
@@ -610,7 +629,7 @@ class Importer {
     std::size_t code = from;
     char prev = 0;  // the last character of code that is not a blank
     Last last = Last::Other;
-    std::string_view word;      // the last word of code
+    std::string_view word;     // the last word of code
     std::vector<bool> parens;  // for each open "(": whether it follows if, for, while...
     const auto flush = [&](std::size_t k) {
       Put(code, k, Escape::None, kCode);
@@ -625,7 +644,8 @@ class Importer {
         std::size_t end = k + 2;
         while (end < to && src_[end] != '\n' && src_[end] != '\r') ++end;
         std::string text(src_.substr(k + 2, end - k - 2));
-        for (std::size_t s = text.find("*/"); s != std::string::npos; s = text.find("*/", s)) text.replace(s, 2, "* /");
+        for (std::size_t s = text.find("*/"); s != std::string::npos; s = text.find("*/", s))
+          text.replace(s, 2, "* /");
         out() += "/*";
         Put(text, k + 2, Escape::Reference);
         out() += " */";
@@ -700,8 +720,8 @@ class Importer {
       } else {
         if (c == '(') {
           static constexpr std::string_view kControl[] = {"if", "for", "while", "with", "switch", "catch"};
-          const bool control =
-              last == Last::Word && std::find(std::begin(kControl), std::end(kControl), word) != std::end(kControl);
+          const bool control = last == Last::Word &&
+                               std::find(std::begin(kControl), std::end(kControl), word) != std::end(kControl);
           parens.push_back(control);
         }
         if (c == ')') {
@@ -733,16 +753,19 @@ class Importer {
   // automatic semicolon insertion that a blank does not repeat).
   static bool EndsStatement(Last last, std::string_view word) {
     static constexpr std::string_view kOpen[] = {
-        "else", "do",       "var",  "let",     "const",  "typeof", "new",    "delete", "void",
-        "in",   "of",       "case", "default", "function", "class", "extends", "yield", "await",
-        "async", "export", "import", "instanceof", "try", "finally"};
+        "else",  "do",    "var",   "let",    "const",   "typeof",     "new",   "delete",
+        "void",  "in",    "of",    "case",   "default", "function",   "class", "extends",
+        "yield", "await", "async", "export", "import",  "instanceof", "try",   "finally"};
     switch (last) {
-      case Last::Word: return std::find(std::begin(kOpen), std::end(kOpen), word) == std::end(kOpen);
+      case Last::Word:
+        return std::find(std::begin(kOpen), std::end(kOpen), word) == std::end(kOpen);
       case Last::Value:
       case Last::Close:
       case Last::Brace:
-      case Last::Step: return true;
-      default: return false;
+      case Last::Step:
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -817,11 +840,15 @@ class Importer {
         std::size_t close = FindNoCase(src_, "</" + tag->name, i);
         if (close == std::string_view::npos) close = n;
         if (tag->name == "script") {
-          if (IsScriptType(*tag, src_)) PutScript(i, close);
-          else Put(i, close, Escape::None, "in a script that is not JavaScript");
+          if (IsScriptType(*tag, src_))
+            PutScript(i, close);
+          else
+            Put(i, close, Escape::None, "in a script that is not JavaScript");
         } else if (tag->name == "style") {
-          if (Recounts()) Put(RecountUrls(src_.substr(i, close - i), i), i, Escape::Style);
-          else Put(i, close, Escape::Style);
+          if (Recounts())
+            Put(RecountUrls(src_.substr(i, close - i), i), i, Escape::Style);
+          else
+            Put(i, close, Escape::Style);
         } else {
           PutText(SkipFirstLineEnd(i), close, true);
         }
@@ -842,7 +869,9 @@ class Importer {
 
 }  // namespace
 
-ImportedPage EncodeText(std::string_view utf8, TextKind kind) { return Importer(utf8, "", Role::Fragment).RunText(kind); }
+ImportedPage EncodeText(std::string_view utf8, TextKind kind) {
+  return Importer(utf8, "", Role::Fragment).RunText(kind);
+}
 
 std::string_view ChangeName(Change change) { return kNames[static_cast<std::size_t>(change)]; }
 

@@ -19,14 +19,14 @@ namespace tavrel::authoring {
 enum class Role { Page, Fragment };
 
 enum class Change : std::size_t {
-  Reference,      // a character outside Windows-1251 written as a reference or escape
-  Charset,        // a charset declaration set to windows-1251
-  Prolog,         // an XML prolog dropped
-  Header,         // a header added from <title>
-  LineEnd,        // a line end kept inside <pre>, <textarea> or a script template
-  ScriptComment,  // a "//" comment of a script made a block comment
-  Fragment,       // a bare "#fragment" link given the page's own name
-  RelativeLink,   // a link relative to a page in a sub-folder counted from data\ again
+  Reference,        // a character outside Windows-1251 written as a reference or escape
+  Charset,          // a charset declaration set to windows-1251
+  Prolog,           // an XML prolog dropped
+  Header,           // a header added from <title>
+  LineEnd,          // a line end kept inside <pre>, <textarea> or a script template
+  ScriptComment,    // a "//" comment of a script made a block comment
+  Fragment,         // a bare "#fragment" link given the page's own name
+  RelativeLink,     // a link relative to a page in a sub-folder counted from data\ again
   ScriptSemicolon,  // a ";" where a script's line end ended a statement
 };
 inline constexpr std::size_t kChangeKinds = 9;

@@ -16,8 +16,7 @@ constexpr long long kFull = 65535;
 // writes to the session's log.
 const AlsaVolumeMixer::Log* g_log = nullptr;
 
-void QuietErrorHandler(const char* file, int line, const char* function, int err, const char* fmt,
-                       ...) {
+void QuietErrorHandler(const char* file, int line, const char* function, int err, const char* fmt, ...) {
   if (!g_log || !*g_log) return;
   char text[512];
   va_list args;
@@ -53,9 +52,8 @@ std::uint16_t ToWaveVolume(long value, long min, long max) {
 
 long FromWaveVolume(std::uint16_t volume, long min, long max) {
   if (max <= min) return min;
-  return static_cast<long>(min + RoundedDivision(static_cast<long long>(volume) *
-                                                     (static_cast<long long>(max) - min),
-                                                 kFull));
+  return static_cast<long>(
+      min + RoundedDivision(static_cast<long long>(volume) * (static_cast<long long>(max) - min), kFull));
 }
 
 // One opening of the device's mixer, closed at the end of the call.
@@ -102,13 +100,11 @@ class AlsaVolumeMixer::Session final {
       return std::nullopt;
     }
     right = left;
-    if (!Mono() &&
-        !Check(snd_mixer_selem_get_playback_volume(element_, SND_MIXER_SCHN_FRONT_RIGHT, &right),
-               "read the right volume")) {
+    if (!Mono() && !Check(snd_mixer_selem_get_playback_volume(element_, SND_MIXER_SCHN_FRONT_RIGHT, &right),
+                          "read the right volume")) {
       return std::nullopt;
     }
-    return std::uint32_t{ToWaveVolume(left, min_, max_)} |
-           (std::uint32_t{ToWaveVolume(right, min_, max_)} << 16);
+    return std::uint32_t{ToWaveVolume(left, min_, max_)} | (std::uint32_t{ToWaveVolume(right, min_, max_)} << 16);
   }
 
   bool Write(std::uint32_t volume) {
@@ -148,8 +144,7 @@ class AlsaVolumeMixer::Session final {
   long max_ = 0;
 };
 
-AlsaVolumeMixer::AlsaVolumeMixer(std::string device, Log log)
-    : device_(std::move(device)), log_(std::move(log)) {}
+AlsaVolumeMixer::AlsaVolumeMixer(std::string device, Log log) : device_(std::move(device)), log_(std::move(log)) {}
 
 std::optional<std::uint32_t> AlsaVolumeMixer::GetVolume() { return Session(device_, log_).Read(); }
 

@@ -14,9 +14,8 @@ namespace {
 // What a program needs of the system to start at all: libraries, the
 // loader's cache, fonts and their caches, the alternatives /usr/bin points
 // into. Nothing of /home, /root, /media, /mnt, /run, /var or /opt.
-constexpr const char* kSystemFolders[] = {"/usr",  "/bin",   "/sbin", "/lib",
-                                          "/lib32", "/lib64", "/libx32", "/etc",
-                                          "/var/cache/fontconfig"};
+constexpr const char* kSystemFolders[] = {
+    "/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc", "/var/cache/fontconfig"};
 
 bool Is(const std::string& path, mode_t type) {
   struct stat st;
@@ -41,9 +40,7 @@ std::string WithoutTrailingSlash(std::string_view folder) {
   return std::string(folder);
 }
 
-void Add(std::vector<std::string>& to, std::initializer_list<std::string> words) {
-  to.insert(to.end(), words);
-}
+void Add(std::vector<std::string>& to, std::initializer_list<std::string> words) { to.insert(to.end(), words); }
 
 std::vector<std::string> Arguments(const SandboxHost& host, const std::string* course,
                                    const std::string& working_dir, const std::vector<std::string>& command) {
@@ -144,8 +141,9 @@ SandboxHost FindSandboxHost(const Environment& environment) {
     host.runtime_dir = WithoutTrailingSlash(runtime);
   }
   if (const std::string wayland = Get(environment, "WAYLAND_DISPLAY"); !wayland.empty()) {
-    const std::string socket =
-        wayland.starts_with("/") ? wayland : host.runtime_dir.empty() ? "" : host.runtime_dir + "/" + wayland;
+    const std::string socket = wayland.starts_with("/")   ? wayland
+                               : host.runtime_dir.empty() ? ""
+                                                          : host.runtime_dir + "/" + wayland;
     if (Is(socket, S_IFSOCK)) {
       host.wayland_display = wayland;
       host.wayland_socket = socket;

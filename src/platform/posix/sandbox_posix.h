@@ -34,7 +34,7 @@ struct SandboxHost {
   std::string runtime_dir;
   std::string wayland_display;  // WAYLAND_DISPLAY, where its socket is here
   std::string wayland_socket;
-  std::string pulse_socket;  // the sound server (PulseAudio, PipeWire); "" for none
+  std::string pulse_socket;                                 // the sound server (PulseAudio, PipeWire); "" for none
   std::vector<std::pair<std::string, std::string>> locale;  // LANG, LANGUAGE, LC_*
 
   friend bool operator==(const SandboxHost&, const SandboxHost&) = default;
@@ -67,8 +67,7 @@ Environment ProcessEnvironment();
 // program and its arguments) contained, in `working_dir`, with `course` as
 // the one folder of the learner's files it sees.
 std::vector<std::string> SandboxArguments(const SandboxHost& host, std::string_view course,
-                                          const std::string& working_dir,
-                                          const std::vector<std::string>& command);
+                                          const std::string& working_dir, const std::vector<std::string>& command);
 
 // The same sandbox without a course, to find out whether it starts at all.
 std::vector<std::string> SandboxProbeArguments(const SandboxHost& host, const std::vector<std::string>& command);

@@ -4,13 +4,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QWebEngineContextMenuRequest>
 #include <QMetaObject>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -135,8 +135,8 @@ QString JsString(const std::string& utf8) {
 }  // namespace
 
 std::string ToAddress(const QUrl& url) {
-  std::string address = Latin1(url.toString(QUrl::RemovePath | QUrl::RemoveQuery |
-                                            QUrl::RemoveFragment | QUrl::FullyEncoded));
+  std::string address =
+      Latin1(url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::FullyEncoded));
   address += base::DecodeUrlComponent(Latin1(url.path(QUrl::FullyEncoded)));
   if (url.hasQuery()) address += "?" + Latin1(url.query(QUrl::FullyEncoded));
   if (url.hasFragment()) address += "#" + base::DecodeUrlComponent(Latin1(url.fragment(QUrl::FullyEncoded)));
@@ -145,8 +145,7 @@ std::string ToAddress(const QUrl& url) {
 
 QUrl ToFileUrl(std::string_view address) {
   constexpr std::string_view kScheme = "file://";
-  if (base::LowerAscii(address.substr(0, kScheme.size())) == kScheme)
-    address.remove_prefix(kScheme.size());
+  if (base::LowerAscii(address.substr(0, kScheme.size())) == kScheme) address.remove_prefix(kScheme.size());
   const std::size_t hash = address.find('#');
   const std::string_view path = address.substr(0, hash);
   if (path.empty()) return {};
@@ -322,8 +321,7 @@ class QtBrowser::Page final : public QWebEnginePage {
   bool window_only_;
 };
 
-QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
-    : view_(&view), on_error_(std::move(on_error)) {
+QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error) : view_(&view), on_error_(std::move(on_error)) {
   // The page belongs to the view and goes with it.
   auto* page = new Page(*this, &view, false);
   page_ = page;
@@ -370,7 +368,8 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
     MenuContext context;
     // Valid only during this signal.
     if (const QWebEngineContextMenuRequest* request = view_->lastContextMenuRequest()) {
-      if (request->linkUrl().isValid() && !request->linkUrl().isEmpty()) context.link = ToAddress(request->linkUrl());
+      if (request->linkUrl().isValid() && !request->linkUrl().isEmpty())
+        context.link = ToAddress(request->linkUrl());
       context.text_selected = !request->selectedText().isEmpty();
     }
     const QPoint global = view_->mapToGlobal(pos);
@@ -382,7 +381,8 @@ QtBrowser::QtBrowser(QWebEngineView& view, ErrorSink on_error)
     printer_.reset();
   });
   // Queued, once the view's visibility is set: see StartWarmUp.
-  QMetaObject::invokeMethod(this, [this] { StartWarmUp(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { StartWarmUp(); }, Qt::QueuedConnection);
 }
 
 void QtBrowser::StartWarmUp() {
@@ -486,7 +486,10 @@ void QtBrowser::OpenMenu() {
                          const QPoint global = self->view_->mapToGlobal(at);
                          // Queued: the menu runs a loop of its own.
                          QMetaObject::invokeMethod(
-                             self.data(), [self, context, global] { if (self) self->ShowMenu(context, global, true); },
+                             self.data(),
+                             [self, context, global] {
+                               if (self) self->ShowMenu(context, global, true);
+                             },
                              Qt::QueuedConnection);
                        });
 }

@@ -111,14 +111,14 @@ class QtBrowser final : public QObject, public Browser {
   bool has_document_ = false;
   bool text_focus_ = false;
   bool committing_ = false;
-  bool own_load_open_ = false;  // the engine started our page and has not ended it
-  bool loading_ = false;        // from a Navigate until its page is in
+  bool own_load_open_ = false;             // the engine started our page and has not ended it
+  bool loading_ = false;                   // from a Navigate until its page is in
   std::function<void()> find_after_load_;  // a Find asked for while loading
   bool warmed_up_ = false;
-  bool warm_up_ = false;  // the warm-up document is yet to be let through
-  bool blank_loaded_ = false;  // the warm-up document is in
-  bool fonts_asked_ = false;   // WarmUpFonts was called
-  QString font_warm_up_;       // its script for the course's fonts, until run
+  bool warm_up_ = false;                   // the warm-up document is yet to be let through
+  bool blank_loaded_ = false;              // the warm-up document is in
+  bool fonts_asked_ = false;               // WarmUpFonts was called
+  QString font_warm_up_;                   // its script for the course's fonts, until run
   std::optional<ScrollPlace> next_place_;  // for the next Navigate's document
   std::optional<ScrollPlace> place_;       // for the document on its way
   bool night_ = false;

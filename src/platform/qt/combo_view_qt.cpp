@@ -65,7 +65,9 @@ class ListAccessible final : public QAccessibleWidget {
     if (kind == QAccessible::Name || kind == QAccessible::Value) return combo->currentText();
     return QAccessibleWidget::text(kind);
   }
-  QStringList actionNames() const override { return QStringList{showMenuAction()} + QAccessibleWidget::actionNames(); }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+  }
   void doAction(const QString& action) override {
     if (action != showMenuAction()) {
       QAccessibleWidget::doAction(action);
@@ -73,7 +75,8 @@ class ListAccessible final : public QAccessibleWidget {
     }
     // Queued: the bus's call returns before the list opens.
     auto* combo = static_cast<QComboBox*>(widget());
-    QMetaObject::invokeMethod(combo, [combo] { combo->showPopup(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        combo, [combo] { combo->showPopup(); }, Qt::QueuedConnection);
   }
 };
 
@@ -110,8 +113,7 @@ void SyncComboBox(QComboBox& combo_box, const Control& control) {
     combo->clear();
     combo->addItems(items);
   }
-  if (combo->currentIndex() != control.item_index())
-    combo->setCurrentIndex(control.item_index());
+  if (combo->currentIndex() != control.item_index()) combo->setCurrentIndex(control.item_index());
   ApplyColor(*combo, {QPalette::Base, QPalette::Button}, control.color(), false);
   if (const auto& font = control.font()) {
     QPalette palette = combo->palette();

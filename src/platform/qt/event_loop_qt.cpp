@@ -42,10 +42,8 @@ void QtEventLoop::WaitForFirstExposure() {
   std::vector<QPointer<QWindow>> windows;
   for (QWindow* window : QGuiApplication::topLevelWindows()) windows.emplace_back(window);
   for (const QPointer<QWindow>& window : windows) {
-    if (window.isNull() || !window->isVisible() || (window->windowStates() & Qt::WindowMinimized))
-      continue;
-    if (std::find(seen_windows_.begin(), seen_windows_.end(), window) != seen_windows_.end())
-      continue;
+    if (window.isNull() || !window->isVisible() || (window->windowStates() & Qt::WindowMinimized)) continue;
+    if (std::find(seen_windows_.begin(), seen_windows_.end(), window) != seen_windows_.end()) continue;
     seen_windows_.emplace_back(window);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -67,13 +65,15 @@ void QtEventLoop::Wait(int milliseconds) {
   qCDebug(lcTiming, "wait of %d ms over", milliseconds);
   if (--waiting_ > 0) return;
   for (; held_runs_ > 0; --held_runs_) {
-    QMetaObject::invokeMethod(&context_, [this] { RunNext(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context_, [this] { RunNext(); }, Qt::QueuedConnection);
   }
 }
 
 void QtEventLoop::Post(std::function<void()> task) {
   tasks_.push_back(std::move(task));
-  QMetaObject::invokeMethod(&context_, [this] { RunNext(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &context_, [this] { RunNext(); }, Qt::QueuedConnection);
 }
 
 // One call per posted task, in order; during a wait they are counted and

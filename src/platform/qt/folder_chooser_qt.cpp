@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
@@ -61,7 +61,8 @@ void TakeFocusWhenShown(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<std::string> QtFolderChooser::Choose(const std::string& title, const std::string& start) {
-  QFileDialog dialog(QApplication::activeWindow(), ToQString(title), QFile::decodeName(QByteArray::fromStdString(start)));
+  QFileDialog dialog(QApplication::activeWindow(), ToQString(title),
+                     QFile::decodeName(QByteArray::fromStdString(start)));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   dialog.setWindowModality(Qt::ApplicationModal);

@@ -418,8 +418,8 @@ void QtFormView::SyncForm() {
     shown_once_ = true;
     if (form_.center_on_show()) {
       const QRect area = AvailableArea();
-      const Point at = CentredPlacement({area.x(), area.y(), area.width(), area.height()},
-                                        form_.width(), form_.height());
+      const Point at =
+          CentredPlacement({area.x(), area.y(), area.width(), area.height()}, form_.width(), form_.height());
       // Comes back through FormChanged, which places and shows the window.
       form_.SetPosition(at.x, at.y);
       return;
@@ -506,8 +506,7 @@ void QtFormView::MakeNativeWindow() {
 void QtFormView::ReshowOwnedWindows() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     // A modal window (a dialog shown over the start-up) would end its loop.
-    if (!top->isVisible() || top->isModal() ||
-        top->property(kOwnerProperty).value<QObject*>() != window_.get())
+    if (!top->isVisible() || top->isModal() || top->property(kOwnerProperty).value<QObject*>() != window_.get())
       continue;
     if (top->windowHandle() && top->windowHandle()->transientParent() == window_->windowHandle()) {
       continue;
@@ -706,13 +705,11 @@ bool QtFormView::MouseEvent(Control& control, QWidget& widget, QMouseEvent& even
       // Qt sends this in place of the second press. As on Windows: the double
       // click, then the press; the release that follows is no click.
       NotePress(widget, at, event.globalPosition().toPoint());
-      if (auto handler = control.on_double_click; handler && *button == MouseButton::Left)
-        Run(handler);
+      if (auto handler = control.on_double_click; handler && *button == MouseButton::Left) Run(handler);
       if (auto handler = control.on_mouse_down) Run([&] { handler(*button, at.x(), at.y()); });
       break;
     case QEvent::MouseButtonRelease: {
-      const bool click =
-          *button == MouseButton::Left && pressed_ == &control && widget.rect().contains(at);
+      const bool click = *button == MouseButton::Left && pressed_ == &control && widget.rect().contains(at);
       if (*button == MouseButton::Left) pressed_ = nullptr;
       // Windows reports the click before the release.
       if (auto handler = control.on_click; handler && click) Run(handler);
@@ -740,8 +737,7 @@ bool QtFormView::KeyPress(Control& control, QWidget& widget, QKeyEvent& event) {
   if (key == *original) return false;
   if (key != 0) {
     // The handler changed the character: the edit gets the new one instead.
-    QKeyEvent replacement(QEvent::KeyPress, KeyFor(key), Qt::NoModifier,
-                          ToQString(std::string(1, key)));
+    QKeyEvent replacement(QEvent::KeyPress, KeyFor(key), Qt::NoModifier, ToQString(std::string(1, key)));
     replaying_key_ = true;
     QCoreApplication::sendEvent(&widget, &replacement);
     replaying_key_ = false;

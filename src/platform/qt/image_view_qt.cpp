@@ -29,7 +29,11 @@ class ImageAccessible final : public QAccessibleWidget {
     // Queued: the bus's call returns before a modal dialog the click opens.
     if (action != pressAction() || !image()->push_button()) return;
     QMetaObject::invokeMethod(
-        image(), [widget = image()] { if (widget->on_press) widget->on_press(); }, Qt::QueuedConnection);
+        image(),
+        [widget = image()] {
+          if (widget->on_press) widget->on_press();
+        },
+        Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

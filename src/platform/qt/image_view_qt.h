@@ -21,9 +21,7 @@ class ImageWidget final : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent);
 
-  bool Shows(const PictureRef& picture, bool stretch) const {
-    return picture == picture_ && stretch == stretch_;
-  }
+  bool Shows(const PictureRef& picture, bool stretch) const { return picture == picture_ && stretch == stretch_; }
   void Show(const PictureRef& picture, const QPixmap& pixmap, bool stretch) {
     picture_ = picture;
     pixmap_ = pixmap;

@@ -32,8 +32,8 @@ const QByteArray kComeForward = "raise\n";
 QString FileNamePart(const QByteArray& text) {
   QString out;
   for (const char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
     out += plain ? QLatin1Char(c) : QLatin1Char('_');
   }
   return out;
@@ -89,7 +89,8 @@ QString InstanceChannel::SocketName() {
   QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
   // The runtime folder is the user's own; the temporary folder is shared, so
   // there the socket's own rights keep other users out.
-  if (folder.isEmpty() || !base::DirectoryExists(QFile::encodeName(folder).toStdString())) folder = QDir::tempPath();
+  if (folder.isEmpty() || !base::DirectoryExists(QFile::encodeName(folder).toStdString()))
+    folder = QDir::tempPath();
   // The window that comes forward must be on the display of the start that
   // asks: a copy on another display is left alone.
   const QByteArray display =

@@ -128,9 +128,8 @@ void PositionLine::SetPlayed(double fraction) {
 
 void PositionLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QRect bar = line_.caption.empty()
-                        ? rect()
-                        : QRect(line_.line.left, line_.line.top, line_.line.width, line_.line.height);
+  const QRect bar =
+      line_.caption.empty() ? rect() : QRect(line_.line.left, line_.line.top, line_.line.width, line_.line.height);
   const QColor played = ToQColor(line_.played);
   if (!line_.caption.empty()) {
     painter.setPen(played);
@@ -145,8 +144,7 @@ void PositionLine::paintEvent(QPaintEvent*) {
   painter.fillRect(QRect(bar.left(), bar.top(), done, bar.height()), played);
 }
 
-QtMediaPlayer::QtMediaPlayer(QWidget& panel)
-    : surface_(new VideoSurface(panel)), line_(new PositionLine(panel)) {}
+QtMediaPlayer::QtMediaPlayer(QWidget& panel) : surface_(new VideoSurface(panel)), line_(new PositionLine(panel)) {}
 
 QtMediaPlayer::~QtMediaPlayer() {
   Close();

@@ -56,9 +56,7 @@ class CloseWatch final : public QObject {
   bool closed_ = false;
 };
 
-bool Shown(const QWidget* widget) {
-  return widget && widget->isVisible() && !widget->isMinimized();
-}
+bool Shown(const QWidget* widget) { return widget && widget->isVisible() && !widget->isMinimized(); }
 
 // The program's window that is in front now: another box or dialog, else a
 // window kept above its owner (the splash), else the active one, else any.
@@ -71,8 +69,7 @@ QWidget* FrontWindow() {
   }
   if (QWidget* active = QApplication::activeWindow(); Shown(active)) return active;
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (Shown(top) && top->isWindow() && top->windowType() != Qt::ToolTip &&
-        top->windowType() != Qt::Popup)
+    if (Shown(top) && top->isWindow() && top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup)
       return top;
   }
   return nullptr;
@@ -161,15 +158,17 @@ QString QtMessageBoxes::DisplayText(const std::string& text) const {
 }
 
 Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text) {
-  const QMessageBox::StandardButtons qt_buttons = buttons == Buttons::Ok         ? QMessageBox::Ok
-                                                  : buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                                                 : QMessageBox::Yes | QMessageBox::No;
+  const QMessageBox::StandardButtons qt_buttons = buttons == Buttons::Ok ? QMessageBox::Ok
+                                                  : buttons == Buttons::OkCancel
+                                                      ? QMessageBox::Ok | QMessageBox::Cancel
+                                                      : QMessageBox::Yes | QMessageBox::No;
   // For tests and support, who cannot read a box off the screen.
   qCInfo(lcMessages).noquote() << DisplayText(text);
   CentredMessageBox box(ToQt(icon), QStringLiteral("Tavrel"), DisplayText(text), qt_buttons, FrontWindow());
   // The program's own words, whatever translation Qt has.
-  for (const auto& [button, answer] : {std::pair{QMessageBox::Ok, Answer::Ok}, std::pair{QMessageBox::Cancel, Answer::Cancel},
-                                       std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
+  for (const auto& [button, answer] :
+       {std::pair{QMessageBox::Ok, Answer::Ok}, std::pair{QMessageBox::Cancel, Answer::Cancel},
+        std::pair{QMessageBox::Yes, Answer::Yes}, std::pair{QMessageBox::No, Answer::No}}) {
     if (QAbstractButton* b = box.button(button)) b->setText(ToQString(ButtonText(answer)));
   }
   // The picture says what kind of message it is; a screen reader says it too.
@@ -185,7 +184,8 @@ Answer QtMessageBoxes::Show(Icon icon, Buttons buttons, const std::string& text)
   if (watch.closed() || box.clickedButton() == nullptr) return Answer::Closed;
   // Escape clicks the escape button: Cancel, No, or OK in a box with OK
   // alone, as Windows answers there too. Qt cannot tell that from a click.
-  if (buttons == Buttons::YesNo) return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
+  if (buttons == Buttons::YesNo)
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
   return box.clickedButton() == box.button(QMessageBox::Cancel) ? Answer::Cancel : Answer::Ok;
 }
 

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/qt/window_system_qt.h"
 
@@ -21,8 +21,7 @@ class ModalWatch final : public QObject {
   Q_OBJECT
 
  public:
-  ModalWatch(QWidget& window, Form& form, QEventLoop& loop)
-      : window_(&window), form_(form), loop_(loop) {
+  ModalWatch(QWidget& window, Form& form, QEventLoop& loop) : window_(&window), form_(form), loop_(loop) {
     window.installEventFilter(this);
   }
   ~ModalWatch() override {

@@ -64,9 +64,9 @@ QString NightStyleSheet(const NightPalette& p) {
              "a:link, a:link %2 { color: %5 !important; }\n"
              "a:visited, a:visited %2 { color: %6 !important; }\n"
              "::selection { background-color: %7 !important; color: #ffffff !important; }\n")
-      .arg(QString::fromLatin1(p.background), recoloured, QString::fromLatin1(p.border), QString::fromLatin1(p.text),
-           QString::fromLatin1(p.link), QString::fromLatin1(p.visited), QString::fromLatin1(p.selection),
-           QString::fromLatin1(kFields), QString::fromLatin1(p.field));
+      .arg(QString::fromLatin1(p.background), recoloured, QString::fromLatin1(p.border),
+           QString::fromLatin1(p.text), QString::fromLatin1(p.link), QString::fromLatin1(p.visited),
+           QString::fromLatin1(p.selection), QString::fromLatin1(kFields), QString::fromLatin1(p.field));
 }
 
 QString NightScript(bool on) {

@@ -24,9 +24,8 @@ bool Opaque(const Picture& picture) {
 QPixmap Shared(const PictureRef& picture) {
   const QImage image(
       reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
-      static_cast<qsizetype>(picture->width) * static_cast<qsizetype>(sizeof(std::uint32_t)),
-      QImage::Format_RGB32, [](void* held) { delete static_cast<PictureRef*>(held); },
-      new PictureRef(picture));
+      static_cast<qsizetype>(picture->width) * static_cast<qsizetype>(sizeof(std::uint32_t)), QImage::Format_RGB32,
+      [](void* held) { delete static_cast<PictureRef*>(held); }, new PictureRef(picture));
   // Format_RGB32 is the raster pixmap's own format: the pixmap takes the
   // image as it is.
   return QPixmap::fromImage(image);
@@ -37,8 +36,7 @@ QPixmap OpaqueCopy(const Picture& picture) {
   if (image.isNull()) return {};
   for (int y = 0; y < picture.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-    const std::uint32_t* source =
-        picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+    const std::uint32_t* source = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
     // A bitmap is drawn opaque whatever its fourth byte holds.
     for (int x = 0; x < picture.width; ++x) row[x] = source[x] | 0xFF000000u;
   }

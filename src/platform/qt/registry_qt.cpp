@@ -15,8 +15,7 @@ constexpr std::string_view kVersionValue = "ie";
 
 }  // namespace
 
-std::optional<std::string> QtRegistry::ReadLocalMachineString(const std::string& key,
-                                                              const std::string& value) {
+std::optional<std::string> QtRegistry::ReadLocalMachineString(const std::string& key, const std::string& value) {
   // Registry names ignore letter case; a leading "\" names the root.
   std::string_view path = key;
   while (!path.empty() && path.front() == '\\') path.remove_prefix(1);

@@ -8,8 +8,7 @@ namespace tavrel::platform::qt {
 // is answered with the version of the embedded web engine's Chromium.
 class QtRegistry final : public Registry {
  public:
-  std::optional<std::string> ReadLocalMachineString(const std::string& key,
-                                                    const std::string& value) override;
+  std::optional<std::string> ReadLocalMachineString(const std::string& key, const std::string& value) override;
 };
 
 }  // namespace tavrel::platform::qt

@@ -17,7 +17,8 @@ bool SpeakRussian() {
   for (const char* catalogue : {"qtbase_ru", "qtwebengine_ru"}) {
     // Owned by the application, which lives to the end of the program.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QString::fromLatin1(catalogue), folder) && QCoreApplication::installTranslator(translator)) {
+    if (translator->load(QString::fromLatin1(catalogue), folder) &&
+        QCoreApplication::installTranslator(translator)) {
       continue;
     }
     qCWarning(lcMessages) << "no Russian translation" << catalogue << "in" << folder;

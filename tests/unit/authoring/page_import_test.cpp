@@ -45,7 +45,8 @@ const Case kCases[] = {
      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html><head><title>Глава\n 1; начало</title></head></html>\n",
      "<? template_top=; template_bot=;\nTITLE=Глава 1&#59 начало;\n?>\n"
      "<html><head><title>Глава\n 1; начало</title></head></html>\n"},
-    {"headerKeptAsWritten", "sub/a.html", Role::Page, "<? template_top=t.html; template_bot=;\nTITLE=x;\n?><a href=\"b.html\">",
+    {"headerKeptAsWritten", "sub/a.html", Role::Page,
+     "<? template_top=t.html; template_bot=;\nTITLE=x;\n?><a href=\"b.html\">",
      "<? template_top=t.html; template_bot=;\nTITLE=x;\n?><a href=\"b.html\">"},
     {"fragmentWithoutHtmlGetsNoHeader", "a.html", Role::Page, "<p>x</p>", "<p>x</p>"},
     {"headerUsesThePagesLineEnds", "a.html", Role::Page, "<html>\r\n</html>",
@@ -57,7 +58,8 @@ const Case kCases[] = {
      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">"},
     {"preLineEndsKept", "a.html", Role::Fragment, "<pre>\na  b\r\n  c</pre>\nx\ny",
      "<pre>a  b&#10;  c</pre>\nx\ny"},
-    {"nestedTagsInPre", "a.html", Role::Fragment, "<pre><b>1</b>\n<i>2</i>\n</pre>", "<pre><b>1</b>&#10;<i>2</i>&#10;</pre>"},
+    {"nestedTagsInPre", "a.html", Role::Fragment, "<pre><b>1</b>\n<i>2</i>\n</pre>",
+     "<pre><b>1</b>&#10;<i>2</i>&#10;</pre>"},
     {"textareaLineEndsKept", "a.html", Role::Fragment, "<textarea>\nx\ny</textarea>\nz",
      "<textarea>x&#10;y</textarea>\nz"},
     {"lineCommentClosed", "a.html", Role::Fragment, "<script>\nvar a = 1; // один → */ два\nb();\n</script>",
@@ -69,7 +71,8 @@ const Case kCases[] = {
      "<script>alert('\\u2192');</script>"},
     {"templateLiteralLineEnd", "a.html", Role::Fragment, "<script>x = `a\nb`;</script>",
      "<script>x = `a\\nb`;</script>"},
-    {"blockCommentKept", "a.html", Role::Fragment, "<script>/* a // b */ c</script>", "<script>/* a // b */ c</script>"},
+    {"blockCommentKept", "a.html", Role::Fragment, "<script>/* a // b */ c</script>",
+     "<script>/* a // b */ c</script>"},
     {"styleCharacterEscaped", "a.html", Role::Fragment, "<style>li:before{content:\"→\"}</style>",
      "<style>li:before{content:\"\\2192 \"}</style>"},
     {"bareFragmentNamed", "guide/a.html", Role::Page, "<? title=x; ?><a href=\"#n1\">1</a> <a href='#'>",
@@ -86,11 +89,13 @@ const Case kCases[] = {
      "</style><p style=\"background: URL(&quot;p.png&quot;)\"><p style='background:url(\"q.png\")'></html>",
      "<? template_top=; template_bot=;\nTITLE=;\n?>\n"
      "<html><style>body{background:url(img/b.png)} i{background:url( 'guide/x.png' )} b{background:url(/abs.png)}"
-     "</style><p style=\"background: URL(&quot;guide/p.png&quot;)\"><p style='background:url(\"guide/q.png\")'></html>"},
+     "</style><p style=\"background: URL(&quot;guide/p.png&quot;)\"><p "
+     "style='background:url(\"guide/q.png\")'></html>"},
     {"topLevelLinksUnchanged", "a.html", Role::Page, "<html><a href=\"b/c.html\"></html>",
      "<? template_top=; template_bot=;\nTITLE=;\n?>\n<html><a href=\"b/c.html\"></html>"},
     {"unquotedLinkQuoted", "a.html", Role::Fragment, "<img src=p.png alt=x>", "<img src=p.png alt=x>"},
-    {"unquotedPageLinkQuoted", "a.html", Role::Page, "<? ?><img src=p.png alt=x>", "<? ?><img src=\"p.png\" alt=x>"},
+    {"unquotedPageLinkQuoted", "a.html", Role::Page, "<? ?><img src=p.png alt=x>",
+     "<? ?><img src=\"p.png\" alt=x>"},
     {"commentsAndDoctypePass", "a.html", Role::Fragment, "<!DOCTYPE html><!-- → <a href=\"#x\"> -->",
      "<!DOCTYPE html><!-- &#8594; <a href=\"#x\"> -->"},
     {"statementLineEndsGetSemicolons", "a.html", Role::Fragment,
@@ -138,9 +143,14 @@ TEST(ImportPage, titleHoldsNoSemicolon) {
     std::string_view title;
     std::string_view expected;
   } cases[] = {
-      {"a → b", "a &#8594 b"},          {"→1", "&#8594 1"},       {"a;b", "a&#59b"},
-      {"&mdash; &amp; &lt;", "— &amp &lt"}, {"&#8212;&#x2192;", "—&#8594"}, {"&bogus; x", "&bogus x"},
-      {"a ?> b", "a &#63> b"},          {"R&D", "R&D"},
+      {"a → b", "a &#8594 b"},
+      {"→1", "&#8594 1"},
+      {"a;b", "a&#59b"},
+      {"&mdash; &amp; &lt;", "— &amp &lt"},
+      {"&#8212;&#x2192;", "—&#8594"},
+      {"&bogus; x", "&bogus x"},
+      {"a ?> b", "a &#63> b"},
+      {"R&D", "R&D"},
   };
   for (const auto& c : cases) {
     const ImportedPage page = ImportPage("<title>" + std::string(c.title) + "</title>", "a.html", Role::Page);

@@ -57,7 +57,9 @@ TEST(Cp1251Table, unassignedByte_becomesReplacementCharacterAndNothingMapsBack) 
 
 TEST(Cp1251Utf8, russianText_convertsBothWays) {
   const std::string utf8 = "Привет, Ёжик! №5 «цитата» – €";
-  const std::string cp = "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6\xE8\xEA! \xB9" "5 \xAB\xF6\xE8\xF2\xE0\xF2\xE0\xBB \x96 \x88";
+  const std::string cp =
+      "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6\xE8\xEA! \xB9"
+      "5 \xAB\xF6\xE8\xF2\xE0\xF2\xE0\xBB \x96 \x88";
   EXPECT_EQ(FromUtf8(utf8), cp);
   EXPECT_EQ(ToUtf8(cp), utf8);
 }
@@ -72,15 +74,17 @@ TEST(Cp1251Utf8, malformedOrForeignInput_isRejected) {
       "\xED\xBF\xBF",      // surrogate
       "\xD0",              // cut after the lead byte
       "ab\xE2\x80",        // cut inside a sequence at the end
-      "\xD0" "a",          // lead byte followed by ASCII
-      "\x80",              // lone continuation byte
+      "\xD0"
+      "a",     // lead byte followed by ASCII
+      "\x80",  // lone continuation byte
       "\xFF",
       "\xF4\x90\x80\x80",  // past U+10FFFF
       "\xC3\xA9",          // e acute: not in the code page
       "\xF0\x9F\x98\x80",  // emoji
       "\xE4\xB8\xAD",      // CJK
   };
-  for (const char* c : cases) EXPECT_EQ(FromUtf8(c), std::nullopt) << "input " << testing::PrintToString(std::string(c));
+  for (const char* c : cases)
+    EXPECT_EQ(FromUtf8(c), std::nullopt) << "input " << testing::PrintToString(std::string(c));
   EXPECT_EQ(FromUtf8(""), "");
 }
 

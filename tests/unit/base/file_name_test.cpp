@@ -19,12 +19,12 @@ TEST(FileStemOf, aTitleBecomesOneNameAnySystemTakes) {
       {W("Части речи: введение"), W("Части речи_ введение")},
       {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
       {"  Present   Simple \t", "Present Simple"},
-      {"..hidden", "hidden"},                     // no dot file
-      {"end.", "end"},                            // Windows drops a trailing dot
-      {std::string("tab\x01\x7F"), "tab__"},      // control characters
-      {"..", "Tavrel"},                           // nothing left
+      {"..hidden", "hidden"},                 // no dot file
+      {"end.", "end"},                        // Windows drops a trailing dot
+      {std::string("tab\x01\x7F"), "tab__"},  // control characters
+      {"..", "Tavrel"},                       // nothing left
       {"", "Tavrel"},
-      {" \xA0 ", "Tavrel"},                       // no-break spaces are blanks
+      {" \xA0 ", "Tavrel"},  // no-break spaces are blanks
       {std::string(150, 'x'), std::string(100, 'x')},
       {std::string(99, 'x') + " y", std::string(99, 'x')},  // cut, then trimmed again
   };

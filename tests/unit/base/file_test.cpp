@@ -110,7 +110,7 @@ TEST_F(FileRead, lines_splitAtEveryKindOfLineEnd) {
       {"\n", {""}},
       {"\r\n\r\n", {"", ""}},
       {"a\n\nb\n", {"a", "", "b"}},
-      {"a\n\r", {"a", ""}},       // LF, then a lone CR
+      {"a\n\r", {"a", ""}},  // LF, then a lone CR
       {"a\r\r\nb", {"a", "", "b"}},
       {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
   };
@@ -151,7 +151,7 @@ TEST_F(FileWrite, modes_newFileFollowsTheUmask_replacedFileKeepsItsOwn) {
     mode_t expected;
   };
   const Case cases[] = {
-      {022, 0, 0644}, {077, 0, 0600}, {0, 0, 0666}, {027, 0, 0640},
+      {022, 0, 0644},    {077, 0, 0600},    {0, 0, 0666},      {027, 0, 0640},
       {022, 0600, 0600}, {077, 0664, 0664}, {022, 0444, 0444}, {0, 0640, 0640},
   };
   for (const Case& c : cases) {
@@ -166,8 +166,7 @@ TEST_F(FileWrite, modes_newFileFollowsTheUmask_replacedFileKeepsItsOwn) {
     ::umask(old_mask);
     struct stat st;
     ASSERT_EQ(::stat(dir.Native(name).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.expected)
-        << "umask " << std::oct << c.umask << ", old mode " << c.old_mode;
+    EXPECT_EQ(st.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask << ", old mode " << c.old_mode;
     EXPECT_EQ(ReadFile(dir.Course(name)), "x");
   }
 }
@@ -223,15 +222,14 @@ TEST_F(FileWrite, readOnlyFolder_keepsOldContent) {
   dir.MakeDir("ro");
   dir.Write("ro/fav.dat", "old");
   ASSERT_EQ(::chmod(dir.Native("ro").c_str(), 0555), 0);
-  EXPECT_EQ(ExitOfChildWithoutOverrides([&] { WriteFileAtomic(dir.Course("ro\\fav.dat"), "new"); }),
-            0);
+  EXPECT_EQ(ExitOfChildWithoutOverrides([&] { WriteFileAtomic(dir.Course("ro\\fav.dat"), "new"); }), 0);
   ::chmod(dir.Native("ro").c_str(), 0755);
   EXPECT_EQ(ReadFile(dir.Course("ro\\fav.dat")), "old");
   EXPECT_EQ(ListDirectory(dir.Course("ro")).size(), 1u);
 }
 
 TEST_F(FileWrite, folderPath_isRefused) {
-  EXPECT_NE(IoErrorOf([&] { WriteFileAtomic(dir.Course("") , "x"); }), "");
+  EXPECT_NE(IoErrorOf([&] { WriteFileAtomic(dir.Course(""), "x"); }), "");
   EXPECT_TRUE(Entries(dir).empty());
 }
 
@@ -333,14 +331,12 @@ TEST_F(FileWrite, failureAtAnyStep_keepsTheOldFileWholeAndLeavesNoTempFile) {
     } catch (const IoError& e) {
       EXPECT_EQ(e.step(), IoStep::Write) << c.name;
       EXPECT_EQ(e.error_number(), c.err) << c.name;
-      EXPECT_NE(std::string(e.what()).find(DisplayPath(dir.Course("fav.dat"))), std::string::npos)
-          << c.name;
+      EXPECT_NE(std::string(e.what()).find(DisplayPath(dir.Course("fav.dat"))), std::string::npos) << c.name;
     }
     EXPECT_EQ(ReadFile(dir.Course("fav.dat")), old_bytes) << c.name;
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"fav.dat"})) << c.name;
   }
-  EXPECT_NE(ToUtf8(IoError(IoStep::Write, "x", ENOSPC).what()).find("нет места на диске"),
-            std::string::npos);
+  EXPECT_NE(ToUtf8(IoError(IoStep::Write, "x", ENOSPC).what()).find("нет места на диске"), std::string::npos);
 }
 
 TEST_F(FileWrite, learnerFilesAreSyncedWithTheirFolder_scratchPagesAreNot) {
@@ -389,12 +385,12 @@ TEST(FileTempNames, onlyOurOwnPatternIsRecognised) {
       {".fav.dat.tavrel-ZZZZZZ", true},
       {".x.tavrel-000000", true},
       {".tmp.html.Ab12Cd", false},        // the older naming, or anyone's mkstemp
-      {"tmp.html.tavrel-a1B2c3", false},   // not hidden
-      {".tmp.html.tavrel-a1B2c", false},   // five letters
+      {"tmp.html.tavrel-a1B2c3", false},  // not hidden
+      {".tmp.html.tavrel-a1B2c", false},  // five letters
       {".tmp.html.tavrel-a1B2c34", false},
       {".tmp.html.tavrel-a1B2c_", false},
       {".tmp.html-tavrel-a1B2c3", false},
-      {".tavrel-a1B2c3", false},           // no target name
+      {".tavrel-a1B2c3", false},  // no target name
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsOurTempName(c.name), c.ours) << c.name;
@@ -411,9 +407,9 @@ TEST_F(FileLeftovers, staleTempFilesOfOurNaming_areRemoved_everythingElseKept) {
   dir.Write("data/.tmp.html.tavrel-Xy34Zw", std::string(100000, 'p'));
   dir.Write("data/.style.css.tavrel-000000", "");
   // Foreign or look-alike names, and our naming on something not a file.
-  const std::vector<std::string> kept = {
-      "data/.tmp.html.Ab12Cd", "data/tmp.html.tavrel-Ab12Cd", "data/.tmp.html.tavrel-Ab12C",
-      "data/page.html",        ".save.cfg.tavrel_Ab12Cd",     "fav.dat"};
+  const std::vector<std::string> kept = {"data/.tmp.html.Ab12Cd",       "data/tmp.html.tavrel-Ab12Cd",
+                                         "data/.tmp.html.tavrel-Ab12C", "data/page.html",
+                                         ".save.cfg.tavrel_Ab12Cd",     "fav.dat"};
   for (const std::string& name : kept) dir.Write(name, "keep");
   dir.MakeDir("data/.dir.tavrel-Ab12Cd");
   ASSERT_EQ(::mkfifo(dir.Native("data/.pipe.tavrel-Ab12Cd").c_str(), 0644), 0);

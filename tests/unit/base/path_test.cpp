@@ -22,9 +22,15 @@ TEST(PathIsAbsolute, drivesAndRootCountAsAbsolute) {
     bool absolute;
   };
   const Case cases[] = {
-      {"c:\\course\\data\\a.html", true}, {"D:/x", true}, {"/usr/share", true},
-      {"\\data\\a.html", true},           {"data\\a.html", false}, {"a.html", false},
-      {"", false},                        {"c:", false},           {"a:b", false},
+      {"c:\\course\\data\\a.html", true},
+      {"D:/x", true},
+      {"/usr/share", true},
+      {"\\data\\a.html", true},
+      {"data\\a.html", false},
+      {"a.html", false},
+      {"", false},
+      {"c:", false},
+      {"a:b", false},
       {"x\\c:\\y", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAbsolute(c.path), c.absolute) << c.path;
@@ -41,8 +47,8 @@ class PathResolve : public ::testing::Test {
 
 TEST_F(PathResolve, lowerCasedCourseName_findsFileOfAnyCase) {
   struct Case {
-    const char* on_disk;   // UTF-8
-    const char* asked;     // UTF-8, converted to Windows-1251 by the test
+    const char* on_disk;  // UTF-8
+    const char* asked;    // UTF-8, converted to Windows-1251 by the test
   };
   const Case cases[] = {
       {"Уроки/Урок1.HTML", "уроки\\урок1.html"},
@@ -80,8 +86,7 @@ TEST_F(PathResolve, mixedRepeatedAndDotComponents_stillResolve) {
   dir.Write("Уроки/Глава/Стр.html", "x");
   const std::string base = dir.Course("");
   for (const std::string& tail :
-       {W("уроки//глава\\\\стр.html"), W("уроки\\.\\глава\\стр.html"),
-        W("уроки\\глава\\..\\глава\\стр.html")}) {
+       {W("уроки//глава\\\\стр.html"), W("уроки\\.\\глава\\стр.html"), W("уроки\\глава\\..\\глава\\стр.html")}) {
     EXPECT_TRUE(FileExists(base + tail)) << DisplayPath(tail);
   }
   EXPECT_EQ(NativePath(base + W("уроки\\..\\уроки\\глава\\")), dir.Native("Уроки/../Уроки/Глава/"));

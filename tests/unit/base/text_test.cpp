@@ -22,8 +22,8 @@ TEST(TextPos, findsFirstOccurrenceOneBased) {
     std::size_t pos;
   };
   const Case cases[] = {
-      {"a", "a", 1},     {"b", "abcb", 2}, {"cb", "abcb", 3}, {"x", "abc", 0},
-      {"", "abc", 0},    {"abcd", "abc", 0}, {"a", "", 0},    {"\\data\\", "c:\\data\\x", 3},
+      {"a", "a", 1},  {"b", "abcb", 2},   {"cb", "abcb", 3}, {"x", "abc", 0},
+      {"", "abc", 0}, {"abcd", "abc", 0}, {"a", "", 0},      {"\\data\\", "c:\\data\\x", 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Pos(c.needle, c.text), c.pos) << c.needle << " in " << c.text;
@@ -38,8 +38,8 @@ TEST(TextCopy, clampsIndexAndCount) {
     const char* expected;
   };
   const Case cases[] = {
-      {1, 3, "abc"},  {2, 2, "bc"},   {4, 1, "d"},     {5, 1, ""},     {100, 5, ""},
-      {3, 100, "cd"}, {0, 2, "ab"},   {-5, 2, "ab"},   {2, 0, ""},     {2, -1, ""},
+      {1, 3, "abc"},  {2, 2, "bc"},           {4, 1, "d"},         {5, 1, ""},         {100, 5, ""},
+      {3, 100, "cd"}, {0, 2, "ab"},           {-5, 2, "ab"},       {2, 0, ""},         {2, -1, ""},
       {1, 4, "abcd"}, {1, LLONG_MAX, "abcd"}, {LLONG_MIN, 1, "a"}, {LLONG_MAX, 1, ""},
   };
   for (const Case& c : cases) {
@@ -70,20 +70,14 @@ TEST(TextReplaceAll, matchesRestartingSearch_onCascadingCases) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a/b/c", "/", "\\", "a\\b\\c"},
-      {"aab", "ab", "a", "aa"},
-      {"aaab", "ab", "b", "b"},          // each replacement meets the byte on its left
-      {"%%2525", "%25", "%", "%%"},       // ... and the bytes on its right
-      {"%%2541", "%25", "%", "%%41"},
-      {"%2%2555", "%25", "%", "%2%55"},
-      {"aabb", "ab", "", ""},
-      {"aabb", "ab", "ba", "bbaa"},       // replacement longer than the pattern
-      {"abcabc", "abc", "", ""},
-      {"xaaaay", "aa", "a", "xay"},
-      {"a+b++c", "+", " ", "a b  c"},
-      {"", "a", "b", ""},
-      {"abc", "", "x", "abc"},
-      {"abc", "abcd", "", "abc"},
+      {"a/b/c", "/", "\\", "a\\b\\c"}, {"aab", "ab", "a", "aa"},
+      {"aaab", "ab", "b", "b"},      // each replacement meets the byte on its left
+      {"%%2525", "%25", "%", "%%"},  // ... and the bytes on its right
+      {"%%2541", "%25", "%", "%%41"},  {"%2%2555", "%25", "%", "%2%55"},
+      {"aabb", "ab", "", ""},          {"aabb", "ab", "ba", "bbaa"},  // replacement longer than the pattern
+      {"abcabc", "abc", "", ""},       {"xaaaay", "aa", "a", "xay"},
+      {"a+b++c", "+", " ", "a b  c"},  {"", "a", "b", ""},
+      {"abc", "", "x", "abc"},         {"abc", "abcd", "", "abc"},
       {"abc", "abc", "", ""},
   };
   for (const Case& c : cases) {
@@ -143,7 +137,8 @@ TEST(TextTrim, removesBlanksAndControlsOnly) {
   };
   const Case cases[] = {
       {"  x  ", "x", "x  ", "  x"},
-      {std::string("\t\r\n\x01\0x y\x1F\x20", 10), "x y", std::string("x y\x1F\x20"), std::string("\t\r\n\x01\0x y", 8)},
+      {std::string("\t\r\n\x01\0x y\x1F\x20", 10), "x y", std::string("x y\x1F\x20"),
+       std::string("\t\r\n\x01\0x y", 8)},
       {"\xA0x\xFF", "\xA0x\xFF", "\xA0x\xFF", "\xA0x\xFF"},  // high bytes are letters, not blanks
       {" \x7F ", "\x7F", "\x7F ", " \x7F"},
       {"   ", "", "", ""},
@@ -175,26 +170,22 @@ constexpr std::size_t kAll = std::string_view::npos;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextParseInt,
-    ::testing::Values(
-        IntCase{"42", kAll, 42}, IntCase{"0", kAll, 0}, IntCase{"007", kAll, 7},
-        IntCase{"   -7", kAll, -7}, IntCase{"+5", kAll, 5}, IntCase{"-0", kAll, 0},
-        IntCase{"2147483647", kAll, 2147483647},
-        IntCase{"-2147483648", kAll, INT32_MIN},
-        IntCase{"2147483648", kAll, std::nullopt},
-        IntCase{"-2147483649", kAll, std::nullopt},
-        IntCase{"99999999999999999999999", kAll, std::nullopt},
-        IntCase{"", kAll, std::nullopt}, IntCase{"   ", kAll, std::nullopt},
-        IntCase{"-", kAll, std::nullopt}, IntCase{"+", kAll, std::nullopt},
-        IntCase{"--1", kAll, std::nullopt}, IntCase{"- 1", kAll, std::nullopt},
-        IntCase{"12 ", kAll, std::nullopt}, IntCase{"1a", kAll, std::nullopt},
-        IntCase{"a1", kAll, std::nullopt}, IntCase{"\t1", kAll, std::nullopt},
-        IntCase{"1\r", kAll, std::nullopt}, IntCase{"0x10", kAll, std::nullopt},
-        IntCase{"$10", kAll, std::nullopt}, IntCase{"1.5", kAll, std::nullopt},
-        IntCase{"1e3", kAll, std::nullopt},
-        // The cut comes first: a longer number is read by its leading digits.
-        IntCase{"12345", 3, 123}, IntCase{"12x", 2, 12}, IntCase{"-2147483648", 5, -2147},
-        IntCase{"99999999999", 9, 999999999}, IntCase{"  12", 2, std::nullopt},
-        IntCase{"5", 0, std::nullopt}, IntCase{"7", 1, 7}),
+    ::testing::Values(IntCase{"42", kAll, 42}, IntCase{"0", kAll, 0}, IntCase{"007", kAll, 7},
+                      IntCase{"   -7", kAll, -7}, IntCase{"+5", kAll, 5}, IntCase{"-0", kAll, 0},
+                      IntCase{"2147483647", kAll, 2147483647}, IntCase{"-2147483648", kAll, INT32_MIN},
+                      IntCase{"2147483648", kAll, std::nullopt}, IntCase{"-2147483649", kAll, std::nullopt},
+                      IntCase{"99999999999999999999999", kAll, std::nullopt}, IntCase{"", kAll, std::nullopt},
+                      IntCase{"   ", kAll, std::nullopt}, IntCase{"-", kAll, std::nullopt},
+                      IntCase{"+", kAll, std::nullopt}, IntCase{"--1", kAll, std::nullopt},
+                      IntCase{"- 1", kAll, std::nullopt}, IntCase{"12 ", kAll, std::nullopt},
+                      IntCase{"1a", kAll, std::nullopt}, IntCase{"a1", kAll, std::nullopt},
+                      IntCase{"\t1", kAll, std::nullopt}, IntCase{"1\r", kAll, std::nullopt},
+                      IntCase{"0x10", kAll, std::nullopt}, IntCase{"$10", kAll, std::nullopt},
+                      IntCase{"1.5", kAll, std::nullopt}, IntCase{"1e3", kAll, std::nullopt},
+                      // The cut comes first: a longer number is read by its leading digits.
+                      IntCase{"12345", 3, 123}, IntCase{"12x", 2, 12}, IntCase{"-2147483648", 5, -2147},
+                      IntCase{"99999999999", 9, 999999999}, IntCase{"  12", 2, std::nullopt},
+                      IntCase{"5", 0, std::nullopt}, IntCase{"7", 1, 7}),
     // The case number and the value's letters and digits: a valid, stable test name.
     [](const ::testing::TestParamInfo<IntCase>& param_info) {
       std::string name = "n" + std::to_string(param_info.index) + "_";

@@ -24,10 +24,10 @@ TEST(DecodeUrlComponent, utf8EscapesBecomeCodePageBytesAndTheRestKeepsItsEscapes
       {"%D0%81%D1%91", "Ёё"},
       {"a%20b%2Fc%5Cd", "a b/c\\d"},
       {"..%5c..%5cetc%5cpasswd", "..\\..\\etc\\passwd"},
-      {"x%3Fy%23z%00", "x%3Fy%23z%00"},           // would read as a query, a fragment, an end
-      {"%E4%B8%AD", "%E4%B8%AD"},                 // no Windows-1251 form
-      {"%C0%AF%FF%D0", "%C0%AF%FF%D0"},           // no UTF-8
-      {"%D0%", "%D0%"},                           // cut short
+      {"x%3Fy%23z%00", "x%3Fy%23z%00"},  // would read as a query, a fragment, an end
+      {"%E4%B8%AD", "%E4%B8%AD"},        // no Windows-1251 form
+      {"%C0%AF%FF%D0", "%C0%AF%FF%D0"},  // no UTF-8
+      {"%D0%", "%D0%"},                  // cut short
       {"%D0%BF%D0", "п%D0"},
       {"%zz%4", "%zz%4"},
       {"plain", "plain"},

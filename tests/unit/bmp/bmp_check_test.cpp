@@ -28,7 +28,7 @@ struct Bmp {
   std::int32_t height = 1;
   std::uint16_t bits = 24;
   std::uint32_t compression = 0;
-  std::uint32_t colours_used = 0;         // 0: as many as the palette has
+  std::uint32_t colours_used = 0;           // 0: as many as the palette has
   std::vector<std::uint32_t> palette = {};  // 0xRRGGBB
   std::vector<std::uint32_t> masks = {};    // after a 40-byte header, or inside a V4/V5 one
   std::string pixels = {};                  // as stored
@@ -113,15 +113,15 @@ constexpr std::uint32_t kOpaque = 0xFF000000;
 TEST(BmpCheck, twentyFourBit_rowsComeBottomUpAndPaddedToFourBytes) {
   Bmp bmp{.width = 3, .height = 2};
   bmp.pixels = Row24({kRed, kGreen, kBlue}) + Row24({kGrey, 0x123456, 0xFFFFFF});
-  EXPECT_EQ(Decoded(bmp), (Pixels{kOpaque | kGrey, kOpaque | 0x123456, kOpaque | 0xFFFFFF,
-                                  kOpaque | kRed, kOpaque | kGreen, kOpaque | kBlue}));
+  EXPECT_EQ(Decoded(bmp), (Pixels{kOpaque | kGrey, kOpaque | 0x123456, kOpaque | 0xFFFFFF, kOpaque | kRed,
+                                  kOpaque | kGreen, kOpaque | kBlue}));
 }
 
 TEST(BmpCheck, negativeHeight_rowsComeTopDown) {
   Bmp bmp{.width = 3, .height = -2};
   bmp.pixels = Row24({kRed, kGreen, kBlue}) + Row24({kGrey, 0x123456, 0xFFFFFF});
-  EXPECT_EQ(Decoded(bmp), (Pixels{kOpaque | kRed, kOpaque | kGreen, kOpaque | kBlue,
-                                  kOpaque | kGrey, kOpaque | 0x123456, kOpaque | 0xFFFFFF}));
+  EXPECT_EQ(Decoded(bmp), (Pixels{kOpaque | kRed, kOpaque | kGreen, kOpaque | kBlue, kOpaque | kGrey,
+                                  kOpaque | 0x123456, kOpaque | 0xFFFFFF}));
 }
 
 TEST(BmpCheck, thirtyTwoBit_alphaOnlyWithAnAlphaMask) {
@@ -182,8 +182,8 @@ TEST(BmpCheck, rle8_runsAbsoluteRunsAndLineEnds) {
 TEST(BmpCheck, rle4_nibblesAlternateWithinARun) {
   Bmp bmp{.width = 5, .height = 1, .bits = 4, .compression = 2, .palette = {kGrey, kRed, kBlue}};
   bmp.pixels = Bytes({5, 0x12, 0, 1});
-  EXPECT_EQ(Decoded(bmp), (Pixels{kOpaque | kRed, kOpaque | kBlue, kOpaque | kRed, kOpaque | kBlue,
-                                  kOpaque | kRed}));
+  EXPECT_EQ(Decoded(bmp),
+            (Pixels{kOpaque | kRed, kOpaque | kBlue, kOpaque | kRed, kOpaque | kBlue, kOpaque | kRed}));
 }
 
 TEST(BmpCheck, pixelData_completeIsReadAndOneByteShortIsRefused) {
@@ -205,8 +205,8 @@ Bmp Valid24() {
 
 // A picture the reader would allocate without storing its pixels.
 Bmp EmptyRle8(std::int32_t width, std::int32_t height) {
-  return {.width = width, .height = height, .bits = 8, .compression = 1, .palette = {kGrey},
-          .pixels = Bytes({0, 1})};
+  return {
+      .width = width, .height = height, .bits = 8, .compression = 1, .palette = {kGrey}, .pixels = Bytes({0, 1})};
 }
 
 struct Refused {
@@ -239,15 +239,24 @@ TEST(BmpCheck, filesTheReaderRefuses) {
       {"height 0", with([](Bmp& b) { b.height = 0; })},
       // Read as a core header: the height is the top half of the width.
       {"an unknown 56-byte header", with([](Bmp& b) { b.header_size = 56; })},
-      {"a palette of 257 colours",
-       Build({.width = 1, .height = 1, .bits = 8, .colours_used = 257, .palette = {kRed},
-              .pixels = Bytes({0, 0, 0, 0})})},
-      {"a palette cut short",
-       Build({.width = 1, .height = 1, .bits = 8, .colours_used = 200, .palette = {kRed},
-              .pixels = Bytes({0, 0, 0, 0})})},
-      {"an absolute RLE8 run cut short",
-       Build({.width = 8, .height = 1, .bits = 8, .compression = 1, .palette = {kRed},
-              .pixels = Bytes({0, 6, 0, 0})})},
+      {"a palette of 257 colours", Build({.width = 1,
+                                          .height = 1,
+                                          .bits = 8,
+                                          .colours_used = 257,
+                                          .palette = {kRed},
+                                          .pixels = Bytes({0, 0, 0, 0})})},
+      {"a palette cut short", Build({.width = 1,
+                                     .height = 1,
+                                     .bits = 8,
+                                     .colours_used = 200,
+                                     .palette = {kRed},
+                                     .pixels = Bytes({0, 0, 0, 0})})},
+      {"an absolute RLE8 run cut short", Build({.width = 8,
+                                                .height = 1,
+                                                .bits = 8,
+                                                .compression = 1,
+                                                .palette = {kRed},
+                                                .pixels = Bytes({0, 6, 0, 0})})},
       {"more than 16384 x 16384", Build(EmptyRle8(16385, 16385))},
       {"more than 128 MiB of pixels", Build(EmptyRle8(8192, 4097))},
   };

@@ -12,17 +12,19 @@ namespace {
 
 const char* IconName(platform::Icon icon) {
   switch (icon) {
-    case platform::Icon::Error: return "error";
-    case platform::Icon::Warning: return "warning";
-    case platform::Icon::Information: return "information";
+    case platform::Icon::Error:
+      return "error";
+    case platform::Icon::Warning:
+      return "warning";
+    case platform::Icon::Information:
+      return "information";
   }
   return "?";
 }
 
 }  // namespace
 
-platform::Answer FakeMessageBoxes::Show(platform::Icon icon, platform::Buttons buttons,
-                                        const std::string& text) {
+platform::Answer FakeMessageBoxes::Show(platform::Icon icon, platform::Buttons buttons, const std::string& text) {
   const std::string utf8 = base::ToUtf8(text);
   shown.push_back({icon, buttons, utf8});
   log_.push_back(std::string("box ") + IconName(icon) + ": " + utf8);
@@ -51,8 +53,7 @@ std::unique_ptr<platform::Timer> FakeTimers::Create(int interval_ms, std::functi
   return timer;
 }
 
-std::optional<std::string> FakeRegistry::ReadLocalMachineString(const std::string& key,
-                                                                 const std::string& value) {
+std::optional<std::string> FakeRegistry::ReadLocalMachineString(const std::string& key, const std::string& value) {
   const auto k = keys.find(key);
   if (k == keys.end()) return std::nullopt;
   if (value_not_a_string) throw base::Error("value is not a string");
@@ -137,7 +138,8 @@ void FakeBrowser::Find(const std::string& text, bool backwards, std::function<vo
 
 bool FakeLauncher::Start(const platform::Launch& launch) {
   started.push_back(launch);
-  log_.push_back("start " + launch.program + " in " + launch.working_dir + (launch.contained ? "" : " unprotected"));
+  log_.push_back("start " + launch.program + " in " + launch.working_dir +
+                 (launch.contained ? "" : " unprotected"));
   return succeed;
 }
 
@@ -235,8 +237,8 @@ void FakeModalDialogs::ShowModal(platform::Form& form) {
 }
 
 FakePlatform::FakePlatform(std::string app_dir)
-    : platform{boxes,    process, loop,    timers, registry, marker, images,
-               windows,  launcher, clock, dialogs, user_settings, std::move(app_dir)} {}
+    : platform{boxes,    process, loop,    timers,        registry,          marker, images, windows,
+               launcher, clock,   dialogs, user_settings, std::move(app_dir)} {}
 
 void FakePlatform::SetBrowserVersion(const std::string& version) {
   registry.keys["\\SOFTWARE\\Microsoft\\Internet Explorer\\Version Vector"]["IE"] = version;

@@ -35,8 +35,7 @@ class FakeMessageBoxes final : public platform::MessageBoxes {
     std::string text;  // UTF-8, for readable assertions
   };
 
-  platform::Answer Show(platform::Icon icon, platform::Buttons buttons,
-                        const std::string& text) override;
+  platform::Answer Show(platform::Icon icon, platform::Buttons buttons, const std::string& text) override;
 
   // Answers in order; Ok when none is left.
   std::deque<platform::Answer> answers;
@@ -97,8 +96,7 @@ class FakeTimers final : public platform::Timers {
 
 class FakeRegistry final : public platform::Registry {
  public:
-  std::optional<std::string> ReadLocalMachineString(const std::string& key,
-                                                    const std::string& value) override;
+  std::optional<std::string> ReadLocalMachineString(const std::string& key, const std::string& value) override;
   // key -> (value -> data); a key that is absent cannot be opened.
   std::map<std::string, std::map<std::string, std::string>> keys;
   bool value_not_a_string = false;
@@ -269,7 +267,7 @@ class FakeWindowSystem final : public platform::WindowSystem, public platform::F
 
   platform::Rect work_area{0, 0, 1600, 1160};
   const platform::Control* focused = nullptr;  // the control last given the keyboard
-  std::map<std::string, bool> on_screen;  // form name -> visible in the view
+  std::map<std::string, bool> on_screen;       // form name -> visible in the view
 
  private:
   std::map<const platform::Control*, std::unique_ptr<FakeBrowser>> browsers_;

@@ -18,8 +18,8 @@ TempCourse::TempCourse() {
 
 TempCourse::~TempCourse() {
   std::error_code ignored;
-  std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ignored);
   std::filesystem::remove_all(root_, ignored);
 }
 
@@ -37,9 +37,7 @@ std::string TempCourse::Read(std::string_view relative) const {
   return s.str();
 }
 
-bool TempCourse::Exists(std::string_view relative) const {
-  return std::filesystem::exists(root_ / relative);
-}
+bool TempCourse::Exists(std::string_view relative) const { return std::filesystem::exists(root_ / relative); }
 
 void TempCourse::Remove(std::string_view relative) const { std::filesystem::remove(root_ / relative); }
 

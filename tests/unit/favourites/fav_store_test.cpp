@@ -8,8 +8,7 @@
 namespace tavrel::favourites {
 namespace {
 
-std::string Record(const std::string& path, const std::string& added, const std::string& title,
-                   char video) {
+std::string Record(const std::string& path, const std::string& added, const std::string& title, char video) {
   std::string r(kFavRecordSize, '\0');
   r[0] = static_cast<char>(path.size());
   r.replace(1, path.size(), path);

@@ -38,17 +38,18 @@ class FavouritesTest : public ::testing::Test {
 
   Favourites& part() {
     if (!part_) {
-      part_ = std::make_unique<Favourites>(Favourites::Deps{
-          platform_.boxes, platform_.clock, app_dir_, store_, pattern_, doc_path_, is_video_,
-          [this](const std::string& name) { platform_.log.push_back("show page " + name); }});
+      part_ = std::make_unique<Favourites>(
+          Favourites::Deps{platform_.boxes, platform_.clock, app_dir_, store_, pattern_, doc_path_, is_video_,
+                           [this](const std::string& name) { platform_.log.push_back("show page " + name); }});
     }
     return *part_;
   }
 
   void Page(std::string relative, const std::string& title) {
-    for (char& ch : relative) if (ch == '\\') ch = '/';
-    course_.Write("data/" + relative, "<? top=top.htm; bottom=bottom.htm;\r\nTITLE=" + title +
-                                          ";\r\n?>\r\n<p>text</p>\r\n");
+    for (char& ch : relative)
+      if (ch == '\\') ch = '/';
+    course_.Write("data/" + relative,
+                  "<? top=top.htm; bottom=bottom.htm;\r\nTITLE=" + title + ";\r\n?>\r\n<p>text</p>\r\n");
   }
   void AddPage(const std::string& relative) {
     doc_path_ = relative;
@@ -104,9 +105,10 @@ TEST_F(FavouritesTest, firstAdd_writesTheWholeBlockWithTheRecord_rendersAndShows
 
   EXPECT_TRUE(platform_.boxes.shown.empty());
   EXPECT_EQ(platform_.log.back(), "show page lesson1\\a.html");
-  EXPECT_EQ(FavTmp(), "<table><tr class=even><td><a href=\"fav.tmp?delete=0\">x</a>"
-                      "<a href=\"lesson1\\a.html\" class=\"template_favor_link\">Present Simple</a>"
-                      "</td></tr>\r\n");
+  EXPECT_EQ(FavTmp(),
+            "<table><tr class=even><td><a href=\"fav.tmp?delete=0\">x</a>"
+            "<a href=\"lesson1\\a.html\" class=\"template_favor_link\">Present Simple</a>"
+            "</td></tr>\r\n");
 }
 
 TEST_F(FavouritesTest, duplicate_okEndsTheAdd_otherAnswersGoOn) {
@@ -245,16 +247,15 @@ TEST_P(DeleteTable, closesTheGapAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delete, DeleteTable,
-    ::testing::Values(
-        DeleteCase{"first_of_three", {"a", "b", "c"}, 0, {"b", "c"}, true},
-        DeleteCase{"middle_of_three", {"a", "b", "c"}, 1, {"a", "c"}, true},
-        DeleteCase{"last_of_three", {"a", "b", "c"}, 2, {"a", "b"}, true},
-        DeleteCase{"free_record_changes_no_entry", {"a", "b", "c"}, 5, {"a", "b", "c"}, true},
-        DeleteCase{"record_100", {"a"}, 100, {"a"}, true},
-        DeleteCase{"above_100_writes_nothing", {"a", "b"}, 101, {"a", "b"}, false},
-        DeleteCase{"far_above_100_writes_nothing", {"a"}, 65535, {"a"}, false},
-        // One pass: a run of two free records in a loaded file closes by one.
-        DeleteCase{"two_free_in_a_row_close_by_one", {"", "", "c", "d"}, 50, {"", "c", "d"}, true}),
+    ::testing::Values(DeleteCase{"first_of_three", {"a", "b", "c"}, 0, {"b", "c"}, true},
+                      DeleteCase{"middle_of_three", {"a", "b", "c"}, 1, {"a", "c"}, true},
+                      DeleteCase{"last_of_three", {"a", "b", "c"}, 2, {"a", "b"}, true},
+                      DeleteCase{"free_record_changes_no_entry", {"a", "b", "c"}, 5, {"a", "b", "c"}, true},
+                      DeleteCase{"record_100", {"a"}, 100, {"a"}, true},
+                      DeleteCase{"above_100_writes_nothing", {"a", "b"}, 101, {"a", "b"}, false},
+                      DeleteCase{"far_above_100_writes_nothing", {"a"}, 65535, {"a"}, false},
+                      // One pass: a run of two free records in a loaded file closes by one.
+                      DeleteCase{"two_free_in_a_row_close_by_one", {"", "", "c", "d"}, 50, {"", "c", "d"}, true}),
     [](const ::testing::TestParamInfo<DeleteCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FavouritesTest, deleteFirstOfThree_renumbersTheDeleteLinks) {
@@ -415,7 +416,9 @@ TEST_P(DamagedFavDat, toldOfAndEmpty_firstSaveKeepsTheOldBytesBesideIt_laterSave
   AddPage("a.html");
   ASSERT_EQ(FavDat().size(), kFavFileSize);
   EXPECT_EQ(store_.PagePath(0), "a.html");
-  EXPECT_EQ(FavDat().substr(At(0), 7), "\x06" "a.html");
+  EXPECT_EQ(FavDat().substr(At(0), 7),
+            "\x06"
+            "a.html");
   EXPECT_EQ(Kept(), c.kept);
 
   part().DeleteFavorite(0);
@@ -425,27 +428,28 @@ TEST_P(DamagedFavDat, toldOfAndEmpty_firstSaveKeepsTheOldBytesBesideIt_laterSave
 
 INSTANTIATE_TEST_SUITE_P(
     Load, DamagedFavDat,
-    ::testing::Values(
-        DamagedCase{"empty", "", {}, {{"fav.dat.bad", ""}}},
-        DamagedCase{"cut_short", CutShort(), {}, {{"fav.dat.bad", CutShort()}}},
-        DamagedCase{"one_byte_short",
-                    std::string(kFavFileSize - 1, '\x11'),
-                    {},
-                    {{"fav.dat.bad", std::string(kFavFileSize - 1, '\x11')}}},
-        DamagedCase{"older_copy_kept_and_numbered_past",
-                    CutShort(),
-                    {{"fav.dat.bad", "older"}},
-                    {{"fav.dat.bad", "older"}, {"fav.dat.bad.1", CutShort()}}},
-        DamagedCase{"two_older_copies",
-                    "",
-                    {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}},
-                    {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}, {"fav.dat.bad.2", ""}}},
-        DamagedCase{"same_bytes_kept_already", CutShort(), {{"fav.dat.bad", CutShort()}},
-                    {{"fav.dat.bad", CutShort()}}},
-        DamagedCase{"folder_under_the_name",
-                    "x",
-                    {{"fav.dat.bad", kFolder}},
-                    {{"fav.dat.bad", kFolder}, {"fav.dat.bad.1", "x"}}}),
+    ::testing::Values(DamagedCase{"empty", "", {}, {{"fav.dat.bad", ""}}},
+                      DamagedCase{"cut_short", CutShort(), {}, {{"fav.dat.bad", CutShort()}}},
+                      DamagedCase{"one_byte_short",
+                                  std::string(kFavFileSize - 1, '\x11'),
+                                  {},
+                                  {{"fav.dat.bad", std::string(kFavFileSize - 1, '\x11')}}},
+                      DamagedCase{"older_copy_kept_and_numbered_past",
+                                  CutShort(),
+                                  {{"fav.dat.bad", "older"}},
+                                  {{"fav.dat.bad", "older"}, {"fav.dat.bad.1", CutShort()}}},
+                      DamagedCase{"two_older_copies",
+                                  "",
+                                  {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}},
+                                  {{"fav.dat.bad", "first"}, {"fav.dat.bad.1", "second"}, {"fav.dat.bad.2", ""}}},
+                      DamagedCase{"same_bytes_kept_already",
+                                  CutShort(),
+                                  {{"fav.dat.bad", CutShort()}},
+                                  {{"fav.dat.bad", CutShort()}}},
+                      DamagedCase{"folder_under_the_name",
+                                  "x",
+                                  {{"fav.dat.bad", kFolder}},
+                                  {{"fav.dat.bad", kFolder}, {"fav.dat.bad.1", "x"}}}),
     [](const ::testing::TestParamInfo<DamagedCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FavouritesTest, loadableFavDat_noMessage_andSavesKeepNoCopy) {
@@ -511,15 +515,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TitleCase{"page_header", "<? top=a.htm;\r\nTITLE=Present Simple;\r\n?>\r\n", "Present Simple"},
         TitleCase{"blanks_kept", "Title = Past ;\r\n", " Past "},
-        TitleCase{"title_element_first_ends_it_empty",
-                  "<html><title>Page</title>\r\nTITLE=Later;\r\n", ""},
+        TitleCase{"title_element_first_ends_it_empty", "<html><title>Page</title>\r\nTITLE=Later;\r\n", ""},
         TitleCase{"no_title_line", "<p>text</p>\r\n<p>more</p>", ""},
         TitleCase{"semicolon_before_equals", "x;title=y\r\n", ""},
         TitleCase{"no_equals_counts_from_the_start", "subtitle;\r\n", "subtitle"},
         TitleCase{"case_kept", "TiTlE=MiXeD Case;", "MiXeD Case"},
         TitleCase{"cut_to_255", "title=" + std::string(300, 'z') + ";", std::string(255, 'z')},
-        TitleCase{"lf_lines", "a=b;\ntitle=LF;\n", "LF"},
-        TitleCase{"cr_lines", "a=b;\rtitle=CR;\r", "CR"},
+        TitleCase{"lf_lines", "a=b;\ntitle=LF;\n", "LF"}, TitleCase{"cr_lines", "a=b;\rtitle=CR;\r", "CR"},
         TitleCase{"title_on_the_last_line_without_end", "a\r\ntitle=end;", "end"},
         // A search results page: header and text on one line; its first "="
         // is directly followed by its first ";".
@@ -548,16 +550,17 @@ TEST(FavouritesPage, rowsFollowTheRecordNumber_andMissingPagesAreLeftOut) {
     std::string text;
   };
   const std::string link_a = "<a href=\"u1\\a.html\" class=\"template_favor_link\">A & <b></a>";
-  const std::string link_b =
-      "<a href=\"b.html\" class=\"template_favor_link\">" + W("Без названия") + "</a>";
+  const std::string link_b = "<a href=\"b.html\" class=\"template_favor_link\">" + W("Без названия") + "</a>";
   const std::string link_c = "<a href=\"c.html\" class=\"template_favor_link\">C</a>";
   const Case cases[] = {
-      {"three", {}, "P[e delete=0 delete=]" + link_a + "(e)[o]" + link_b + "(o delete=1)" +
-                        "[e delete=2 delete=]" + link_c + "(e)"},
-      {"middle_missing", {"b.html"},
+      {"three",
+       {},
+       "P[e delete=0 delete=]" + link_a + "(e)[o]" + link_b + "(o delete=1)" + "[e delete=2 delete=]" + link_c +
+           "(e)"},
+      {"middle_missing",
+       {"b.html"},
        "P[e delete=0 delete=]" + link_a + "(e)[e delete=2 delete=]" + link_c + "(e)"},
-      {"first_missing", {"u1\\a.html"},
-       "P[o]" + link_b + "(o delete=1)[e delete=2 delete=]" + link_c + "(e)"},
+      {"first_missing", {"u1\\a.html"}, "P[o]" + link_b + "(o delete=1)[e delete=2 delete=]" + link_c + "(e)"},
       {"all_missing", {"u1\\a.html", "b.html", "c.html"}, "P"},
   };
   for (const Case& c : cases) {

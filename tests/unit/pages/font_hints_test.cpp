@@ -27,7 +27,9 @@ TEST(AddFontHints, declarationsAndShorthands_giveFamiliesAndSizesInPixels) {
     Families families;
     Sizes sizes;
   } cases[] = {
-      {"body { font-family: \"PT Serif\", Georgia, serif; font-size: 16px }", {"\"PT Serif\", Georgia, serif"}, {16}},
+      {"body { font-family: \"PT Serif\", Georgia, serif; font-size: 16px }",
+       {"\"PT Serif\", Georgia, serif"},
+       {16}},
       {"p{FONT-FAMILY:Verdana;Font-Size:14PX}", {"Verdana"}, {14}},
       {"h1 { font-size: 12pt } h2 { font-size: 0.875em } h3 { font-size: 150% } h4 { font-size: 1.5rem }",
        {},
@@ -70,8 +72,8 @@ TEST(AddFontHints, cyrillicFamilyNamesBecomeUtf8) {
 TEST(AddFontHints, manyFamiliesAndSizes_keepTheFirstUpToTheLimits) {
   std::string css;
   for (int i = 0; i < 40; ++i) {
-    css += "p" + std::to_string(i) + " { font-family: F" + std::to_string(i) + "; font-size: " +
-           std::to_string(10 + i) + "px }\n";
+    css += "p" + std::to_string(i) + " { font-family: F" + std::to_string(i) +
+           "; font-size: " + std::to_string(10 + i) + "px }\n";
   }
   const FontHints hints = From(css);
   ASSERT_EQ(hints.families.size(), kMaxHintFamilies);
@@ -82,9 +84,14 @@ TEST(AddFontHints, manyFamiliesAndSizes_keepTheFirstUpToTheLimits) {
 }
 
 TEST(AddFontHints, damagedStyleSheetsGiveWhatTheyCanWithoutFailing) {
-  const std::string junk[] = {std::string("\0\xff{;:}font:font-size:", 21), std::string(5000, '{'),
-                              std::string(5000, ':'), "font:" + std::string(3000, ' ') + "1",
-                              "font-size:99999999999999999999px", "font-size:1.2.3px", "font: /", "font: 12px/"};
+  const std::string junk[] = {std::string("\0\xff{;:}font:font-size:", 21),
+                              std::string(5000, '{'),
+                              std::string(5000, ':'),
+                              "font:" + std::string(3000, ' ') + "1",
+                              "font-size:99999999999999999999px",
+                              "font-size:1.2.3px",
+                              "font: /",
+                              "font: 12px/"};
   for (const std::string& css : junk) {
     const FontHints hints = From(css);
     EXPECT_LE(hints.families.size(), kMaxHintFamilies);

@@ -27,10 +27,9 @@ std::string Whole(const LinkRewriter& links, std::string_view text) {
 // The texts near every match: the sought texts in all cases and spacings,
 // the clean-ups and the bytes they swallow.
 const std::vector<std::string> kPieces = {
-    "x",      " ",       "=",      "\"",      "'",        "/",     "\\",     "href",
-    "HREF",   "src",     "Src",    "href=\"", "HREF = \"", "src='", "SRC = '", "href = '",
-    "= \"",   " = ",     "data",   "DATA",    "data//",   "data\\\\", "\\\\", "//",
-    "href=",  "src = ", "ata\\",  "\xC0=",
+    "x",      " ",        "=",         "\"",    "'",       "/",        "\\",    "href",  "HREF", "src",
+    "Src",    "href=\"",  "HREF = \"", "src='", "SRC = '", "href = '", "= \"",  " = ",   "data", "DATA",
+    "data//", "data\\\\", "\\\\",      "//",    "href=",   "src = ",   "ata\\", "\xC0=",
 };
 
 std::string RandomText(std::mt19937& rng, std::size_t pieces) {
@@ -83,8 +82,7 @@ TEST_P(LinkRewriterPieces, manyCuts_writeWhatTheWholeTextGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LinkRewriterPieces,
-                         ::testing::Values("/c/course/", "/c/src=\"q/", "/c/data//x/",
-                                           "/c/DATA\\\\/"),
+                         ::testing::Values("/c/course/", "/c/src=\"q/", "/c/data//x/", "/c/DATA\\\\/"),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                            return "folder" + std::to_string(param_info.index);
                          });

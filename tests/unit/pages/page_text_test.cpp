@@ -15,8 +15,8 @@ namespace {
 // The one-pass texts against the line reader they stand for.
 TEST(PageTextTest, lineEnds_becomeBlanksInPagesAndNothingInTemplates) {
   const std::vector<std::string> files = {
-      "",         "a",          "a\r\nb\r\n", "a\nb",      "a\rb\r",        "\r\n",  "\n\n",
-      "\r\r\n\n", "a\r\n\r\nb", "\r",         "x\n\ry\r", std::string(70000, 'z') + "\r\nq",
+      "",     "a",        "a\r\nb\r\n", "a\nb", "a\rb\r",   "\r\n",
+      "\n\n", "\r\r\n\n", "a\r\n\r\nb", "\r",   "x\n\ry\r", std::string(70000, 'z') + "\r\nq",
   };
   fakes::TempCourse course;
   for (const std::string& bytes : files) {

@@ -19,9 +19,9 @@ TEST(ApplyPatternLine, valueBetweenEqualsAndSemicolon_fromTheLowerCasedLine) {
   const Case cases[] = {
       {"pre_even=<tr class=\"Even\">;after", &TDovTemplate::pre_even, "<tr class=\"even\">"},
       {"prefix = <table> ;", &TDovTemplate::prefix, " <table> "},
-      {"postfix=</table>", &TDovTemplate::postfix, "</table>"},           // no ";": the rest
-      {"EMPTY nothing found;", &TDovTemplate::empty, "empty nothing found"},  // no "=": from the start
-      {"post_even </tr>", &TDovTemplate::post_even, "post_even </tr>"},   // neither: the whole line
+      {"postfix=</table>", &TDovTemplate::postfix, "</table>"},                   // no ";": the rest
+      {"EMPTY nothing found;", &TDovTemplate::empty, "empty nothing found"},      // no "=": from the start
+      {"post_even </tr>", &TDovTemplate::post_even, "post_even </tr>"},           // neither: the whole line
       {"pre_odd_row=<b>postfix</b>;", &TDovTemplate::postfix, "<b>postfix</b>"},  // routed by the value
       {"pre_even=prefix;", &TDovTemplate::prefix, "prefix"},
       {"a;b=prefix", &TDovTemplate::prefix, "prefix"},  // ";" before "=": the rest after "="
@@ -57,8 +57,7 @@ TEST(LoadPatternFile, emptyFile_loadsWithEveryPieceEmpty) {
   TDovTemplate t;
   LoadPatternFile(course.app_dir() + "empty.tpl", SearchPatternKeys(), "msg", t, boxes, process);
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_EQ(t.prefix + t.postfix + t.pre_odd_row + t.post_odd_row + t.pre_even + t.post_even +
-                t.middle + t.empty,
+  EXPECT_EQ(t.prefix + t.postfix + t.pre_odd_row + t.post_odd_row + t.pre_even + t.post_even + t.middle + t.empty,
             "");
 }
 

@@ -61,8 +61,7 @@ std::string TemplateName(const std::string& h, const std::string& l, const std::
 // search goes on after the replacement.
 // The lower-case form of the text is kept along with it, changed as the
 // text is.
-std::string EachOccurrence(std::string text, const std::string& sought,
-                           const std::string& replacement) {
+std::string EachOccurrence(std::string text, const std::string& sought, const std::string& replacement) {
   std::string lower = Lower(text);
   std::size_t at = lower.find(sought);
   while (at != std::string::npos) {
@@ -120,8 +119,7 @@ Outcome Prepare(const std::string& name, const std::string& app_dir, Limits limi
       const long long p = static_cast<long long>(base::Pos("(", block));
       const long long q = static_cast<long long>(base::Pos(")", block));
       const std::string include = base::Trim(base::Copy(block, p + 2, q - p - 3));
-      const std::string included =
-          base::FileExists(f + include) ? PageText(f + include) : std::string();
+      const std::string included = base::FileExists(f + include) ? PageText(f + include) : std::string();
       const std::string whole = "<?" + block + "?>";
       const std::size_t at = Lower(body).find(Lower(whole));
       if (at == std::string::npos) return {Outcome::Undecided, {}};
@@ -143,9 +141,14 @@ Outcome Prepare(const std::string& name, const std::string& app_dir, Limits limi
 
   const std::string data = f + "data\\";
   const std::vector<std::pair<std::string, std::string>> rules = {
-      {"href = \"", data},         {"href=\"", data}, {"src = \"", data},
-      {"src=\"", data},            {"href = '", data}, {"href='", data},
-      {"src = '", "file://" + data}, {"src='", "file://" + data},
+      {"href = \"", data},
+      {"href=\"", data},
+      {"src = \"", data},
+      {"src=\"", data},
+      {"href = '", data},
+      {"href='", data},
+      {"src = '", "file://" + data},
+      {"src='", "file://" + data},
   };
   for (const auto& [sought, inserted] : rules) body = EachOccurrence(body, sought, sought + inserted);
   body = EachOccurrence(body, "data//", "data/");
@@ -158,11 +161,57 @@ Outcome Prepare(const std::string& name, const std::string& app_dir, Limits limi
 // Pieces of random texts. The first group holds no "<?", so that pages made
 // of it alone take the way without includes.
 const std::vector<std::string> kPlainPieces = {
-    "x", " ", "  ", "\r\n", "\n", "\r", "\r\n\r\n", ";", "=", "\"", "'", "?", "<", ">", "(", ")",
-    "href=\"", "HREF = \"", "src=\"", "Src = \"", "href='", "hReF = '", "src='", "SRC = '",
-    "href =\"", "href= '", "href=", "src", "href", "h", "s", "rc", "ref ", "= \"", "='",
-    "data", "DATA", "Data", "ata", "/", "//", "\\", "\\\\", "data//", "DATA\\\\", "data\\",
-    "template_top=t.html;", "template_bot=b.html;", "title=T;", "\xC0\xE0", "?>",
+    "x",
+    " ",
+    "  ",
+    "\r\n",
+    "\n",
+    "\r",
+    "\r\n\r\n",
+    ";",
+    "=",
+    "\"",
+    "'",
+    "?",
+    "<",
+    ">",
+    "(",
+    ")",
+    "href=\"",
+    "HREF = \"",
+    "src=\"",
+    "Src = \"",
+    "href='",
+    "hReF = '",
+    "src='",
+    "SRC = '",
+    "href =\"",
+    "href= '",
+    "href=",
+    "src",
+    "href",
+    "h",
+    "s",
+    "rc",
+    "ref ",
+    "= \"",
+    "='",
+    "data",
+    "DATA",
+    "Data",
+    "ata",
+    "/",
+    "//",
+    "\\",
+    "\\\\",
+    "data//",
+    "DATA\\\\",
+    "data\\",
+    "template_top=t.html;",
+    "template_bot=b.html;",
+    "title=T;",
+    "\xC0\xE0",
+    "?>",
 };
 const std::vector<std::string> kBlockPieces = {
     "<?",
@@ -214,9 +263,7 @@ class PreparePageLiteralTest : public ::testing::TestWithParam<FolderCase> {
   void Write(const std::string& relative, const std::string& bytes) const {
     course.Write(GetParam().files_under + relative, bytes);
   }
-  std::string Read(const std::string& relative) const {
-    return course.Read(GetParam().files_under + relative);
-  }
+  std::string Read(const std::string& relative) const { return course.Read(GetParam().files_under + relative); }
 
   // Prepares the page and compares; false when they differ.
   bool Same(const std::string& page, const std::string& what, literal::Limits limits = {}) {
@@ -251,9 +298,12 @@ class PreparePageLiteralTest : public ::testing::TestWithParam<FolderCase> {
 std::string Shown(const std::string& page) {
   std::string out;
   for (const char c : page) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -332,10 +382,8 @@ TEST_P(PreparePageLiteralTest, runOfOpeningBracketsTakenBack_givesTheLiteralResu
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, PreparePageLiteralTest,
-    ::testing::Values(FolderCase{"plain", "/", ""},
-                      FolderCase{"soughtTextInFolder", "/src=\"q/", "src=\"q/"},
-                      FolderCase{"severalSoughtTextsInFolder", "/x href='y SRC = \"z/",
-                                 "x href='y SRC = \"z/"},
+    ::testing::Values(FolderCase{"plain", "/", ""}, FolderCase{"soughtTextInFolder", "/src=\"q/", "src=\"q/"},
+                      FolderCase{"severalSoughtTextsInFolder", "/x href='y SRC = \"z/", "x href='y SRC = \"z/"},
                       FolderCase{"doubledSlashAfterData", "/data//", "data/"},
                       FolderCase{"backslashesAfterData", "\\DATA\\\\", "DATA/"}),
     [](const ::testing::TestParamInfo<FolderCase>& param_info) { return std::string(param_info.param.name); });

@@ -50,9 +50,7 @@ TmpLines Split(const std::string& file) {
 class PreparePageTest : public ::testing::Test {
  protected:
   std::string F() const { return course.app_dir(); }
-  std::string Prepare(const std::string& name) {
-    return PreparePage(name, course.app_dir(), boxes);
-  }
+  std::string Prepare(const std::string& name) { return PreparePage(name, course.app_dir(), boxes); }
   std::string Tmp() const { return course.Read("data/tmp.html"); }
 
   // Prepares data\page.html holding `page` and returns the body line.
@@ -116,30 +114,26 @@ TEST_F(PreparePageTest, header_namesTheTemplatesAndIsCutOffAtTheStart) {
   course.Write("data/patterns/template_top", "NO-EQUALS");
   course.Write("data/patterns/" + std::string(99, 'n'), "CUT");
   const std::vector<HeaderCase> cases = {
-      {"both templates", "<?template_top=t.html;template_bot=b.html;title=x;?>body", "TOP", "body ",
-       "BOT"},
+      {"both templates", "<?template_top=t.html;template_bot=b.html;title=x;?>body", "TOP", "body ", "BOT"},
       {"empty values mean no template", "<?template_top=;template_bot=;?>body", "", "body ", ""},
-      {"keys in any case, values keep theirs", "<?TEMPLATE_TOP=Case.html;Template_Bot=b.html;?>x",
-       "EXACT", "x ", "BOT"},
-      {"spread over lines", "<?template_top=t.html;\r\ntemplate_bot=b.html;\r\ntitle=T;?>\r\nbody",
-       "TOP", " body ", "BOT"},
-      {"blanks before ';' dropped", "<?template_top=t.html  ;template_bot=b.html\t;?>x", "TOP",
-       "x ", "BOT"},
-      {"blanks around the header ignored", "<? \t template_top=t.html;template_bot=b.html; ?>x",
-       "TOP", "x ", "BOT"},
-      {"template_bot first is dropped with the first entry",
-       "<?template_bot=b.html;template_top=t.html;?>x", "", "x ", ""},
+      {"keys in any case, values keep theirs", "<?TEMPLATE_TOP=Case.html;Template_Bot=b.html;?>x", "EXACT", "x ",
+       "BOT"},
+      {"spread over lines", "<?template_top=t.html;\r\ntemplate_bot=b.html;\r\ntitle=T;?>\r\nbody", "TOP",
+       " body ", "BOT"},
+      {"blanks before ';' dropped", "<?template_top=t.html  ;template_bot=b.html\t;?>x", "TOP", "x ", "BOT"},
+      {"blanks around the header ignored", "<? \t template_top=t.html;template_bot=b.html; ?>x", "TOP", "x ",
+       "BOT"},
+      {"template_bot first is dropped with the first entry", "<?template_bot=b.html;template_top=t.html;?>x", "",
+       "x ", ""},
       {"no ';' at all: no template", "<?template_top=t.html?>x", "", "x ", ""},
-      {"a piece without '=' is itself the name", "<?template_top;template_bot=b.html;?>x",
-       "NO-EQUALS", "x ", "BOT"},
-      {"names are cut to 99 characters",
-       "<?template_top=" + std::string(99, 'n') + "zzz;template_bot=;?>x", "CUT", "x ", ""},
+      {"a piece without '=' is itself the name", "<?template_top;template_bot=b.html;?>x", "NO-EQUALS", "x ",
+       "BOT"},
+      {"names are cut to 99 characters", "<?template_top=" + std::string(99, 'n') + "zzz;template_bot=;?>x", "CUT",
+       "x ", ""},
       {"a header further down still names the templates and goes as a block",
        "\r\n<?template_top=t.html;template_bot=b.html;?>\r\ntext", "TOP", "  text ", "BOT"},
-      {"'<?' without '?>': no header", "<?template_top=t.html; text", "",
-       "<?template_top=t.html; text ", ""},
-      {"'?>' before '<?': no templates, body as it is",
-       "?> <?template_top=t.html;template_bot=b.html;?>", "",
+      {"'<?' without '?>': no header", "<?template_top=t.html; text", "", "<?template_top=t.html; text ", ""},
+      {"'?>' before '<?': no templates, body as it is", "?> <?template_top=t.html;template_bot=b.html;?>", "",
        "?> <?template_top=t.html;template_bot=b.html;?> ", ""},
   };
   for (const HeaderCase& c : cases) {
@@ -171,18 +165,15 @@ TEST_F(PreparePageTest, includeBlocks_areReplacedByTheNamedFile) {
       {"single quotes", "a <?include('data\\menu.html')?> b", "a M1 M2  b "},
       {"double quotes", "a <?include(\"data\\menu.html\")?> b", "a M1 M2  b "},
       {"the name is trimmed", "a <?include(' data\\menu.html ')?> b", "a M1 M2  b "},
-      {"text around the parentheses plays no part", "a <?what ever ('data\\menu.html') tail?> b",
-       "a M1 M2  b "},
+      {"text around the parentheses plays no part", "a <?what ever ('data\\menu.html') tail?> b", "a M1 M2  b "},
       {"letter case of the name", "a <?INCLUDE('DATA\\MENU.HTML')?> b", "a M1 M2  b "},
       {"several blocks", "x<?include('data\\sub.html')?>|<?include('data\\sub.html')?>", "xS |S  "},
       {"missing file: removed", "a <?include('data\\none.html')?> b", "a  b "},
       {"a folder is no file", "a <?include('data')?> b", "a  b "},
       {"no parentheses: removed", "a <?just text?> b", "a  b "},
       {"nested include", "a <?include('data\\nest.html')?> b", "a N S   b "},
-      {"an include's open block closed by the page", "a <?include('data\\open.html')?> b ?> c",
-       "a S  c "},
-      {"a marker formed with the byte in front of the include", "a<<?include('data\\qmark.html')?>",
-       "aS   "},
+      {"an include's open block closed by the page", "a <?include('data\\open.html')?> b ?> c", "a S  c "},
+      {"a marker formed with the byte in front of the include", "a<<?include('data\\qmark.html')?>", "aS   "},
       {"links of included text are rewritten", "x <?include('data\\link.html')?>",
        "x <a href=\"{F}data\\in.html\">  "},
   };
@@ -208,17 +199,14 @@ TEST_F(PreparePageTest, includeLoop_endsOnEveryPage) {
        "?> y <?"
        "?>",
        "x ?>  y  "},
-      {"'<?>' overlapping", "a <?> <?include('data\\sub.html')?> b",
-       "a <?> <?include('data\\sub.html')?> b "},
-      {"'?>' formed in front of the next block",
-       "a?<?include('data\\gt.html')?> <?include('data\\sub.html')?>",
+      {"'<?>' overlapping", "a <?> <?include('data\\sub.html')?> b", "a <?> <?include('data\\sub.html')?> b "},
+      {"'?>' formed in front of the next block", "a?<?include('data\\gt.html')?> <?include('data\\sub.html')?>",
        "a?>x  <?include('data\\sub.html')?> "},
       {"a file including itself", "p <?include('data\\self.html')?> q",
        "p s <?include('data\\self.html')?> e  q "},
       {"the same file under another spelling", "p <?include('data\\upper.html')?> q",
        "p U U <?include('DATA\\Upper.html')?>   q "},
-      {"two files including each other", "p <?include('data\\a.html')?>",
-       "p A B <?include('data\\a.html')?>   "},
+      {"two files including each other", "p <?include('data\\a.html')?>", "p A B <?include('data\\a.html')?>   "},
       {"a block without its closing marker", "a <?include('data\\unclosed.html')?> b",
        "a <?include('data\\sub.html')  b "},
   };
@@ -236,8 +224,7 @@ TEST_F(PreparePageTest, includeLoop_exponentialIncludes_stopAtABoundedSize) {
   course.Write("data/f0.html", std::string(1000, 'x'));
   for (int k = 1; k <= 16; ++k) {
     const std::string prev = "data\\f" + std::to_string(k - 1) + ".html";
-    course.Write("data/f" + std::to_string(k) + ".html",
-                 "<?include('" + prev + "')?><?include('" + prev + "')?>");
+    course.Write("data/f" + std::to_string(k) + ".html", "<?include('" + prev + "')?><?include('" + prev + "')?>");
   }
   // Written out in full it would be 64 MB.
   const std::string body = Body("p <?include('data\\f16.html')?>");
@@ -264,12 +251,10 @@ TEST_F(PreparePageTest, links_getTheDataFolderInFrontAndAreSoughtIgnoringCase) {
        "<a href=\"{F}data\\file:///C:/x/data/a.html\">"},
       {"anchors and commands too", "<a href=\"#top\"><a href=\"?opt\">",
        "<a href=\"{F}data\\#top\"><a href=\"{F}data\\?opt\">"},
-      {"a blank on one side only", "<a href =\"a\"><a href= \"b\">",
-       "<a href =\"a\"><a href= \"b\">"},
+      {"a blank on one side only", "<a href =\"a\"><a href= \"b\">", "<a href =\"a\"><a href= \"b\">"},
       {"no quote", "<a href=a.html>", "<a href=a.html>"},
       {"other attributes", "<form action=\"x\">", "<form action=\"x\">"},
-      {"a leading backslash: data\\\\ cleaned up", "<a href=\"\\x.html\">",
-       "<a href=\"{F}data\\x.html\">"},
+      {"a leading backslash: data\\\\ cleaned up", "<a href=\"\\x.html\">", "<a href=\"{F}data\\x.html\">"},
       {"data// cleaned up", "<a href=\"data//x\">", "<a href=\"{F}data\\data/x\">"},
       {"clean-ups ignore case, once per occurrence", "DATA//a Data\\\\b data///c data\\\\\\d",
        "data/a data\\b data//c data\\\\d"},
@@ -306,8 +291,8 @@ TEST_F(PreparePageTest, cyrillicBytes_passUnchanged) {
   const std::string text = W("Урок «Ёлка»: привет") + "\x98\xFF";
   course.Write("data/patterns/t.html", W("Заголовок"));
   course.Write("data/inc.html", W("Меню"));
-  course.Write("data/page.html", "<?template_top=t.html;template_bot=;title=" + W("Тема") + ";?>" +
-                                     text + "<?include('data\\inc.html')?>");
+  course.Write("data/page.html", "<?template_top=t.html;template_bot=;title=" + W("Тема") + ";?>" + text +
+                                     "<?include('data\\inc.html')?>");
   Prepare("page.html");
   EXPECT_EQ(Tmp(), W("Заголовок") + "\r\n" + text + W("Меню") + "  \r\n\r\n");
 }
@@ -403,7 +388,7 @@ TEST_F(PreparePageTest, namesLeadingOutOfTheCourse_areMissingPages) {
   // Links inside the course keep working, and so does an absolute name there.
   std::filesystem::create_symlink("lesson/page.html", course.root() / "data" / "inner.html");
   for (const std::string& name : {std::string("inner.html"), F() + "data\\lesson\\page.html",
-                                 std::string("lesson\\..\\lesson\\page.html")}) {
+                                  std::string("lesson\\..\\lesson\\page.html")}) {
     EXPECT_EQ(Prepare(name), F() + "data\\tmp.html") << name;
     EXPECT_EQ(Split(Tmp()).body, "inside ") << name;
   }
@@ -442,12 +427,14 @@ TEST_F(PreparePageTest, pagesPastTheSizeLimit_areToldAndNotWritten) {
       {"the page file", std::string(limit + 1, 'x'), ""},
       {"a template", "<?template_top=t.html;?>x", std::string(limit + 1, 't')},
       // Under the limit as a file, past it once its links are made absolute.
-      {"the prepared page", [&] {
+      {"the prepared page",
+       [&] {
          std::string page;
          const std::string link = "<a href=\"a.html\">";
          while (page.size() + link.size() < limit - 1) page += link;
          return page;
-       }(), ""},
+       }(),
+       ""},
   };
   for (const Case& c : cases) {
     boxes.shown.clear();
@@ -457,7 +444,8 @@ TEST_F(PreparePageTest, pagesPastTheSizeLimit_areToldAndNotWritten) {
     EXPECT_EQ(Prepare("page.html"), "") << c.what;
     ASSERT_EQ(boxes.shown.size(), 1u) << c.what;
     EXPECT_EQ(boxes.shown[0].icon, platform::Icon::Error);
-    EXPECT_EQ(boxes.shown[0].text, "Страница \"" + F() + "data/page.html\" слишком велика для показа: больше 32 МБ.")
+    EXPECT_EQ(boxes.shown[0].text,
+              "Страница \"" + F() + "data/page.html\" слишком велика для показа: больше 32 МБ.")
         << c.what;
     EXPECT_EQ(Tmp(), "OLD") << c.what;
   }

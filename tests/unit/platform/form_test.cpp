@@ -167,8 +167,7 @@ class CentredPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(CentredPlacementTest, headerStaysInsideTheWorkArea) {
   const PlacementCase& c = GetParam();
-  const Rect area{0, 0, static_cast<int>(c.screen_width / c.scale),
-                  static_cast<int>(c.screen_height / c.scale)};
+  const Rect area{0, 0, static_cast<int>(c.screen_width / c.scale), static_cast<int>(c.screen_height / c.scale)};
   const Point at = CentredPlacement(area, c.width, c.height);
   EXPECT_EQ(at, c.expected) << at.x << ", " << at.y;
   EXPECT_GE(at.x, area.left);
@@ -177,15 +176,15 @@ TEST_P(CentredPlacementTest, headerStaysInsideTheWorkArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScreensAndScales, CentredPlacementTest,
-    ::testing::Values(
-        PlacementCase{"scale1_1600x1200_centred", 1, 1600, 1200, 1100, 800, {250, 200}},
-        PlacementCase{"scale2_1600x1200_largerThanTheArea_topLeft", 2, 1600, 1200, 1100, 800, {0, 0}},
-        PlacementCase{"scale2_1600x1200_splashCentred", 2, 1600, 1200, 400, 300, {200, 150}},
-        PlacementCase{"scale1_1024x768_widerOnly_leftEdge", 1, 1024, 768, 1100, 700, {0, 34}},
-        PlacementCase{"scale1_1280x720_tallerOnly_topEdge", 1, 1280, 720, 1100, 800, {90, 0}},
-        PlacementCase{"scale1_5_1920x1080", 1.5, 1920, 1080, 1100, 800, {90, 0}},
-        PlacementCase{"scale1_oddSpare_roundsTowardTheTopLeft", 1, 1101, 801, 1100, 800, {0, 0}},
-        PlacementCase{"scale1_exactFit", 1, 1100, 800, 1100, 800, {0, 0}}),
+    ::testing::Values(PlacementCase{"scale1_1600x1200_centred", 1, 1600, 1200, 1100, 800, {250, 200}},
+                      PlacementCase{
+                          "scale2_1600x1200_largerThanTheArea_topLeft", 2, 1600, 1200, 1100, 800, {0, 0}},
+                      PlacementCase{"scale2_1600x1200_splashCentred", 2, 1600, 1200, 400, 300, {200, 150}},
+                      PlacementCase{"scale1_1024x768_widerOnly_leftEdge", 1, 1024, 768, 1100, 700, {0, 34}},
+                      PlacementCase{"scale1_1280x720_tallerOnly_topEdge", 1, 1280, 720, 1100, 800, {90, 0}},
+                      PlacementCase{"scale1_5_1920x1080", 1.5, 1920, 1080, 1100, 800, {90, 0}},
+                      PlacementCase{"scale1_oddSpare_roundsTowardTheTopLeft", 1, 1101, 801, 1100, 800, {0, 0}},
+                      PlacementCase{"scale1_exactFit", 1, 1100, 800, 1100, 800, {0, 0}}),
     [](const ::testing::TestParamInfo<PlacementCase>& c) { return std::string(c.param.name); });
 
 TEST(CentredPlacement, workAreaOffsetByAPanel_staysInsideIt) {

@@ -51,8 +51,7 @@ const std::string k9(9, ' ');
 INSTANTIATE_TEST_SUITE_P(
     Pages, IndexEntryTest,
     ::testing::Values(
-        EntryCase{"noHeader", "урок один\r\n", "", "урок один "},
-        EntryCase{"emptyFile", "", "", ""},
+        EntryCase{"noHeader", "урок один\r\n", "", "урок один "}, EntryCase{"emptyFile", "", "", ""},
         EntryCase{"lineEnds_eachGiveOneBlank", "a\r\nb\nc\rd", "", "a b c d "},
         EntryCase{"emptyLines_giveBlanksThatShrink", "a\r\n\r\n\r\nb\r\n", "", "a b "},
         EntryCase{"blankRunOf8_becomesOne_runOf9_keepsTwo", "a" + k8 + "b" + k9 + "c", "", "a b  c "},
@@ -61,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Имена", " текст "},
         EntryCase{"headerOverLines", "<?template_top=top.html;\r\ntemplate_bot=bot.html;\r\nTITLE=Урок 1;\r\n?>x",
                   "Урок 1", "x "},
-        EntryCase{"subtitleHtml_isTakenForTheTitle",
-                  "<?template_top=subtitle.html;template_bot=;title=Урок;?>x", "title.html", "x "},
+        EntryCase{"subtitleHtml_isTakenForTheTitle", "<?template_top=subtitle.html;template_bot=;title=Урок;?>x",
+                  "title.html", "x "},
         EntryCase{"blankAfterEquals_stays", "<?title=  Ясно ;?>x", " Ясно", "x "},
         EntryCase{"titleWithoutEquals_isThePiece", "<? title ;?>x", "title", "x "},
         EntryCase{"semicolonOnlyBeforeTitle_givesEmptyTitle", "<?title=A;?><?a;title=B?>x", "", "x "},
@@ -77,13 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"removedBlock_joinsIntoAClose", "a?<?x?>>b<?y?>", "", "a?>b<?y?> "},
         EntryCase{"joinedBlock_removesItsCopiesToo", "<<?x?>?y?>a<?y?>b", "", "ab "},
         EntryCase{"copyMadeByAJoin_goesInALaterRound", "<?x?><<?y?>?x?>a", "", "a "},
-        EntryCase{"titleOf999Characters", "<?title=" + std::string(1200, 'z') + ";?>", std::string(999, 'z'), " "}),
+        EntryCase{"titleOf999Characters", "<?title=" + std::string(1200, 'z') + ";?>", std::string(999, 'z'),
+                  " "}),
     [](const ::testing::TestParamInfo<EntryCase>& p) { return std::string(p.param.name); });
 
 TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
   // Few kinds of pieces, so that blocks repeat and removals join markers.
-  static const std::vector<std::string> pieces = {"<?", "?>", "<", "?", ">", "a", "b", ";", "title=", "<?a?>",
-                                                  "<?b?>", "<?c?>", "<?d?>", "<?title=t;?>", " "};
+  static const std::vector<std::string> pieces = {
+      "<?", "?>", "<", "?", ">", "a", "b", ";", "title=", "<?a?>", "<?b?>", "<?c?>", "<?d?>", "<?title=t;?>", " "};
   std::mt19937 rng(1224);
   const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
   for (int round = 0; round < 20000; ++round) {
@@ -99,8 +99,9 @@ TEST(TakeOutBlocks, randomPagesOfMarkersAndCopies_asTheDefinedLoop) {
 }
 
 TEST(PageTitle, randomPagesOfMarkersBlanksAndTitles_asTheWholeText) {
-  static const std::vector<std::string> pieces = {"<?", "?>", "<", "?", ">", "a", ";", "title=", "<?a?>", "<?title=t;?>",
-                                                  "<?title=  u  ;?>", " ", "  ", "   ", "<<", ">>"};
+  static const std::vector<std::string> pieces = {
+      "<?", "?>", "<",   "?",  ">", "a", ";", "title=", "<?a?>", "<?title=t;?>", "<?title=  u  ;?>",
+      " ",  "  ", "   ", "<<", ">>"};
   std::mt19937 rng(2612);
   const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
   for (int round = 0; round < 40000; ++round) {

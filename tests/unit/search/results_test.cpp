@@ -80,7 +80,8 @@ TEST(SelectAndOrderHits, oneCountEach_keepsIndexOrder_moreCountsGoLast) {
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].page_path + hits[1].page_path + hits[2].page_path, "acd");
 
-  const TSearch_res mixed = SelectAndOrderHits({Hit("a", "", 2), Hit("b", "", 1), Hit("c", "", 3), Hit("d", "", 1)});
+  const TSearch_res mixed =
+      SelectAndOrderHits({Hit("a", "", 2), Hit("b", "", 1), Hit("c", "", 3), Hit("d", "", 1)});
   std::string order;
   for (const TSearch_header& h : mixed) order += h.page_path;
   EXPECT_EQ(order, "bdac");
@@ -116,8 +117,12 @@ TEST(ResultsPage, listsPage_onlyThePagesOfItsRows) {
     std::string name;
     bool listed;
   } cases[] = {
-      {"unit1\\lesson.html", true}, {"Unit1\\Lesson.html", true}, {W("Словарь.html"), true},
-      {"lesson.html", false},        {"unit1\\lesson.htm", false}, {"index.html", false},
+      {"unit1\\lesson.html", true},
+      {"Unit1\\Lesson.html", true},
+      {W("Словарь.html"), true},
+      {"lesson.html", false},
+      {"unit1\\lesson.htm", false},
+      {"index.html", false},
       {W("словарь.html"), false},  // only A to Z is lowered
       {"", false},
   };
@@ -138,13 +143,13 @@ class RunSearchTest : public ::testing::Test {
 
   TForm3& Search() {
     if (!search_) {
-      search_ = std::make_unique<TForm3>(TForm3::Deps{
-          [this] { return searcher_; }, pattern_, app_dir_, platform_.boxes, *loop_, platform_.windows,
-          current_page_, [this](const std::string& name) {
-            shown_.push_back(name);
-            platform_.log.push_back("show " + name);
-            current_page_ = name;
-          }});
+      search_ = std::make_unique<TForm3>(TForm3::Deps{[this] { return searcher_; }, pattern_, app_dir_,
+                                                      platform_.boxes, *loop_, platform_.windows, current_page_,
+                                                      [this](const std::string& name) {
+                                                        shown_.push_back(name);
+                                                        platform_.log.push_back("show " + name);
+                                                        current_page_ = name;
+                                                      }});
     }
     return *search_;
   }
@@ -164,9 +169,9 @@ class RunSearchTest : public ::testing::Test {
 TEST_F(RunSearchTest, query_writesTheResultsAndShowsThem_underABusyCursor) {
   searcher_ = W("  ДОМ ");
   Search().RunSearch();
-  EXPECT_EQ(Results(), ResultsHeader() +
-                           W("[P][e<a href=\"a.html\" class=\"template_search_link\">Первый</a>|m|e]"
-                             "[o<a href=\"c.html\" class=\"template_search_link\">Третий</a>|m|o][Q]\r\n"));
+  EXPECT_EQ(Results(),
+            ResultsHeader() + W("[P][e<a href=\"a.html\" class=\"template_search_link\">Первый</a>|m|e]"
+                                "[o<a href=\"c.html\" class=\"template_search_link\">Третий</a>|m|o][Q]\r\n"));
   EXPECT_EQ(shown_, std::vector<std::string>{app_dir_ + "data\\vorna_search.tmp"});
   ASSERT_FALSE(platform_.log.empty());
   EXPECT_EQ(platform_.log.front(), "busy cursor");

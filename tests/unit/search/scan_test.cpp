@@ -25,13 +25,41 @@ class RandomPages {
   explicit RandomPages(unsigned seed) : rng_(seed) {}
 
   std::string Page() {
-    static const std::vector<std::string> pieces = {
-        " ",   "  ",  "     ", "\r\n", "\n", "\r", "<?", "?>", "<", "?", ">", ";", "=", "title", "TITLE",
-        "a",   "b",   "A",     "B",    "ab", "ba", W("ё"), W("Ё"), W("дом"), W("ДОМ"), W("Їж"), "\t",
-        "<?title=x;?>", "<? include('m.html') ?>", "        ", "         "};
+    static const std::vector<std::string> pieces = {" ",
+                                                    "  ",
+                                                    "     ",
+                                                    "\r\n",
+                                                    "\n",
+                                                    "\r",
+                                                    "<?",
+                                                    "?>",
+                                                    "<",
+                                                    "?",
+                                                    ">",
+                                                    ";",
+                                                    "=",
+                                                    "title",
+                                                    "TITLE",
+                                                    "a",
+                                                    "b",
+                                                    "A",
+                                                    "B",
+                                                    "ab",
+                                                    "ba",
+                                                    W("ё"),
+                                                    W("Ё"),
+                                                    W("дом"),
+                                                    W("ДОМ"),
+                                                    W("Їж"),
+                                                    "\t",
+                                                    "<?title=x;?>",
+                                                    "<? include('m.html') ?>",
+                                                    "        ",
+                                                    "         "};
     std::string page;
     const int n = Int(0, 1) == 0 ? Int(0, 12) : Int(0, 120);
-    for (int i = 0; i < n; ++i) page += pieces[static_cast<std::size_t>(Int(0, static_cast<int>(pieces.size()) - 1))];
+    for (int i = 0; i < n; ++i)
+      page += pieces[static_cast<std::size_t>(Int(0, static_cast<int>(pieces.size()) - 1))];
     return page;
   }
 
@@ -77,10 +105,10 @@ PhraseFilter::Verdict ByTheRule(const std::string& bytes, const std::string& phr
   const std::string lowered = LowerForSearch(bytes);
   if (phrase.find_first_of(" \r\n") != std::string::npos) {
     return lowered.find(LongestPiece(phrase)) != std::string::npos ? PhraseFilter::Verdict::Unsure
-                                                                     : PhraseFilter::Verdict::Absent;
+                                                                   : PhraseFilter::Verdict::Absent;
   }
   return lowered.find(phrase, HeaderEnd(bytes)) != std::string::npos ? PhraseFilter::Verdict::Present
-                                                                      : PhraseFilter::Verdict::Absent;
+                                                                     : PhraseFilter::Verdict::Absent;
 }
 
 TEST(PhraseFilter, settlesPagesAsTheWholeWayDoes) {
@@ -116,8 +144,8 @@ TEST(PhraseFilter, joinsAndShrunkBlanks_areLeftToTheWholeWay) {
   struct Case {
     std::string bytes, phrase;
   };
-  for (const Case& c : {Case{"ab<?x?>cd", "bc"}, Case{"<?t?>a<?t?>b", "ab"}, Case{"a   \r\n  b", "a b"},
-                        Case{"x\r\ny", "x y"}}) {
+  for (const Case& c :
+       {Case{"ab<?x?>cd", "bc"}, Case{"<?t?>a<?t?>b", "ab"}, Case{"a   \r\n  b", "a b"}, Case{"x\r\ny", "x y"}}) {
     SCOPED_TRACE(c.bytes);
     ASSERT_NE(DefinedText(c.bytes).find(c.phrase), std::string::npos);
     EXPECT_EQ(PhraseFilter(c.phrase).Check(c.bytes), PhraseFilter::Verdict::Unsure);

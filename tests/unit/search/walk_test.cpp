@@ -39,9 +39,10 @@ class WalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name :
-         {"b.html", "A.html", "a.htm", "html", "Lesson.HTML", "lesson.old.html", "notes.txt", "x.edf", "zeta.html",
-          "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html", "sub/c.html", "sub/D.htm",
-          "sub/Уроки/урок.html", ".hidden/h.html", "print/p.html"}) {
+         {"b.html",         "A.html",      "a.htm",     "html",       "Lesson.HTML", "lesson.old.html",
+          "notes.txt",      "x.edf",       "zeta.html", "_u.html",    "Ё.html",      "ё.html",
+          "є.html",         "Б.html",      "я.html",    "sub/c.html", "sub/D.htm",   "sub/Уроки/урок.html",
+          ".hidden/h.html", "print/p.html"}) {
       course_.Write(std::string("data/") + name, "<?title=T;?>page\r\n");
     }
     fs::create_directory_symlink(course_.root() / "data/sub", course_.root() / "data/link");
@@ -51,9 +52,12 @@ class WalkTest : public ::testing::Test {
 };
 
 TEST_F(WalkTest, pagesComeInWindowsListingOrder_withFoldersInPlace) {
-  const std::vector<std::string> expected = {
-      "a.htm",  "A.html", "alias.html", "b.html", "html",   "print\\p.html", "sub\\c.html", "sub\\D.htm",
-      "sub\\Уроки\\урок.html", "x.edf", "zeta.html", "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html"};
+  const std::vector<std::string> expected = {"a.htm",       "A.html",     "alias.html",
+                                             "b.html",      "html",       "print\\p.html",
+                                             "sub\\c.html", "sub\\D.htm", "sub\\Уроки\\урок.html",
+                                             "x.edf",       "zeta.html",  "_u.html",
+                                             "Ё.html",      "ё.html",     "є.html",
+                                             "Б.html",      "я.html"};
   EXPECT_EQ(PathsUtf8(ListPages(course_.app_dir())), expected);
 
   const TSearch_res index = BuildPageIndex(course_.app_dir());
@@ -71,8 +75,8 @@ TEST_F(WalkTest, hitsFollowTheWalk_excludedFolderLeftOut) {
   std::vector<std::string> paths;
   for (const TSearch_header& h : hits) paths.push_back(base::ToUtf8(h.page_path));
   EXPECT_EQ(paths, (std::vector<std::string>{"a.htm", "A.html", "alias.html", "b.html", "html", "sub\\c.html",
-                                              "sub\\D.htm", "sub\\Уроки\\урок.html", "x.edf", "zeta.html",
-                                              "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html"}));
+                                             "sub\\D.htm", "sub\\Уроки\\урок.html", "x.edf", "zeta.html",
+                                             "_u.html", "Ё.html", "ё.html", "є.html", "Б.html", "я.html"}));
 }
 
 TEST(ListingOrder, upperCaseFormFirst_thenPlainBytes) {
@@ -182,7 +186,8 @@ TEST(Walk, fifoSocketDeviceAndLinksOut_passedOverUnopened_linksInsideArePages) {
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
-  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
   // Device nodes need the right to make them; /dev/null stands in else.
   const bool own_device = mknod((data / "dev.html").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
   if (!own_device) fs::create_symlink("/dev/null", data / "dev.html");

@@ -40,8 +40,15 @@ class SettingsTest : public ::testing::Test {
   }
 
   Tsett::Deps Deps() {
-    return {platform_.boxes, platform_.dialogs, app_dir_, skin_, store_, font_size_, text_style_,
-            doc_path_, [this](const std::string& name) { platform_.log.push_back("show page " + name); }};
+    return {platform_.boxes,
+            platform_.dialogs,
+            app_dir_,
+            skin_,
+            store_,
+            font_size_,
+            text_style_,
+            doc_path_,
+            [this](const std::string& name) { platform_.log.push_back("show page " + name); }};
   }
 
   platform::Control& Get(const char* name) { return *dialog_->form().Find(name); }
@@ -102,8 +109,7 @@ TEST_F(SettingsTest, design_borderlessDialogOfTheDefinedPlaces) {
     EXPECT_EQ(c.bounds(), controls[i].bounds);
     EXPECT_EQ(c.cursor(), controls[i].cursor);
   }
-  EXPECT_EQ(Get("fontsize").items(),
-            (std::vector<std::string>{W("обычный размер"), W("увеличенный размер")}));
+  EXPECT_EQ(Get("fontsize").items(), (std::vector<std::string>{W("обычный размер"), W("увеличенный размер")}));
   EXPECT_EQ(Get("textstyle").font(), (platform::Font{"Tahoma", 11, 0}));
   EXPECT_EQ(Get("textstyle").item_height(), 17);
   EXPECT_EQ(Get("textstyle").color(), 0xFFFFFFu);
@@ -120,8 +126,7 @@ TEST_F(SettingsTest, showing_fillsTheStylesAndSelectsFromTheIndexes) {
     font_size_ = c.size;
     text_style_ = c.style;
     Show(kKeep, kKeep, [&] {
-      EXPECT_EQ(Get("textstyle").items(),
-                (std::vector<std::string>{W("Стиль 0"), W("Стиль 1"), W("Стиль 2")}));
+      EXPECT_EQ(Get("textstyle").items(), (std::vector<std::string>{W("Стиль 0"), W("Стиль 1"), W("Стиль 2")}));
       EXPECT_EQ(Get("fontsize").item_index(), c.size_selected);
       EXPECT_EQ(Get("textstyle").item_index(), c.style_selected);
       EXPECT_EQ(Get("bg").picture(), settings_bmp_);
@@ -162,13 +167,13 @@ TEST_F(SettingsTest, applyWithoutSaveCfg_reportsWithTheSlashFolder_stillSwitches
   // The folder with backslashes: the message shows it with slashes.
   const std::string root = course_.app_dir();
   std::string windows_dir = root;
-  for (char& ch : windows_dir) if (ch == '/') ch = '\\';
+  for (char& ch : windows_dir)
+    if (ch == '/') ch = '\\';
   app_dir_ = windows_dir;
   Show(1, 1, [&] { Click("Image1"); });
   ASSERT_EQ(platform_.boxes.shown.size(), 1u);
   EXPECT_EQ(platform_.boxes.shown[0].icon, platform::Icon::Error);
-  EXPECT_EQ(platform_.boxes.shown[0].text,
-            "Файл " + root + "save.cfg не найден. Переустановте программу");
+  EXPECT_EQ(platform_.boxes.shown[0].text, "Файл " + root + "save.cfg не найден. Переустановте программу");
   EXPECT_EQ(course_.Read("data/style.css"), "large 1");
   EXPECT_FALSE(course_.Exists("save.cfg")) << "never created";
   EXPECT_EQ(store_.TextStyle(), 1);
@@ -292,7 +297,8 @@ TEST_P(CrashInApply, nextStartFindsOneChoiceInBothFiles) {
   course_.Write("data/style.css", "normal 0");
   CrashBeforeSaveCfg crash;
   base::WriteCalls disk;
-  dialog_ = std::make_unique<Tsett>(Deps(), c.crash_after_style_sheet ? static_cast<base::WriteCalls&>(crash) : disk);
+  dialog_ =
+      std::make_unique<Tsett>(Deps(), c.crash_after_style_sheet ? static_cast<base::WriteCalls&>(crash) : disk);
   platform_.windows.Attach(dialog_->form());
   if (c.crash_after_style_sheet) {
     EXPECT_THROW(Show(1, 2, [&] { Click("Image1"); }), base::IoError);

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"argumentSpelledLoosely_opensItPlainly", "//courses/./a/", kBin, std::nullopt, Kind::Open,
                    "/courses/a/"},
         SourceCase{"argumentRelative_takenFromTheWorkingFolder", "b", kBin, std::nullopt, Kind::Open, "/work/b/"},
-        SourceCase{"argumentSettingsFile_opensItsFolder", "/courses/a/settings.cfg", kBin, std::nullopt, Kind::Open,
-                   "/courses/a/"},
+        SourceCase{"argumentSettingsFile_opensItsFolder", "/courses/a/settings.cfg", kBin, std::nullopt,
+                   Kind::Open, "/courses/a/"},
         SourceCase{"argumentSettingsFileInCapitals_opensItsFolder", "/courses/c/SETTINGS.CFG", kBin, std::nullopt,
                    Kind::Open, "/courses/c/"},
         SourceCase{"argument_winsOverTheProgramsOwnCourseAndTheLast", "b", kStick, "/courses/a/", Kind::Open,
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The program then says settings.cfg is missing, as it always did.
         SourceCase{"programsOwnCourseWithoutSettingsButItsSkin_isStillTheCourse", std::nullopt, "/media/u/BROKEN/",
                    "/courses/a/", Kind::Open, "/media/u/BROKEN/"},
-        SourceCase{"programsOwnCourseWithItsDataAlone_isStillTheCourse", std::nullopt, "/media/u/BARE/", std::nullopt,
-                   Kind::Open, "/media/u/BARE/"},
+        SourceCase{"programsOwnCourseWithItsDataAlone_isStillTheCourse", std::nullopt, "/media/u/BARE/",
+                   std::nullopt, Kind::Open, "/media/u/BARE/"},
         SourceCase{"argumentWithoutSettingsButASkin_refused", "/media/u/BROKEN", kBin, std::nullopt, Kind::Refuse,
                    "/media/u/BROKEN/", CourseFault::NoSettings},
         SourceCase{"installedProgram_opensTheLastCourse", std::nullopt, kBin, "/courses/a/", Kind::Open,
@@ -168,7 +168,8 @@ class AskForCourseTest : public ::testing::Test {
 TEST_F(AskForCourseTest, folderWithoutCourse_toldAndAskedAgainInIt_untilACourse) {
   chooser_.answers = {"/courses/empty", "/media/u/STICK/course"};
   EXPECT_EQ(AskForCourse(Asking(), "/home/u/"), kStick);
-  EXPECT_EQ(told_, (std::vector<std::string>{"В папке «/courses/empty» нет курса: в ней нет файла settings.cfg."}));
+  EXPECT_EQ(told_,
+            (std::vector<std::string>{"В папке «/courses/empty» нет курса: в ней нет файла settings.cfg."}));
   EXPECT_EQ(chooser_.starts, (std::vector<std::string>{"/home/u/", "/courses/empty/"}));
   EXPECT_EQ(chooser_.titles, (std::vector<std::string>{"Открыть курс", "Открыть курс"}));
 }
@@ -189,7 +190,8 @@ TEST_F(AskForCourseTest, courseSwitch_reopensOnAnotherCourseOnly) {
     chooser_ = {};
     chooser_.answers = {c.picked};
     std::vector<std::string> reopened;
-    CourseSwitch course_switch({Asking(), "/courses/a/", [&](const std::string& course) { reopened.push_back(course); }});
+    CourseSwitch course_switch(
+        {Asking(), "/courses/a/", [&](const std::string& course) { reopened.push_back(course); }});
     course_switch.OpenCourse();
     EXPECT_EQ(reopened, c.reopened) << c.picked.value_or("cancelled");
     // Beside the course shown.

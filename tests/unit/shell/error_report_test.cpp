@@ -26,8 +26,7 @@ std::string Reported(const std::exception& error) {
 
 TEST(ErrorReport, speaksRussianAndQuotesTheAuthorsValue) {
   using Kind = base::ConvertError::Kind;
-  EXPECT_EQ(Reported(base::ConvertError(Kind::Integer, "abc")),
-            "Значение 'abc' не является целым числом");
+  EXPECT_EQ(Reported(base::ConvertError(Kind::Integer, "abc")), "Значение 'abc' не является целым числом");
   EXPECT_EQ(Reported(base::ConvertError(Kind::Integer, base::W("пять"))),
             "Значение 'пять' не является целым числом");
   EXPECT_EQ(Reported(base::ConvertError(Kind::Colour, "GG0000")),

@@ -56,8 +56,7 @@ TEST(SplitCommandLine, followsTheWindowsRules) {
 
 TEST(GameStart, namesTheProgramTheFolderAndTheOneArgument_forTheFourGamesOnly) {
   for (const std::string game : {"memory", "paint", "puzzle", "differ"}) {
-    EXPECT_EQ(GameStart(game),
-              (ProgramStart{game + ".exe", {"data/xmlFiles/GameParams.xml"}, "games/" + game}));
+    EXPECT_EQ(GameStart(game), (ProgramStart{game + ".exe", {"data/xmlFiles/GameParams.xml"}, "games/" + game}));
   }
   for (const char* other : {"", "Memory", "../../bin/sh", "memory.exe", "game_1"}) {
     EXPECT_EQ(GameStart(other), std::nullopt) << other;
@@ -101,16 +100,25 @@ TEST_F(ResolveCourseProgramTest, onlyFilesOfTheCourse_asPageNamesAreResolved) {
     std::string working_dir;
   };
   const Case cases[] = {
-      {"game in its folder", {"memory.exe", {}, "games/memory"}, Fault::None, "games/memory/memory.exe",
+      {"game in its folder",
+       {"memory.exe", {}, "games/memory"},
+       Fault::None,
+       "games/memory/memory.exe",
        "games/memory"},
-      {"working folder before the course folder", {"paint.exe", {}, "games/paint"}, Fault::None,
-       "games/Paint/PAINT.EXE", "games/Paint"},
+      {"working folder before the course folder",
+       {"paint.exe", {}, "games/paint"},
+       Fault::None,
+       "games/Paint/PAINT.EXE",
+       "games/Paint"},
       {"then the course folder", {"helper.sh", {}, "games/puzzle"}, Fault::None, "helper.sh", "games/puzzle"},
       {"bare name in the course folder", {"helper.sh", {}, ""}, Fault::None, "helper.sh", ""},
       {"letter case ignored", {"TOOLS\\RUN.SH", {}, ""}, Fault::None, "tools/Run.sh", ""},
       {"slashes too", {"tools/run.sh", {}, ""}, Fault::None, "tools/Run.sh", ""},
-      {"cyrillic name in another case", {base::W("СЛОВАРЬ.EXE"), {}, ""}, Fault::None,
-       base::ToUtf8(base::W("Словарь.exe")), ""},
+      {"cyrillic name in another case",
+       {base::W("СЛОВАРЬ.EXE"), {}, ""},
+       Fault::None,
+       base::ToUtf8(base::W("Словарь.exe")),
+       ""},
       {"a link that stays inside", {"alias.sh", {}, ""}, Fault::None, "alias.sh", ""},
       {"never on PATH", {"sh", {}, ""}, Fault::Missing, "", ""},
       {"never on PATH from a game's folder", {"touch", {}, "games/memory"}, Fault::Missing, "", ""},
@@ -164,8 +172,10 @@ TEST_F(GamesTest, courseProgram_startsContainedInTheCourse) {
   games_.StartGame("paint");
   games_.RunProgram("tools\\run.sh a \"b c\"");
   ASSERT_EQ(launcher_.started.size(), 2u);
-  EXPECT_EQ(launcher_.started[0], (platform::Launch{In("games/Paint/PAINT.EXE"), {"data/xmlFiles/GameParams.xml"},
-                                                    In("games/Paint"), app_dir_, true}));
+  EXPECT_EQ(
+      launcher_.started[0],
+      (platform::Launch{
+          In("games/Paint/PAINT.EXE"), {"data/xmlFiles/GameParams.xml"}, In("games/Paint"), app_dir_, true}));
   EXPECT_EQ(launcher_.started[1], (platform::Launch{In("tools/Run.sh"), {"a", "b c"}, app_dir_, app_dir_, true}));
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_TRUE(settings_.values.empty());

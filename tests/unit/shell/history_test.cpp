@@ -41,7 +41,8 @@ TEST_F(HistoryTest, backAndForward_showTheEntriesAgainThroughShowPage) {
   history_.Back();
   history_.Back();
   history_.Forward();
-  EXPECT_EQ(pages_.shown, (std::vector<std::string>{"lessons\\noun.html#ex3", "index.html", "lessons\\noun.html#ex3"}));
+  EXPECT_EQ(pages_.shown,
+            (std::vector<std::string>{"lessons\\noun.html#ex3", "index.html", "lessons\\noun.html#ex3"}));
   // Showing them recorded nothing new.
   EXPECT_EQ(history_.entries().size(), 3u);
   EXPECT_EQ(history_.current(), 1u);

@@ -35,19 +35,19 @@ TEST(StoredPlace, readsBackWhatItWrites_andNothingFromADamagedOrHostileValue) {
   EXPECT_EQ(ReadStoredPlace("0 0 index.html"), (ReadingPlace{"index.html", {0, 0}}));
   EXPECT_EQ(ReadStoredPlace("5 0 a b.html"), (ReadingPlace{"a b.html", {0, 5}})) << "blanks in the name";
   const char* const damaged[] = {
-      "",                            // empty
-      "12",                          // cut after the place
-      "12 0",                        // no name
-      "12 0 ",                       // an empty name
-      "x 0 index.html",              // not a number
-      "-5 0 index.html",             // a negative place
-      "+5 0 index.html",             // a sign
-      "99999999999 0 index.html",    // beyond any page
-      "12  0 index.html",            // two blanks
-      "1.5 0 index.html",            // not whole
-      "0 0 index\x01.html\nx",       // a line end in the name
-      "0 0 \xff\xfe.html",           // not UTF-8
-      "0 0 \xe4\xb8\xad.html",       // a character the code page lacks
+      "",                          // empty
+      "12",                        // cut after the place
+      "12 0",                      // no name
+      "12 0 ",                     // an empty name
+      "x 0 index.html",            // not a number
+      "-5 0 index.html",           // a negative place
+      "+5 0 index.html",           // a sign
+      "99999999999 0 index.html",  // beyond any page
+      "12  0 index.html",          // two blanks
+      "1.5 0 index.html",          // not whole
+      "0 0 index\x01.html\nx",     // a line end in the name
+      "0 0 \xff\xfe.html",         // not UTF-8
+      "0 0 \xe4\xb8\xad.html",     // a character the code page lacks
   };
   for (const char* value : damaged) EXPECT_EQ(ReadStoredPlace(value), std::nullopt) << value;
   EXPECT_EQ(ReadStoredPlace("0 0 " + std::string(2000, 'a')), std::nullopt) << "too long";
@@ -56,8 +56,10 @@ TEST(StoredPlace, readsBackWhatItWrites_andNothingFromADamagedOrHostileValue) {
 class PageRulesTest : public ::testing::Test {
  protected:
   PageRulesTest() {
-    course_.Write("data/index.html", "<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
-    course_.Write("data/lessons/cat.html", W("<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Кошка;\r\n?>\r\n<p>cat</p>\r\n"));
+    course_.Write("data/index.html",
+                  "<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
+    course_.Write("data/lessons/cat.html",
+                  W("<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Кошка;\r\n?>\r\n<p>cat</p>\r\n"));
     course_.Write("data/lessons/untitled.htm", "<p>no title</p>\r\n");
     course_.Write("data/book.edf", "<p>edf</p>\r\n");
     course_.Write("data/bookmarks.html", "<p>saved:</p><?include('data\\FAV.TMP')?>\r\n");
@@ -93,21 +95,21 @@ TEST_F(PageRulesTest, aPageToReturnTo_isAPageFileOfTheCourse_neverTheProgramsOwn
       {"dir.html\\inner.html", true},
       {"", false},
       {"missing.html", false},
-      {"dir.html", false},                 // a folder
-      {"notes.txt", false},                // no page
-      {"media\\video.avi", false},         // a medium
-      {"tmp.html", false},                 // the prepared page
-      {"vorna_search.tmp", false},         // the results page
-      {"fav.tmp", false},                  // the favourites fragment
-      {"bookmarks.html", false},           // the favourites page: it takes in fav.tmp
-      {"index.html?add", false},           // a command
+      {"dir.html", false},          // a folder
+      {"notes.txt", false},         // no page
+      {"media\\video.avi", false},  // a medium
+      {"tmp.html", false},          // the prepared page
+      {"vorna_search.tmp", false},  // the results page
+      {"fav.tmp", false},           // the favourites fragment
+      {"bookmarks.html", false},    // the favourites page: it takes in fav.tmp
+      {"index.html?add", false},    // a command
       {"index.html?opt", false},
       {"x.html&delete=3", false},
-      {"index.html#top", false},           // a fragment is no file name
-      {"..\\secret.html", false},          // out of data
+      {"index.html#top", false},   // a fragment is no file name
+      {"..\\secret.html", false},  // out of data
       {"lessons\\..\\..\\secret.html", false},
-      {"lessons/../index.html", false},    // ".." is never taken, even inside
-      {"link.html", false},                // a link out of the course
+      {"lessons/../index.html", false},  // ".." is never taken, even inside
+      {"link.html", false},              // a link out of the course
       {"/etc/passwd", false},
       {"\\etc\\passwd", false},
       {"c:\\course\\data\\index.html", false},
@@ -199,8 +201,10 @@ class PlaceInProgramTest : public ::testing::Test {
                          "BUTTON3=system,favorites_add,,70,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
                          "SKIN1=plain,plain.css,plain_big.css", "START_button=1"});
     course_.Write("data/patterns/favorities.tpl", "prefix=<table>;\r\npre_even=<tr>;\r\npost_even=</tr>;\r\n");
-    course_.Write("data/index.html", "<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
-    course_.Write("data/lessons/cat.html", W("<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Кошка;\r\n?>\r\n<p>cat</p>\r\n"));
+    course_.Write("data/index.html",
+                  "<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
+    course_.Write("data/lessons/cat.html",
+                  W("<?template_top=;\r\ntemplate_bot=;\r\nTITLE=Кошка;\r\n?>\r\n<p>cat</p>\r\n"));
     course_.Write("data/media/video.avi", "RIFF....AVI ");
     course_.Write("data/book.html", "<p>book</p>\r\n");
     platform_.SetBrowserVersion("102.0.5005.177");
@@ -346,7 +350,8 @@ TEST_F(PlaceInProgramTest, escTheCloseButtonOrAnotherStep_closeTheStripAndForget
     std::string stored_after;
   };
   const Case cases[] = {
-      {"Esc", [](PlaceInProgramTest& t) { EXPECT_TRUE(t.Press(platform::Key::Escape)); }, "900 0 lessons\\cat.html"},
+      {"Esc", [](PlaceInProgramTest& t) { EXPECT_TRUE(t.Press(platform::Key::Escape)); },
+       "900 0 lessons\\cat.html"},
       {"the close button", [](PlaceInProgramTest& t) { t.Control("continue_close").on_click(); },
        "900 0 lessons\\cat.html"},
       {"a command", [](PlaceInProgramTest& t) { t.Navigate("file:///c:/course/data/tmp.html?add"); },
@@ -354,12 +359,14 @@ TEST_F(PlaceInProgramTest, escTheCloseButtonOrAnotherStep_closeTheStripAndForget
       {"a skin button", [](PlaceInProgramTest& t) { t.Control("but_0").on_click(); }, "900 0 lessons\\cat.html"},
       {"a link to another page", [](PlaceInProgramTest& t) { t.Navigate("file:///c:/course/data/book.html"); },
        "0 0 book.html"},
-      {"Ctrl+F", [](PlaceInProgramTest& t) {
+      {"Ctrl+F",
+       [](PlaceInProgramTest& t) {
          platform::KeyStroke f;
          f.key = platform::Key::F;
          f.ctrl = true;
          t.main().form().on_key_down(f);
-       }, "900 0 lessons\\cat.html"},
+       },
+       "900 0 lessons\\cat.html"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -73,7 +73,8 @@ class LauncherTest : public ::testing::Test {
       << "  for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n"
       << "} > '" << target << ".tmp' && mv '" << target << ".tmp' '" << target << "'\n";
     course_.Write(relative, s.str());
-    fs::permissions(Path(relative), executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(Path(relative),
+                    executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
     return Path(relative);
   }
 
@@ -108,7 +109,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   Launch In(const std::string& program, const Words& arguments, const std::string& folder,
-             bool contained = true) const {
+            bool contained = true) const {
     return {Path(program), arguments, Path(folder), course_.app_dir(), contained};
   }
 
@@ -138,8 +139,8 @@ TEST_F(LauncherTest, windowsExecutable_startedThroughWine) {
   PosixLauncher launcher({PosixLauncher::SystemTools().bwrap, WriteScript("bin/wine", "out", true),
                           PosixLauncher::SystemTools().true_program});
   const bool contained = launcher.CanContain();
-  ASSERT_TRUE(launcher.Start(In("games/memory/memory.exe", {"data/xmlFiles/GameParams.xml"}, "games/memory",
-                                contained)));
+  ASSERT_TRUE(
+      launcher.Start(In("games/memory/memory.exe", {"data/xmlFiles/GameParams.xml"}, "games/memory", contained)));
   const auto report = WaitForReport("out");
   ASSERT_TRUE(report);
   EXPECT_EQ(report->folder, fs::canonical(Path("games/memory")).string());
@@ -214,17 +215,26 @@ TEST_F(ContainedTest, seesItsCourseAndTheSystem_notTheLearnersFilesNorTheNetwork
                 "  pwd\n"
                 "  echo \"$HOME|$PATH|$#|$1\"\n"
                 "  cat data/xmlFiles/GameParams.xml; echo\n"
-                "  [ -e '" + Path("learner/secret") + "' ] && echo learner-seen || echo learner-hidden\n"
-                "  seen=; for d in /home /root /media /mnt; do [ -e $d ] && seen=\"$seen $d\"; done; echo \"seen:$seen\"\n"
-                "  ls -A \"$XDG_RUNTIME_DIR\" | grep -v -e '^pulse$' -e '^wayland' | wc -l\n"
-                "  touch /usr/tavrel-probe 2>/dev/null && echo usr-written || echo usr-read-only\n"
-                "  echo score > ../../scores.txt && echo course-written\n"
-                "  grep -c : /proc/net/dev\n"
-                "  readlink /proc/$$/fd/" + std::to_string(watched_fd_) + " || echo none\n"
-                "} > '" + out + ".tmp' 2>&1 && mv '" + out + ".tmp' '" + out + "'\n");
+                "  [ -e '" +
+                    Path("learner/secret") +
+                    "' ] && echo learner-seen || echo learner-hidden\n"
+                    "  seen=; for d in /home /root /media /mnt; do [ -e $d ] && seen=\"$seen $d\"; done; echo "
+                    "\"seen:$seen\"\n"
+                    "  ls -A \"$XDG_RUNTIME_DIR\" | grep -v -e '^pulse$' -e '^wayland' | wc -l\n"
+                    "  touch /usr/tavrel-probe 2>/dev/null && echo usr-written || echo usr-read-only\n"
+                    "  echo score > ../../scores.txt && echo course-written\n"
+                    "  grep -c : /proc/net/dev\n"
+                    "  readlink /proc/$$/fd/" +
+                    std::to_string(watched_fd_) +
+                    " || echo none\n"
+                    "} > '" +
+                    out + ".tmp' 2>&1 && mv '" + out + ".tmp' '" + out + "'\n");
   fs::permissions(Path("course/games/memory/memory.sh"), fs::perms::owner_all);
-  ASSERT_TRUE(launcher_.Start({Path("course/games/memory/memory.sh"), {"data/xmlFiles/GameParams.xml"},
-                               Path("course/games/memory"), Path("course") + "/", true}));
+  ASSERT_TRUE(launcher_.Start({Path("course/games/memory/memory.sh"),
+                               {"data/xmlFiles/GameParams.xml"},
+                               Path("course/games/memory"),
+                               Path("course") + "/",
+                               true}));
   ASSERT_TRUE(WaitUntilExists("course/report")) << "the program never reported";
   std::istringstream report(course_.Read("course/report"));
   std::string line;

@@ -39,8 +39,7 @@ TEST(PictureRect, centresThePictureOnThePanel_offsetsTruncatedTowardZero) {
   };
   const Case cases[] = {
       {640, 480, {-172, -97, 985, 675}},  // the panel's size: its centre 640 x 480 shows
-      {985, 675, {0, 0, 985, 675}},
-      {1000, 700, {7, 12, 985, 675}},
+      {985, 675, {0, 0, 985, 675}},      {1000, 700, {7, 12, 985, 675}},
       {984, 674, {0, 0, 985, 675}},  // -1 / 2 is 0, not -1
       {0, 0, {-492, -337, 985, 675}},
   };
@@ -116,7 +115,8 @@ TEST(MediaCommandForKey, plainKeysActOnTheMedium_editsAndListsKeepTheirs) {
   platform::Form form("Form1");
   for (const MediaKeyCase& c : cases) {
     platform::Control& focus = form.Add(c.name, c.focus);
-    platform::KeyStroke stroke{c.key, c.ctrl, c.shift, c.alt, c.focus == platform::ControlKind::Image ? nullptr : &focus};
+    platform::KeyStroke stroke{c.key, c.ctrl, c.shift, c.alt,
+                               c.focus == platform::ControlKind::Image ? nullptr : &focus};
     EXPECT_EQ(MediaCommandForKey(stroke), c.expected) << c.name;
   }
 }
@@ -151,9 +151,14 @@ TEST(PositionAtClick, theBottomBandJumpsToItsFraction_elsewhereNothing) {
   };
   // A 640 x 480 panel and a medium of 20 s.
   const Case cases[] = {
-      {320, 478, 10000}, {0, 479, 0},          {640, 470, 20000}, {160, 464, 5000},
+      {320, 478, 10000},
+      {0, 479, 0},
+      {640, 470, 20000},
+      {160, 464, 5000},
       {160, 463, std::nullopt},  // just above the band
-      {320, 240, std::nullopt},  {320, 480, std::nullopt},       {-5, 470, 0},
+      {320, 240, std::nullopt},
+      {320, 480, std::nullopt},
+      {-5, 470, 0},
       {700, 470, 20000},  // a press held and dragged past the edge
   };
   for (const Case& c : cases) {
@@ -223,23 +228,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VolumeCase{"up_from64000_isFull", Volume(64000, 64000), {"click up"}, Volume(65535, 65535), 0},
         VolumeCase{"down_from5000and70_isSilent", Volume(5000, 70), {"click down"}, 0, 0},
-        VolumeCase{"channelsMoveApart_eachClamped", Volume(60000, 1000), {"click up"},
-                   Volume(65535, 7500), 0},
-        VolumeCase{"holdSteps_1500up_3000down", Volume(10000, 20000),
-                   {"hold up", "hold up", "hold down"}, Volume(10000, 20000), 0},
-        VolumeCase{"holdDownASecond_afterTheClick", Volume(40000, 65535),
-                   {"click down", "hold down", "hold down", "hold down", "hold down", "hold down",
-                    "hold down", "hold down", "hold down", "hold down", "hold down"},
-                   Volume(3500, 29035), 0},
-        VolumeCase{"mute_thenUnmute", Volume(30000, 30000), {"mute", "mute"}, Volume(30000, 30000),
-                   Volume(30000, 30000)},
+        VolumeCase{"channelsMoveApart_eachClamped", Volume(60000, 1000), {"click up"}, Volume(65535, 7500), 0},
+        VolumeCase{"holdSteps_1500up_3000down",
+                   Volume(10000, 20000),
+                   {"hold up", "hold up", "hold down"},
+                   Volume(10000, 20000),
+                   0},
+        VolumeCase{"holdDownASecond_afterTheClick",
+                   Volume(40000, 65535),
+                   {"click down", "hold down", "hold down", "hold down", "hold down", "hold down", "hold down",
+                    "hold down", "hold down", "hold down", "hold down"},
+                   Volume(3500, 29035),
+                   0},
+        VolumeCase{
+            "mute_thenUnmute", Volume(30000, 30000), {"mute", "mute"}, Volume(30000, 30000), Volume(30000, 30000)},
         VolumeCase{"mute_oneChannelNonZeroCounts", Volume(0, 5), {"mute"}, 0, Volume(0, 5)},
-        VolumeCase{"raiseWhileMuted_thenMuteSavesTheNewValue", Volume(30000, 30000),
-                   {"mute", "click up", "mute", "mute"}, Volume(6500, 6500), Volume(6500, 6500)},
+        VolumeCase{"raiseWhileMuted_thenMuteSavesTheNewValue",
+                   Volume(30000, 30000),
+                   {"mute", "click up", "mute", "mute"},
+                   Volume(6500, 6500),
+                   Volume(6500, 6500)},
         // Nothing saved yet: a silent device stays silent.
         VolumeCase{"muteOnASilentDevice_staysSilent", 0, {"mute"}, 0, 0},
-        VolumeCase{"downFromFull_byClicks", Volume(65535, 65535), {"click down", "click down"},
-                   Volume(52535, 52535), 0}),
+        VolumeCase{
+            "downFromFull_byClicks", Volume(65535, 65535), {"click down", "click down"}, Volume(52535, 52535), 0}),
     [](const ::testing::TestParamInfo<VolumeCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
@@ -277,9 +289,8 @@ class MediaWindowTest : public ::testing::Test {
     course_.WriteConfig(lines);
     course_.Write("data/index.html", "<p>index</p>\r\n");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(
-        platform_.platform, Services{services_, services_, media_, services_},
-        std::make_shared<platform::Picture>());
+    app_ = std::make_unique<Application>(platform_.platform, Services{services_, services_, media_, services_},
+                                         std::make_shared<platform::Picture>());
     media_.SetWindow({main().form(), main().CurDoc, main().SavedVolume});
     app_->Start();
     platform_.loop.RunPosted();
@@ -290,9 +301,7 @@ class MediaWindowTest : public ::testing::Test {
 
   TForm1& main() { return app_->main_window(); }
   platform::Control& Control(const std::string& name) { return *main().form().Find(name); }
-  std::string Native(const std::string& relative) {
-    return base::NativePath(course_.app_dir() + W(relative));
-  }
+  std::string Native(const std::string& relative) { return base::NativePath(course_.app_dir() + W(relative)); }
   fakes::FakeMediaPlayer& Player() {
     if (!player_) player_ = platform_.windows.player("videocenter");
     return *player_;
@@ -366,8 +375,7 @@ TEST_F(MediaWindowTest, mediumThatDoesNotOpen_leavesTheEmptyPanelWithoutAWord) {
     EXPECT_FALSE(Player().playing) << button;
   }
   // The missing file was asked for; a file outside the course never is.
-  EXPECT_EQ(logs[0], (fakes::Log{"render favourites",
-                                 "cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
+  EXPECT_EQ(logs[0], (fakes::Log{"render favourites", "cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
   EXPECT_EQ(logs[1], (fakes::Log{"render favourites"}));
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), home);
@@ -417,9 +425,10 @@ TEST_F(MediaWindowTest, keysWhileAMediumShows_pauseStepAndStop_otherwiseTheyAreN
   EXPECT_EQ(Control("datacenter").left(), home);
   EXPECT_EQ(main().CurDoc.doc_path, "index.html");
   EXPECT_EQ(main().CurDoc.is_video, 0);
-  EXPECT_EQ(platform_.log, (fakes::Log{"close " + base::ToUtf8(Native("data/clip.avi")),
-                                       "navigate file://" + base::ReplaceAll(base::ToUtf8(course_.app_dir()), "/", "\\") +
-                                           "data\\tmp.html"}));
+  EXPECT_EQ(platform_.log,
+            (fakes::Log{"close " + base::ToUtf8(Native("data/clip.avi")),
+                        "navigate file://" + base::ReplaceAll(base::ToUtf8(course_.app_dir()), "/", "\\") +
+                            "data\\tmp.html"}));
   EXPECT_FALSE(form.on_key_down(Stroke(platform::Key::Space)));
 }
 

@@ -38,8 +38,7 @@ TEST(ReadCommandAddress, lowersTurnsSlashesCutsToTheLastDataAndSplitsTheFragment
       // The cut comes before the fragment is split off.
       {"file:///c:/course/data/page.html#a/data/b", {"b", ""}},
       {"file:///c:/course/data/page.html#one#two", {"page.html", "#one#two"}},
-      {"file:///c:/course/data/search.html?keyword=A%C4&submit=x",
-       {"search.html?keyword=a%c4&submit=x", ""}},
+      {"file:///c:/course/data/search.html?keyword=A%C4&submit=x", {"search.html?keyword=a%c4&submit=x", ""}},
       {W("file:///C:/Курс/data/Словарь.html#Ф"), {W("Словарь.html"), W("#Ф")}},
       {"page.html", {"page.html", ""}},
       {"", {"", ""}},
@@ -54,8 +53,7 @@ TEST(DecideCommands, firstMatchWinsThenPageSearchAndFavouritesInOrder) {
     std::string address;
     Commands expected;
   };
-  Commands settings, differ, page, none, search, del, add, page_and_delete, search_and_delete,
-      search_and_add;
+  Commands settings, differ, page, none, search, del, add, page_and_delete, search_and_delete, search_and_add;
   settings.settings = true;
   differ.differ = true;
   page.show_address = true;
@@ -139,11 +137,8 @@ TEST(FavouriteNumber, readsTheTrimmedNumberAs16Bits) {
     std::uint16_t number;
   };
   const Case cases[] = {
-      {"fav.tmp?delete=3", 3},
-      {"x.html&delete= 12 ", 12},
-      {"fav.tmp?delete=007", 7},
-      {"fav.tmp?delete=-1", 65535},
-      {"fav.tmp?delete=65537", 1},
+      {"fav.tmp?delete=3", 3},      {"x.html&delete= 12 ", 12},  {"fav.tmp?delete=007", 7},
+      {"fav.tmp?delete=-1", 65535}, {"fav.tmp?delete=65537", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FavouriteNumber(c.address), c.number) << c.address;
@@ -189,15 +184,14 @@ class DispatchTest : public ::testing::Test {
 
   // The browser's way to the prepared page.
   std::string Shown(const std::string& fragment = "") const {
-    return "navigate file://" + base::ReplaceAll(course_.app_dir(), "/", "\\") + "data\\tmp.html" +
-           fragment;
+    return "navigate file://" + base::ReplaceAll(course_.app_dir(), "/", "\\") + "data\\tmp.html" + fragment;
   }
   std::string NotFound(const std::string& relative) const {
     return "box error: Файл \"" + course_.app_dir() + "data/" + relative + "\" не найден.";
   }
   std::string Started(const std::string& game) const {
-    return "start " + course_.app_dir() + "games/" + game + "/" + game + ".exe in " + course_.app_dir() + "games/" +
-           game;
+    return "start " + course_.app_dir() + "games/" + game + "/" + game + ".exe in " + course_.app_dir() +
+           "games/" + game;
   }
 
   fakes::TempCourse course_;
@@ -219,7 +213,7 @@ TEST_F(DispatchTest, resultsPage_isLoadedAsResults_everyOtherPageAsAPage) {
   };
   const Case cases[] = {
       {course_.app_dir() + "data\\vorna_search.tmp", true},  // as the search names it
-      {"vorna_search.tmp", true},                             // the current page again
+      {"vorna_search.tmp", true},                            // the current page again
       {"VORNA_SEARCH.TMP#top", true},
       {"C:/Course/data/old/data/vorna_search.tmp", true},
       {"unit1\\vorna_search.tmp", false},
@@ -245,12 +239,10 @@ TEST_F(DispatchTest, addressesGiveTheirCallsInOrder) {
   const Case cases[] = {
       // The program's own page: nothing.
       {"file:///C:/Course/data/tmp.html#top", {}, "index.html"},
-      {"file:///C:/Course/data/Unit1/Lesson2.html#ex3", {"stop media", Shown("#ex3")},
-       "unit1\\lesson2.html"},
+      {"file:///C:/Course/data/Unit1/Lesson2.html#ex3", {"stop media", Shown("#ex3")}, "unit1\\lesson2.html"},
       {"file:///C:/Course/data/page.html#Ex3", {"stop media", Shown("#ex3")}, "page.html"},
       {"C:\\Course\\data\\old\\data\\x.html", {"stop media", Shown()}, "x.html"},
-      {"file:///C:/Course/data/fav.tmp?delete=3", {"delete favourite 3", "stop media", Shown()},
-       "index.html"},
+      {"file:///C:/Course/data/fav.tmp?delete=3", {"delete favourite 3", "stop media", Shown()}, "index.html"},
       // Shown as a page first; then the "current page" is that missing one.
       {"file:///C:/Course/data/x.html&delete=3",
        {"stop media", NotFound("x.html&delete=3"), "delete favourite 3", "stop media",
@@ -258,17 +250,16 @@ TEST_F(DispatchTest, addressesGiveTheirCallsInOrder) {
        "x.html&delete=3"},
       {"file:///C:/Course/data/fav.tmp?delete", {}, "index.html"},
       {"file:///C:/Course/data/search.html?keyword=%E4%EE%EC+%C4%EE%EC&submit=%CD%E0%E9%F2%E8",
-       {"search дом Дом", "stop media", Shown()}, "index.html"},
-      {"file:///C:/Course/data/search.html?keyword=a%2Cb&submit=x", {"search a,b", "stop media", Shown()},
+       {"search дом Дом", "stop media", Shown()},
        "index.html"},
-      {"file:///C:/Course/data/search.html?keyword=100%25", {"search 100%", "stop media", Shown()},
+      {"file:///C:/Course/data/search.html?keyword=a%2Cb&submit=x",
+       {"search a,b", "stop media", Shown()},
        "index.html"},
-      {"file:///C:/Course/data/search.html?keyword=%2541", {"search A", "stop media", Shown()},
-       "index.html"},
+      {"file:///C:/Course/data/search.html?keyword=100%25", {"search 100%", "stop media", Shown()}, "index.html"},
+      {"file:///C:/Course/data/search.html?keyword=%2541", {"search A", "stop media", Shown()}, "index.html"},
       {"file:///C:/Course/data/index.html?OPT", {"settings"}, "index.html"},
       {"file:///C:/Course/data/tmp.html?add", {"add favourite", "stop media", Shown()}, "index.html"},
-      {"file:///C:/Course/data/index.html?game_1", {Started("differ"), "stop media", Shown()},
-       "index.html"},
+      {"file:///C:/Course/data/index.html?game_1", {Started("differ"), "stop media", Shown()}, "index.html"},
       {"file:///C:/Course/data/unit3/Game_Paint.html", {Started("paint")}, "index.html"},
       {"file:///C:/Course/data/game_puzzle.html#game_memory.html", {Started("memory")}, "index.html"},
       {"file:///C:/Course/data/game_puzzle.html", {Started("puzzle")}, "index.html"},

@@ -79,22 +79,22 @@ PageMenuState State(bool back, bool forward, bool document, bool selected, int z
 
 INSTANTIATE_TEST_SUITE_P(
     Items, PageMenuEnabledTest,
-    ::testing::Values(
-        EnabledCase{"back_firstPage", State(false, false, true, false, 100), C::Back, false},
-        EnabledCase{"back_pageBefore", State(true, false, true, false, 100), C::Back, true},
-        EnabledCase{"forward_lastPage", State(true, false, true, false, 100), C::Forward, false},
-        EnabledCase{"forward_afterBack", State(false, true, true, false, 100), C::Forward, true},
-        EnabledCase{"copy_nothingSelected", State(false, false, true, false, 100), C::Copy, false},
-        EnabledCase{"copy_textSelected", State(false, false, true, true, 100), C::Copy, true},
-        EnabledCase{"find_noDocument", State(false, false, false, false, 100), C::Find, false},
-        EnabledCase{"print_noDocument", State(false, false, false, false, 100), C::Print, false},
-        EnabledCase{"print_document", State(false, false, true, false, 100), C::Print, true},
-        EnabledCase{"zoomIn_atTheTop", State(false, false, true, false, 300), C::ZoomIn, false},
-        EnabledCase{"zoomIn_below", State(false, false, true, false, 250), C::ZoomIn, true},
-        EnabledCase{"zoomOut_atTheBottom", State(false, false, true, false, 50), C::ZoomOut, false},
-        EnabledCase{"zoomReset_atNormal", State(false, false, true, false, 100), C::ZoomReset, false},
-        EnabledCase{"zoomReset_zoomed", State(false, false, true, false, 67), C::ZoomReset, true},
-        EnabledCase{"night_always", State(false, false, false, false, 100), C::NightReading, true}),
+    ::testing::Values(EnabledCase{"back_firstPage", State(false, false, true, false, 100), C::Back, false},
+                      EnabledCase{"back_pageBefore", State(true, false, true, false, 100), C::Back, true},
+                      EnabledCase{"forward_lastPage", State(true, false, true, false, 100), C::Forward, false},
+                      EnabledCase{"forward_afterBack", State(false, true, true, false, 100), C::Forward, true},
+                      EnabledCase{"copy_nothingSelected", State(false, false, true, false, 100), C::Copy, false},
+                      EnabledCase{"copy_textSelected", State(false, false, true, true, 100), C::Copy, true},
+                      EnabledCase{"find_noDocument", State(false, false, false, false, 100), C::Find, false},
+                      EnabledCase{"print_noDocument", State(false, false, false, false, 100), C::Print, false},
+                      EnabledCase{"print_document", State(false, false, true, false, 100), C::Print, true},
+                      EnabledCase{"zoomIn_atTheTop", State(false, false, true, false, 300), C::ZoomIn, false},
+                      EnabledCase{"zoomIn_below", State(false, false, true, false, 250), C::ZoomIn, true},
+                      EnabledCase{"zoomOut_atTheBottom", State(false, false, true, false, 50), C::ZoomOut, false},
+                      EnabledCase{"zoomReset_atNormal", State(false, false, true, false, 100), C::ZoomReset,
+                                  false},
+                      EnabledCase{"zoomReset_zoomed", State(false, false, true, false, 67), C::ZoomReset, true},
+                      EnabledCase{"night_always", State(false, false, false, false, 100), C::NightReading, true}),
     [](const ::testing::TestParamInfo<EnabledCase>& c) { return std::string(c.param.name); });
 
 TEST(PageMenuItemsTest, nightReading_isCheckedWhileOn) {

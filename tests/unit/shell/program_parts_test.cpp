@@ -35,28 +35,25 @@ class ProgramPartsTest : public ::testing::Test {
                   "prefix=<table>;\r\npre_even=<tr><a href=\"?delete=\">x</a>;\r\npost_even=</tr>;\r\n");
     course_.Write("data/patterns/top.htm", "<html>");
     course_.Write("data/patterns/bottom.htm", "</html>");
-    course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n"
-                                     "TITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
+    course_.Write("data/index.html",
+                  "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n"
+                  "TITLE=Start;\r\n?>\r\n<p>start</p>\r\n");
     course_.Write("data/plain_big.css", "big");
-    course_.Write("data/help.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>help</p>\r\n");
+    course_.Write("data/help.html",
+                  "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>help</p>\r\n");
     course_.Write("data/patterns/search.tpl", "prefix=<ul>;\r\npre_even=<li>;\r\nempty=none;\r\n");
     course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
     course_.Write("games/memory/memory.exe", "MZ");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(platform_.platform,
-                                         Application::Outside{outside_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{outside_},
                                          std::make_shared<platform::Picture>());
     app_->Start();
     platform_.loop.RunPosted();
   }
 
   TForm1& main() { return app_->main_window(); }
-  void Navigate(const std::string& url) {
-    platform_.windows.browser("datacenter")->on_before_navigate(url);
-  }
-  void ClickButton(std::size_t index) {
-    main().buttons().testbuttonClick(*main().skin.ButtonImages[index]);
-  }
+  void Navigate(const std::string& url) { platform_.windows.browser("datacenter")->on_before_navigate(url); }
+  void ClickButton(std::size_t index) { main().buttons().testbuttonClick(*main().skin.ButtonImages[index]); }
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
@@ -216,7 +213,8 @@ TEST_F(ReaderKeysTest, pageOpenedFromTheResults_marksTheQuery_pagesShownOtherwis
     std::function<void()> open;
     bool marked;
   } cases[] = {
-      {"a link of the page opened from the results", [&] { Navigate("file:///c:/course/data/index.html"); }, false},
+      {"a link of the page opened from the results", [&] { Navigate("file:///c:/course/data/index.html"); },
+       false},
       {"a game page", [&] { Navigate("file:///c:/course/data/game_memory.html"); }, false},
       {"a skin button", [&] { ClickButton(0); }, false},
       {"F1", [&] { Press(platform::Key::F1); }, false},

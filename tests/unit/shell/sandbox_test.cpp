@@ -34,18 +34,56 @@ SandboxHost MergedUsr() {
 }
 
 TEST(SandboxArguments, bareMachine_theWholeList) {
-  const Words expected = {
-      "--unshare-all", "--die-with-parent", "--new-session", "--clearenv",
-      "--ro-bind", "/usr", "/usr", "--symlink", "usr/bin", "/bin", "--symlink", "usr/lib", "/lib",
-      "--symlink", "usr/lib64", "/lib64", "--ro-bind", "/etc", "/etc",
-      "--proc", "/proc", "--dev", "/dev",
-      "--size", "1073741824", "--tmpfs", "/tmp", "--dir", "/tmp/home",
-      "--perms", "0700", "--dir", "/tmp/runtime",
-      "--bind", "/media/cd/Курс", "/media/cd/Курс",
-      "--setenv", "PATH", "/usr/bin:/bin", "--setenv", "HOME", "/tmp/home",
-      "--setenv", "XDG_RUNTIME_DIR", "/tmp/runtime",
-      "--chdir", "/media/cd/Курс/games/memory", "--",
-      "/media/cd/Курс/games/memory/memory.sh", "data/xmlFiles/GameParams.xml"};
+  const Words expected = {"--unshare-all",
+                          "--die-with-parent",
+                          "--new-session",
+                          "--clearenv",
+                          "--ro-bind",
+                          "/usr",
+                          "/usr",
+                          "--symlink",
+                          "usr/bin",
+                          "/bin",
+                          "--symlink",
+                          "usr/lib",
+                          "/lib",
+                          "--symlink",
+                          "usr/lib64",
+                          "/lib64",
+                          "--ro-bind",
+                          "/etc",
+                          "/etc",
+                          "--proc",
+                          "/proc",
+                          "--dev",
+                          "/dev",
+                          "--size",
+                          "1073741824",
+                          "--tmpfs",
+                          "/tmp",
+                          "--dir",
+                          "/tmp/home",
+                          "--perms",
+                          "0700",
+                          "--dir",
+                          "/tmp/runtime",
+                          "--bind",
+                          "/media/cd/Курс",
+                          "/media/cd/Курс",
+                          "--setenv",
+                          "PATH",
+                          "/usr/bin:/bin",
+                          "--setenv",
+                          "HOME",
+                          "/tmp/home",
+                          "--setenv",
+                          "XDG_RUNTIME_DIR",
+                          "/tmp/runtime",
+                          "--chdir",
+                          "/media/cd/Курс/games/memory",
+                          "--",
+                          "/media/cd/Курс/games/memory/memory.sh",
+                          "data/xmlFiles/GameParams.xml"};
   EXPECT_EQ(SandboxArguments(MergedUsr(), "/media/cd/Курс/", "/media/cd/Курс/games/memory",
                              {"/media/cd/Курс/games/memory/memory.sh", "data/xmlFiles/GameParams.xml"}),
             expected);
@@ -132,8 +170,12 @@ TEST(SandboxArguments, everyMountIsTheSystemTheCourseOrASocket_andTheNetworkIsSh
   host.wayland_display = "wayland-0";
   host.wayland_socket = "/run/user/1000/wayland-0";
   const Words a = SandboxArguments(host, "/home/learner/Курсы/Русский", "/home/learner/Курсы/Русский", {"/x"});
-  const Words allowed = {"/usr", "/etc", "/home/learner/Курсы/Русский", "/tmp/.X11-unix/X0",
-                         "/run/user/1000/gdm/Xauthority", "/run/user/1000/pulse/native",
+  const Words allowed = {"/usr",
+                         "/etc",
+                         "/home/learner/Курсы/Русский",
+                         "/tmp/.X11-unix/X0",
+                         "/run/user/1000/gdm/Xauthority",
+                         "/run/user/1000/pulse/native",
                          "/run/user/1000/wayland-0"};
   const std::size_t end = Find(a, {"--"});
   for (std::size_t i = 0; i < end; ++i) {
@@ -161,10 +203,17 @@ TEST(SandboxProbeArguments, theSameSandboxWithoutACourse) {
 
 TEST(X11SocketOf, localDisplaysOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {":0", "/tmp/.X11-unix/X0"},   {":12.1", "/tmp/.X11-unix/X12"}, {"unix:3", "/tmp/.X11-unix/X3"},
-      {"unix:3.0", "/tmp/.X11-unix/X3"}, {"host:0", ""},               {"localhost:10.0", ""},
-      {"", ""},                       {":", ""},                       {":x", ""},
-      {":1/../../etc", ""},           {":1.", ""},
+      {":0", "/tmp/.X11-unix/X0"},
+      {":12.1", "/tmp/.X11-unix/X12"},
+      {"unix:3", "/tmp/.X11-unix/X3"},
+      {"unix:3.0", "/tmp/.X11-unix/X3"},
+      {"host:0", ""},
+      {"localhost:10.0", ""},
+      {"", ""},
+      {":", ""},
+      {":x", ""},
+      {":1/../../etc", ""},
+      {":1.", ""},
   };
   for (const auto& [display, socket] : cases) EXPECT_EQ(X11SocketOf(display), socket) << display;
 }

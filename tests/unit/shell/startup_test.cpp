@@ -16,9 +16,9 @@
 #include "base/error.h"
 #include "fakes.h"
 #include "favourites/fav_store.h"
+#include "recording_services.h"
 #include "shell/application.h"
 #include "skin/skin_library.h"
-#include "recording_services.h"
 #include "temp_course.h"
 
 namespace tavrel::shell {
@@ -84,13 +84,11 @@ TEST_F(StartUpTest, goodCourse_runsTheStepsInOrder) {
   course_.Write("save.cfg", "1\r\n2\r\n");
   EXPECT_EQ(Run(), -1);
   const Log expected = {
-      "attach Form1", "attach Form2", "attach sett",
-      "marker acquired",
-      "show Form2", "process messages", "wait 3000",
-      "process messages",   // after the layout
-      "process messages",   // after favourites and pattern files
-      "render favourites",
-      "show Form1",
+      "attach Form1",      "attach Form2",     "attach sett", "marker acquired",
+      "show Form2",        "process messages", "wait 3000",
+      "process messages",  // after the layout
+      "process messages",  // after favourites and pattern files
+      "render favourites", "show Form1",
   };
   EXPECT_EQ(log(), expected);
   EXPECT_TRUE(Boxes().empty());
@@ -213,9 +211,8 @@ TEST_F(StartUpTest, browserVersions_comparedAsZeroPaddedText) {
     bool passes;
   };
   const Case cases[] = {
-      {"6.0000", "006", true}, {"5.5", "005", false}, {"10.0", "010", true},
-      {"", "000", false},      {std::nullopt, "0", false}, {"11", "011", true},
-      {"7", "007", true},      {"0006.1", "0006", false},
+      {"6.0000", "006", true},    {"5.5", "005", false}, {"10.0", "010", true}, {"", "000", false},
+      {std::nullopt, "0", false}, {"11", "011", true},   {"7", "007", true},    {"0006.1", "0006", false},
   };
   for (const Case& c : cases) {
     fakes::FakePlatform p(course_.app_dir());
@@ -232,8 +229,8 @@ TEST_F(StartUpTest, browserVersions_comparedAsZeroPaddedText) {
 
 TEST_F(StartUpTest, oldBrowser_asksAfterTheSplash_readsNoConfigurationOrFavourites) {
   platform_.SetBrowserVersion("5.5");
-  course_.Remove("settings.cfg");                 // would show its own message
-  course_.Write("fav.dat", "short");               // would fail to load
+  course_.Remove("settings.cfg");     // would show its own message
+  course_.Write("fav.dat", "short");  // would fail to load
   platform_.boxes.answers = {platform::Answer::Cancel};
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(platform_.boxes.shown.size(), 1u);
@@ -253,8 +250,8 @@ TEST_F(StartUpTest, oldBrowser_asksAfterTheSplash_readsNoConfigurationOrFavourit
 TEST_F(StartUpTest, missingConfiguration_reportedAfterTheSplash_andTheProgramEnds) {
   course_.Remove("settings.cfg");
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Файл settings.cfg на найден. Пожалуйста, переустановите приложение"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Файл settings.cfg на найден. Пожалуйста, переустановите приложение"}));
   EXPECT_GT(IndexOf("box error: " + Boxes()[0]), IndexOf("wait 3000"));
   EXPECT_TRUE(platform_.loop.quit);
   EXPECT_FALSE(Logged("render favourites"));
@@ -270,8 +267,9 @@ TEST_F(StartUpTest, configurationOfOnlyLineEnds_endsTheProgramWithoutAMessage) {
 TEST_F(StartUpTest, configurationErrorAcknowledged_endsWithCode1BeforeStartUpReturns) {
   course_.WriteConfig({"MAINFORM_width=big"});
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Ошибка в конфигурационном файле. Неверно указаны размеры окна приложения."}));
+  EXPECT_EQ(
+      Boxes(),
+      (std::vector<std::string>{"Ошибка в конфигурационном файле. Неверно указаны размеры окна приложения."}));
   EXPECT_FALSE(Logged("show Form1"));
 }
 
@@ -297,11 +295,10 @@ TEST_F(StartUpTest, uncaughtBadNumber_endsTheSequenceAtThatLine) {
 }
 
 TEST_F(StartUpTest, damagedSkin_reportedBeforeTheSplash_andStartUpGoesOn) {
-  course_.Write("skin.dll", SkinArchive({{"startup.bmp", fakes::FakeImageDecoder::Bitmap(9, 9)}}) +
-                                "garbage");
+  course_.Write("skin.dll", SkinArchive({{"startup.bmp", fakes::FakeImageDecoder::Bitmap(9, 9)}}) + "garbage");
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
   EXPECT_LT(IndexOf("box error: " + Boxes()[0]), IndexOf("show Form2"));
   EXPECT_TRUE(Logged("show Form1"));
   // The complete entry before the fault is kept and shown.
@@ -320,8 +317,8 @@ TEST_F(StartUpTest, skinPastThePictureBudget_reportedAsDamaged_andStartUpGoesOn)
   }
   course_.Write("skin.dll", SkinArchive(entries));
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
   // The splash picture, and as many of 128 MiB as fit beside it.
   EXPECT_EQ(platform_.images.decoded,
             1 + static_cast<int>((skin::kSkinPictureBudget - 9 * 9 * 4) / (8192ull * 4096 * 4)))
@@ -336,8 +333,8 @@ TEST_F(StartUpTest, skinPastThePictureBudget_reportedAsDamaged_andStartUpGoesOn)
 TEST_F(StartUpTest, missingSkin_isReportedAndStartUpGoesOn) {
   course_.Remove("skin.dll");
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение."}));
   EXPECT_TRUE(Logged("show Form1"));
   EXPECT_TRUE(Logged("render favourites"));
 }
@@ -362,8 +359,8 @@ TEST_F(StartUpTest, splashFromSkin_whenTheSkinHasOne) {
 TEST_F(StartUpTest, missingPatternFile_okEndsWithCode1) {
   course_.Remove("data/patterns/search.tpl");
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                         "Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Файл шаблона поиска поврежден. Пожалуйста, переустановите программу."}));
 }
 
 TEST_F(StartUpTest, missingPatternFile_boxClosed_failsWithAnInputOutputError) {
@@ -415,7 +412,8 @@ TEST_P(StartUpSplash, goesAfterAMessageWithNoPageOnItsWay) {
   course_.WriteConfig(config);
   course_.Write("data/patterns/top.htm", "<html>");
   course_.Write("data/patterns/bottom.htm", "</html>");
-  course_.Write("data/index.html", "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>start</p>\r\n");
+  course_.Write("data/index.html",
+                "<?template_top=top.htm;\r\ntemplate_bot=bottom.htm;\r\n?>\r\n<p>start</p>\r\n");
   c.arrange(course_);
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(Boxes().size(), c.messages) << ::testing::PrintToString(Boxes());
@@ -435,21 +433,32 @@ TEST_P(StartUpSplash, goesAfterAMessageWithNoPageOnItsWay) {
 INSTANTIATE_TEST_SUITE_P(
     Start, StartUpSplash,
     ::testing::Values(
-        SplashCase{"damaged_favourites_then_the_start_page", {},
-                   [](const fakes::TempCourse& c) { c.Write("fav.dat", ""); }, 1, true},
-        SplashCase{"damaged_favourites_and_no_start_page", {},
+        SplashCase{"damaged_favourites_then_the_start_page",
+                   {},
+                   [](const fakes::TempCourse& c) { c.Write("fav.dat", ""); },
+                   1,
+                   true},
+        SplashCase{"damaged_favourites_and_no_start_page",
+                   {},
                    [](const fakes::TempCourse& c) {
                      c.Write("fav.dat", "short");
                      c.Remove("data/index.html");
                    },
-                   2, false},
-        SplashCase{"missing_start_page", {}, [](const fakes::TempCourse& c) { c.Remove("data/index.html"); }, 1,
+                   2,
                    false},
+        SplashCase{
+            "missing_start_page", {}, [](const fakes::TempCourse& c) { c.Remove("data/index.html"); }, 1, false},
         SplashCase{"bad_header_number", {"HEADER_height=abc"}, [](const fakes::TempCourse&) {}, 1, false},
-        SplashCase{"missing_skin_then_the_start_page", {},
-                   [](const fakes::TempCourse& c) { c.Remove("skin.dll"); }, 1, true},
-        SplashCase{"missing_save_cfg_after_the_start_page", {},
-                   [](const fakes::TempCourse& c) { c.Remove("save.cfg"); }, 1, true},
+        SplashCase{"missing_skin_then_the_start_page",
+                   {},
+                   [](const fakes::TempCourse& c) { c.Remove("skin.dll"); },
+                   1,
+                   true},
+        SplashCase{"missing_save_cfg_after_the_start_page",
+                   {},
+                   [](const fakes::TempCourse& c) { c.Remove("save.cfg"); },
+                   1,
+                   true},
         SplashCase{"no_start_button_and_no_word", {"START_button=0"}, [](const fakes::TempCourse&) {}, 0, false}),
     [](const ::testing::TestParamInfo<SplashCase>& param_info) { return std::string(param_info.param.name); });
 
@@ -457,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
 // choice in style.css and the old choice in save.cfg: the start puts the
 // sheet save.cfg names back.
 TEST_F(StartUpTest, styleSheetOfAnotherChoiceThanSaveCfgs_isReplacedByTheNamedOne) {
-  course_.WriteConfig({"MAINFORM_width=800", "SKIN1=plain,plain.css,plain_big.css", "SKIN2=dark,dark.css,dark_big.css"});
+  course_.WriteConfig(
+      {"MAINFORM_width=800", "SKIN1=plain,plain.css,plain_big.css", "SKIN2=dark,dark.css,dark_big.css"});
   course_.Write("data/plain.css", "plain");
   course_.Write("data/plain_big.css", "plain big");
   course_.Write("data/dark.css", "dark");
@@ -509,8 +519,7 @@ TEST_F(StartUpTest, settingsCfgThatIsAFolderOrFifo_isReportedAsNotFound) {
     app.Start();
     p.loop.RunPosted();
     ASSERT_EQ(p.boxes.shown.size(), 1u);
-    EXPECT_EQ(p.boxes.shown[0].text,
-              "Файл settings.cfg на найден. Пожалуйста, переустановите приложение");
+    EXPECT_EQ(p.boxes.shown[0].text, "Файл settings.cfg на найден. Пожалуйста, переустановите приложение");
     EXPECT_TRUE(p.loop.quit);
   }
 }
@@ -525,8 +534,7 @@ TEST_F(StartUpTest, saveCfgThatIsAFolderOrFifo_isReportedAsNotFound) {
     app.Start();
     p.loop.RunPosted();
     ASSERT_EQ(p.boxes.shown.size(), 1u);
-    EXPECT_EQ(p.boxes.shown[0].text,
-              "Файл " + course_.app_dir() + "save.cfg не найден. Переустановте программу");
+    EXPECT_EQ(p.boxes.shown[0].text, "Файл " + course_.app_dir() + "save.cfg не найден. Переустановте программу");
     EXPECT_EQ(app.main_window().FontSizeIndex, 0);
   }
 }
@@ -565,8 +573,8 @@ TEST_F(StartUpTest, saveCfgFaults_reportedAndTheIndexesThatConvertedKept) {
     bool error;
   };
   const Case cases[] = {
-      {"1\r\n2\r\n", 1, 2, false}, {"3\n4", 3, 4, false},   {"5\r\n", 0, 0, true},
-      {"x\r\n2\r\n", 0, 2, true},  {"1\r\ny\r\n", 0, 0, true}, {"", 0, 0, true},
+      {"1\r\n2\r\n", 1, 2, false},   {"3\n4", 3, 4, false},      {"5\r\n", 0, 0, true},
+      {"x\r\n2\r\n", 0, 2, true},    {"1\r\ny\r\n", 0, 0, true}, {"", 0, 0, true},
       {" 7\r\n 8\r\n", 7, 8, false},
   };
   for (const Case& c : cases) {

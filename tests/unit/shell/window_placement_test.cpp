@@ -42,26 +42,25 @@ TEST_P(PlaceInWorkAreaTest, keepsTheLaidOutSizeWhereItFits_elseTakesTheArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, PlaceInWorkAreaTest,
-    ::testing::Values(
-        Case{"large", {0, 0, 1600, 1200}, {250, 200, 1100, 800}, kDemo},
-        Case{"fullHd", {0, 0, 1920, 1080}, {410, 140, 1100, 800}, kDemo},
-        Case{"wide4k", {0, 0, 3840, 2160}, {1370, 680, 1100, 800}, kDemo},
-        // 1366 x 768: wide enough, too low; the height and its minimum come down.
-        Case{"laptop", {0, 0, 1366, 768}, {133, 0, 1100, 768}, {1025, 768, 2500, 2500}},
-        Case{"laptopPanelBelow", {0, 0, 1366, 738}, {133, 0, 1100, 738}, {1025, 738, 2500, 2500}},
-        Case{"laptopPanelAbove", {0, 32, 1366, 736}, {133, 32, 1100, 736}, {1025, 736, 2500, 2500}},
-        // Narrower than the minimum too: the window is the work area.
-        Case{"small", {0, 0, 1024, 700}, {0, 0, 1024, 700}, {1024, 700, 2500, 2500}},
-        Case{"smallPanelLeft", {60, 0, 964, 700}, {60, 0, 964, 700}, {964, 700, 2500, 2500}},
-        Case{"smallPanelRight", {0, 0, 984, 768}, {0, 0, 984, 768}, {984, 768, 2500, 2500}},
-        // A scale divides the screen: 1600 x 1200 at 2 is 800 x 600, 1920 x
-        // 1080 at 1.5 is 1280 x 720, 2560 x 1440 at 1.25 is 2048 x 1152.
-        Case{"scale2", {0, 0, 800, 600}, {0, 0, 800, 600}, {800, 600, 2500, 2500}},
-        Case{"scale1_5", {0, 0, 1280, 720}, {90, 0, 1100, 720}, {1025, 720, 2500, 2500}},
-        Case{"scale1_25", {0, 0, 2048, 1152}, {474, 176, 1100, 800}, kDemo},
-        // A second screen to the left of the first, at negative positions.
-        Case{"leftScreen", {-1024, 0, 1024, 768}, {-1024, 0, 1024, 768}, {1024, 768, 2500, 2500}},
-        Case{"exactFit", {0, 0, 1100, 800}, {0, 0, 1100, 800}, kDemo}),
+    ::testing::Values(Case{"large", {0, 0, 1600, 1200}, {250, 200, 1100, 800}, kDemo},
+                      Case{"fullHd", {0, 0, 1920, 1080}, {410, 140, 1100, 800}, kDemo},
+                      Case{"wide4k", {0, 0, 3840, 2160}, {1370, 680, 1100, 800}, kDemo},
+                      // 1366 x 768: wide enough, too low; the height and its minimum come down.
+                      Case{"laptop", {0, 0, 1366, 768}, {133, 0, 1100, 768}, {1025, 768, 2500, 2500}},
+                      Case{"laptopPanelBelow", {0, 0, 1366, 738}, {133, 0, 1100, 738}, {1025, 738, 2500, 2500}},
+                      Case{"laptopPanelAbove", {0, 32, 1366, 736}, {133, 32, 1100, 736}, {1025, 736, 2500, 2500}},
+                      // Narrower than the minimum too: the window is the work area.
+                      Case{"small", {0, 0, 1024, 700}, {0, 0, 1024, 700}, {1024, 700, 2500, 2500}},
+                      Case{"smallPanelLeft", {60, 0, 964, 700}, {60, 0, 964, 700}, {964, 700, 2500, 2500}},
+                      Case{"smallPanelRight", {0, 0, 984, 768}, {0, 0, 984, 768}, {984, 768, 2500, 2500}},
+                      // A scale divides the screen: 1600 x 1200 at 2 is 800 x 600, 1920 x
+                      // 1080 at 1.5 is 1280 x 720, 2560 x 1440 at 1.25 is 2048 x 1152.
+                      Case{"scale2", {0, 0, 800, 600}, {0, 0, 800, 600}, {800, 600, 2500, 2500}},
+                      Case{"scale1_5", {0, 0, 1280, 720}, {90, 0, 1100, 720}, {1025, 720, 2500, 2500}},
+                      Case{"scale1_25", {0, 0, 2048, 1152}, {474, 176, 1100, 800}, kDemo},
+                      // A second screen to the left of the first, at negative positions.
+                      Case{"leftScreen", {-1024, 0, 1024, 768}, {-1024, 0, 1024, 768}, {1024, 768, 2500, 2500}},
+                      Case{"exactFit", {0, 0, 1100, 800}, {0, 0, 1100, 800}, kDemo}),
     [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
 TEST(LimitsWithinTest, onlyTheMinimumComesDown_noLimitAndNoAreaChangeNothing) {

@@ -34,10 +34,9 @@ platform::PictureRef Picture(int width, int height) {
 // What a record holds besides its pictures, in one line, faults last.
 std::string Summary(const ParsedButton& parsed) {
   const TMBut& b = parsed.button;
-  std::string s = "k" + std::to_string(b.kind) + " a" + std::to_string(b.action) + " '" +
-                  b.parameter + "' " + std::to_string(b.x) + "," + std::to_string(b.y) + " " +
-                  std::to_string(b.width) + "x" + std::to_string(b.height) + " h" +
-                  std::to_string(b.halign) + " v" + std::to_string(b.valign);
+  std::string s = "k" + std::to_string(b.kind) + " a" + std::to_string(b.action) + " '" + b.parameter + "' " +
+                  std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) + "x" +
+                  std::to_string(b.height) + " h" + std::to_string(b.halign) + " v" + std::to_string(b.valign);
   if (b.has_images) s += " img";
   if (!parsed.faults.empty()) {
     s += " !";
@@ -93,10 +92,9 @@ TEST(ParseButtonLine, fieldsOfTheDefinition_goIntoTheRecord) {
 
 TEST(ParseButtonLine, actionWords_caseIgnored_giveTheirCodesInTableOrder) {
   const std::pair<const char*, int> words[] = {
-      {"exit", 0},         {"MUTE", 1},           {"volumeup", 2},  {"VolumeDown", 3},
-      {"copyright", 4},    {"update", 5},         {"prefs", 6},     {"help", 7},
-      {"search", 8},       {"favorites_add", 9},  {"Favorites_Show", 10},
-      {"html", 11},        {"avi", 12},           {"wave", 13},     {"soft", 14},
+      {"exit", 0},  {"MUTE", 1},  {"volumeup", 2}, {"VolumeDown", 3},    {"copyright", 4},       {"update", 5},
+      {"prefs", 6}, {"help", 7},  {"search", 8},   {"favorites_add", 9}, {"Favorites_Show", 10}, {"html", 11},
+      {"avi", 12},  {"wave", 13}, {"soft", 14},
   };
   for (const auto& [word, code] : words) {
     const ParsedButton parsed =
@@ -108,13 +106,12 @@ TEST(ParseButtonLine, actionWords_caseIgnored_giveTheirCodesInTableOrder) {
 
 TEST(ParseButtonLine, picturesAndVisualFile) {
   const TDovImages images = {
-      {"N.BMP", Picture(1, 1)}, {"p.bmp", Picture(2, 2)}, {"h.bmp", Picture(3, 3)},
-      {"n.bmp", Picture(4, 4)},  // the later of two equal names wins
+      {"N.BMP", Picture(1, 1)}, {"p.bmp", Picture(2, 2)},
+      {"h.bmp", Picture(3, 3)}, {"n.bmp", Picture(4, 4)},  // the later of two equal names wins
       {"f.txt", nullptr},
   };
   const ParsedButton parsed = ParseButtonLine(
-      "BUTTON=data,html,a.html,0,0,1,1,n.bmp,P.bmp,absent.bmp,f.txt,intro.avi,l,t,", "C:\\Course\\",
-      images);
+      "BUTTON=data,html,a.html,0,0,1,1,n.bmp,P.bmp,absent.bmp,f.txt,intro.avi,l,t,", "C:\\Course\\", images);
   const TMBut& b = parsed.button;
   EXPECT_EQ(b.normal_image, images[3].picture);
   EXPECT_EQ(b.pressed_image, images[1].picture);
@@ -209,9 +206,9 @@ TEST_F(ButtonLineTest, placementAndAnchoring_followTheAlignments) {
   const std::string es = base::W("с");
   struct Case {
     std::string alignments;
-    Rect placed;        // in the 800 x 600 window
+    Rect placed;  // in the 800 x 600 window
     platform::Anchors anchors;
-    Rect resized;       // after the window became 1000 x 700
+    Rect resized;  // after the window became 1000 x 700
   };
   const Case cases[] = {
       {"r,t,", {766, 0, 24, 24}, kAnchorRight | kAnchorTop, {966, 0, 24, 24}},
@@ -263,19 +260,26 @@ TEST_F(ButtonLineTest, faults_areReportedWithTheButtonNumber_OkEndsTheProcess) {
     std::optional<int> exit;
   };
   const Case cases[] = {
-      {{"BUTTON=sys,exit,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"}, {Answer::Closed},
-       {kind + "1."}, std::nullopt},
-      {{good, good, "BUTTON3=data,jump,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"}, {Answer::Closed},
-       {action + "3."}, std::nullopt},
+      {{"BUTTON=sys,exit,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"}, {Answer::Closed}, {kind + "1."}, std::nullopt},
+      {{good, good, "BUTTON3=data,jump,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"},
+       {Answer::Closed},
+       {action + "3."},
+       std::nullopt},
       {{"BUTTON=data,html,p,x,2,3,4,,,,,,,"}, {Answer::Closed}, {definition + "1."}, std::nullopt},
-      {{"BUTTON"}, {Answer::Closed, Answer::Closed, Answer::Closed},
-       {kind + "1.", action + "1.", definition + "1."}, std::nullopt},
+      {{"BUTTON"},
+       {Answer::Closed, Answer::Closed, Answer::Closed},
+       {kind + "1.", action + "1.", definition + "1."},
+       std::nullopt},
       // Buttons are counted by their own lines only.
-      {{good, "DATACENTER_top=10", "SKIN1=a,b,c", "BUTTON=sys,exit,"}, {Answer::Closed, Answer::Closed},
-       {kind + "2.", definition + "2."}, std::nullopt},
+      {{good, "DATACENTER_top=10", "SKIN1=a,b,c", "BUTTON=sys,exit,"},
+       {Answer::Closed, Answer::Closed},
+       {kind + "2.", definition + "2."},
+       std::nullopt},
       {{"BUTTON=sys,exit,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,", good}, {Answer::Ok}, {kind + "1."}, 1},
-      {{"BUTTON=sys,jump,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"}, {Answer::Closed, Answer::Ok},
-       {kind + "1.", action + "1."}, 1},
+      {{"BUTTON=sys,jump,,1,2,3,4,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,"},
+       {Answer::Closed, Answer::Ok},
+       {kind + "1.", action + "1."},
+       1},
   };
   for (const Case& c : cases) {
     fakes::Log log;
@@ -334,9 +338,8 @@ TEST_F(ButtonLineTest, pictureNotInTheLibrary_leavesThatStateEmpty_buttonStillMa
 }
 
 TEST_F(ButtonLineTest, layoutPass_movesEveryButtonBelowTheHeader_withTheHandPointer) {
-  ASSERT_FALSE(Apply({"MAINFORM_width=1100", "MAINFORM_height=1200", "HEADER_height=40",
-                      "DATACENTER_left=20", "DATACENTER_right=20",
-                      "BUTTON1=data,html,a,10,5,24,24,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,",
+  ASSERT_FALSE(Apply({"MAINFORM_width=1100", "MAINFORM_height=1200", "HEADER_height=40", "DATACENTER_left=20",
+                      "DATACENTER_right=20", "BUTTON1=data,html,a,10,5,24,24,n.bmp,p.bmp,h.bmp,n.bmp,v,l,t,",
                       "BUTTON2=data,html,b,10,0,24,24,n.bmp,p.bmp,h.bmp,n.bmp,v,r,b,",
                       "BUTTON3=data,html,c,10,-3,24,24,n.bmp,p.bmp,h.bmp,n.bmp,v,l,m,"}));
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Button(i).cursor(), platform::Cursor::Arrow);

@@ -105,10 +105,8 @@ TEST(PrintTitle, thePagesTitle_elseItsFileWithoutExtension) {
     const char* title;
   };
   const Case cases[] = {
-      {"lesson1.html", "Урок первый"},
-      {"lesson1.html#part2", "Урок первый"},
-      {"sub\\plain.html", "plain"},
-      {"video\\Введение.avi", "Введение"},  // a medium shown in the window
+      {"lesson1.html", "Урок первый"}, {"lesson1.html#part2", "Урок первый"},
+      {"sub\\plain.html", "plain"},    {"video\\Введение.avi", "Введение"},  // a medium shown in the window
       {"gone.html", "gone"},
   };
   for (const Case& c : cases) {

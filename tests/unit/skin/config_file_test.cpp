@@ -21,7 +21,8 @@ class Words {
   }
   // The word that decodes to v at position i.
   Words& SetDecoded(std::size_t i, std::int64_t v) {
-    return Set(i, static_cast<std::int32_t>(static_cast<std::uint32_t>(v + 13 + 17 * static_cast<std::int64_t>(i))));
+    return Set(i,
+               static_cast<std::int32_t>(static_cast<std::uint32_t>(v + 13 + 17 * static_cast<std::int64_t>(i))));
   }
   Words& SetChar(std::size_t i, unsigned char c) { return SetDecoded(i, c * c); }
   const std::string& bytes() const { return bytes_; }
@@ -66,15 +67,13 @@ TEST(DecodeConfig, zeroAndNegativeWordsAreLineEnds_noEmptyLines) {
   EXPECT_EQ(DecodeConfig(w.bytes()), (TDovDecoded{"x", "y"}));
 }
 
-TEST(DecodeConfig, allLineEnds_giveNoLines) {
-  EXPECT_TRUE(DecodeConfig(Words().bytes()).empty());
-}
+TEST(DecodeConfig, allLineEnds_giveNoLines) { EXPECT_TRUE(DecodeConfig(Words().bytes()).empty()); }
 
 TEST(DecodeConfig, lineOpenAfterLastDecodedWord_isDropped) {
   Words w;
-  w.SetChar(9990, 'a').SetDecoded(9991, 0);   // complete line "a"
-  w.SetChar(9999, 'b').SetChar(10000, 'c');   // still open at w[10000]
-  w.SetDecoded(10001, 0).SetChar(10002, 'z'); // never seen
+  w.SetChar(9990, 'a').SetDecoded(9991, 0);    // complete line "a"
+  w.SetChar(9999, 'b').SetChar(10000, 'c');    // still open at w[10000]
+  w.SetDecoded(10001, 0).SetChar(10002, 'z');  // never seen
   EXPECT_EQ(DecodeConfig(w.bytes()), (TDovDecoded{"a"}));
 }
 

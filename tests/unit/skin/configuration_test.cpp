@@ -65,8 +65,7 @@ TEST(ApplyConfiguration, routesByPrefixAtFirstCharacter) {
 TEST(ApplyConfiguration, appliesInFileOrder_andReportsWhetherThereWereLines) {
   RecordingHandlers handlers;
   EXPECT_TRUE(ApplyConfiguration({"START_button=1", ";only a comment", "MAINFORM_width=9"}, handlers));
-  EXPECT_EQ(handlers.calls,
-            (std::vector<std::string>{"begin", "start START_button=1", "size MAINFORM_width=9"}));
+  EXPECT_EQ(handlers.calls, (std::vector<std::string>{"begin", "start START_button=1", "size MAINFORM_width=9"}));
 
   RecordingHandlers empty;
   EXPECT_FALSE(ApplyConfiguration({}, empty));
@@ -101,8 +100,8 @@ TEST(ApplyStartLine, storesNumberMinusOneIn16Bits) {
     std::uint16_t expected;
   };
   const Case cases[] = {
-      {"START_button=3", 2},      {"START_button=0", 65535},   {"START_button= 7 ", 6},
-      {"START_button=1234", 122}, {"START_other=5", 0},        {"START_BUTTON=4", 3},
+      {"START_button=3", 2},      {"START_button=0", 65535}, {"START_button= 7 ", 6},
+      {"START_button=1234", 122}, {"START_other=5", 0},      {"START_BUTTON=4", 3},
   };
   for (const Case& c : cases) {
     std::uint16_t start = 0;
@@ -184,9 +183,7 @@ TEST(ReadConfigLines, longerFile_readsItsFirstRecord) {
 // The main window's handlers of window size and browser area.
 class MainFormConfigTest : public ::testing::Test {
  protected:
-  MainFormConfigTest() : form_("Form1"), boxes_(log_), process_(log_) {
-    BuildMainFormDesign(form_);
-  }
+  MainFormConfigTest() : form_("Form1"), boxes_(log_), process_(log_) { BuildMainFormDesign(form_); }
   void Apply(const std::vector<std::string>& lines) {
     MainFormConfig config(form_, state_, boxes_, process_, "/course/");
     ApplyConfiguration(lines, config);
@@ -205,8 +202,10 @@ TEST_F(MainFormConfigTest, browserAreaValues_cutToThreeCharactersBeforeParsing) 
     std::string line;
     int top;
   };
-  const Case cases[] = {{"DATACENTER_top=1000", 100}, {"DATACENTER_top= 10", 10},
-                        {"DATACENTER_top=  100", 1},  {"DATACENTER_top=-5", -5},
+  const Case cases[] = {{"DATACENTER_top=1000", 100},
+                        {"DATACENTER_top= 10", 10},
+                        {"DATACENTER_top=  100", 1},
+                        {"DATACENTER_top=-5", -5},
                         {"DATACENTER_top=10;x", 10}};
   for (const Case& c : cases) {
     form_.Find("datacenter")->SetTop(0);

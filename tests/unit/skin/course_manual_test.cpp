@@ -40,9 +40,12 @@ std::set<std::string> Listed(const std::string& page, const std::string& from, c
   std::istringstream lines(page);
   bool inside = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with(from)) inside = true;
-    else if (inside && line.starts_with(to)) inside = false;
-    else if (inside && line.starts_with(".B ") && line.find(' ', 3) == std::string::npos) listed.insert(line.substr(3));
+    if (line.starts_with(from))
+      inside = true;
+    else if (inside && line.starts_with(to))
+      inside = false;
+    else if (inside && line.starts_with(".B ") && line.find(' ', 3) == std::string::npos)
+      listed.insert(line.substr(3));
   }
   return listed;
 }
@@ -97,7 +100,8 @@ std::string Sample(std::string_view word) {
   if (word == "search_valign") return "b";
   if (word == "button") return "3";
   if (word == "search_left" || word == "search_top" || word == "search_width" || word == "search_height" ||
-      word == "top" || word == "bottom" || word == "left" || word == "right" || word == "width" || word == "height") {
+      word == "top" || word == "bottom" || word == "left" || word == "right" || word == "width" ||
+      word == "height") {
     return "777";
   }
   return "p.bmp";

@@ -64,9 +64,8 @@ class MainFormTest : public ::testing::Test {
 // does not grow it: the figures stay those of the configured size.
 std::vector<std::string> Roomy(std::vector<std::string> more = {}) {
   std::vector<std::string> lines = {
-      "MAINFORM_width=800",   "MAINFORM_height=800",  "HEADER_height=40",
-      "DATACENTER_top=10",    "DATACENTER_bottom=20", "DATACENTER_left=-99",
-      "DATACENTER_right=-99",
+      "MAINFORM_width=800",   "MAINFORM_height=800", "HEADER_height=40",     "DATACENTER_top=10",
+      "DATACENTER_bottom=20", "DATACENTER_left=-99", "DATACENTER_right=-99",
   };
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;
@@ -116,9 +115,9 @@ TEST_F(MainFormTest, pictureLines_loadIntoTheControlOfTheFirstWordInTheKeyText) 
   };
   for (const Case& c : cases) {
     Window w(boxes_, process_);
-    for (const std::string& name : {std::string("pic.bmp"), std::string("bg_logo.bmp"),
-                                    std::string("ico_min.bmp"), std::string("top_center.bmp"),
-                                    std::string("mid_right_mid.bmp"), long_bg, past_bg}) {
+    for (const std::string& name :
+         {std::string("pic.bmp"), std::string("bg_logo.bmp"), std::string("ico_min.bmp"),
+          std::string("top_center.bmp"), std::string("mid_right_mid.bmp"), long_bg, past_bg}) {
       w.state.SkinImages.push_back({name, std::make_shared<platform::Picture>()});
     }
     w.Apply({c.line});
@@ -208,7 +207,7 @@ TEST_F(MainFormTest, searchAlignment_comparedExactly_halignClearsEveryAnchorFirs
       {{"SEARCH_halign=l"}, kAnchorLeft},
       {{"SEARCH_halign=r"}, kAnchorRight},
       {{"SEARCH_halign=" + es}, 0},
-      {{"SEARCH_halign=c"}, 0},     // Latin c
+      {{"SEARCH_halign=c"}, 0},  // Latin c
       {{"SEARCH_halign=R"}, 0},
       {{"SEARCH_halign=r "}, 0},
       {{"SEARCH_halign=lll"}, 0},
@@ -247,12 +246,20 @@ TEST_F(MainFormTest, layout_fitsHeaderFrameAndPanelAroundTheBrowserArea) {
   AddPicture("br.bmp", 90, 20);
   AddPicture("grip.bmp", 16, 16);
   Layout(Roomy({
-      "HEADER_ico_clo=clo.bmp", "HEADER_ico_max=max.bmp", "HEADER_ico_min=min.bmp",
-      "HEADER_ico_logo=logo.bmp", "HEADER_ico_name=name.bmp", "BACKGROUND_top_left=tl.bmp",
-      "BACKGROUND_top_right=tr.bmp", "BACKGROUND_mid_left_top=lt.bmp",
-      "BACKGROUND_mid_left_bot=lb.bmp", "BACKGROUND_mid_right_top=rt.bmp",
-      "BACKGROUND_mid_right_bot=rb.bmp", "BACKGROUND_bottom_left=bl.bmp",
-      "BACKGROUND_bottom_right=br.bmp", "BACKGROUND_resizer=grip.bmp",
+      "HEADER_ico_clo=clo.bmp",
+      "HEADER_ico_max=max.bmp",
+      "HEADER_ico_min=min.bmp",
+      "HEADER_ico_logo=logo.bmp",
+      "HEADER_ico_name=name.bmp",
+      "BACKGROUND_top_left=tl.bmp",
+      "BACKGROUND_top_right=tr.bmp",
+      "BACKGROUND_mid_left_top=lt.bmp",
+      "BACKGROUND_mid_left_bot=lb.bmp",
+      "BACKGROUND_mid_right_top=rt.bmp",
+      "BACKGROUND_mid_right_bot=rb.bmp",
+      "BACKGROUND_bottom_left=bl.bmp",
+      "BACKGROUND_bottom_right=br.bmp",
+      "BACKGROUND_resizer=grip.bmp",
   }));
   ASSERT_EQ(form_.width(), 800);
   ASSERT_EQ(form_.height(), 800);
@@ -263,27 +270,14 @@ TEST_F(MainFormTest, layout_fitsHeaderFrameAndPanelAroundTheBrowserArea) {
   };
   const Expected expected[] = {
       // Configured top 10 below a 40-pixel header; bottom gap 20 kept.
-      {"datacenter", {-99, 50, 998, 730}},
-      {"videocenter", {-92, 50, 640, 480}},  // (800 - 985) / 2, toward zero
-      {"header", {0, 0, 800, 40}},
-      {"ico_logo", {0, 0, 120, 40}},
-      {"ico_name", {120, 0, 200, 30}},
-      {"ico_min", {755, 0, 10, 16}},
-      {"ico_max", {765, 0, 15, 16}},
-      {"ico_clo", {780, 0, 20, 16}},
+      {"datacenter", {-99, 50, 998, 730}}, {"videocenter", {-92, 50, 640, 480}},  // (800 - 985) / 2, toward zero
+      {"header", {0, 0, 800, 40}},         {"ico_logo", {0, 0, 120, 40}},        {"ico_name", {120, 0, 200, 30}},
+      {"ico_min", {755, 0, 10, 16}},       {"ico_max", {765, 0, 15, 16}},        {"ico_clo", {780, 0, 20, 16}},
       {"bg_top", {0, 40, 800, 10}},  // the 10-pixel band above the browser area
-      {"bg_tl", {0, 40, 50, 10}},
-      {"bg_tr", {770, 40, 30, 10}},
-      {"bg_lt", {0, 50, 105, 50}},
-      {"bg_l", {0, 100, 105, 640}},
-      {"bg_lb", {0, 740, 105, 40}},
-      {"bg_rt", {700, 50, 100, 60}},
-      {"bg_r", {700, 110, 100, 650}},
-      {"bg_rb", {700, 760, 100, 20}},
-      {"bg_bot", {-128, 780, 926, 20}},
-      {"bg_bl", {0, 780, 128, 20}},
-      {"bg_br", {710, 780, 90, 20}},
-      {"_resizer", {784, 784, 16, 16}},
+      {"bg_tl", {0, 40, 50, 10}},          {"bg_tr", {770, 40, 30, 10}},         {"bg_lt", {0, 50, 105, 50}},
+      {"bg_l", {0, 100, 105, 640}},        {"bg_lb", {0, 740, 105, 40}},         {"bg_rt", {700, 50, 100, 60}},
+      {"bg_r", {700, 110, 100, 650}},      {"bg_rb", {700, 760, 100, 20}},       {"bg_bot", {-128, 780, 926, 20}},
+      {"bg_bl", {0, 780, 128, 20}},        {"bg_br", {710, 780, 90, 20}},        {"_resizer", {784, 784, 16, 16}},
   };
   for (const Expected& e : expected) EXPECT_EQ(C(e.control).bounds(), e.bounds) << e.control;
 
@@ -347,8 +341,7 @@ TEST_F(MainFormTest, defaults_growToTheMinimumAndKeepTheBottomGapOf354) {
 }
 
 TEST_F(MainFormTest, minimumWidth_isTheBrowserAreasGapsPlus985_andHoldsAfterwards) {
-  Layout({"MAINFORM_width=1000", "MAINFORM_height=1200", "DATACENTER_left=20",
-          "DATACENTER_right=20"});
+  Layout({"MAINFORM_width=1000", "MAINFORM_height=1200", "DATACENTER_left=20", "DATACENTER_right=20"});
   EXPECT_EQ(form_.limits().min_width, 1025);
   EXPECT_EQ(form_.width(), 1025) << "grown at once";
   form_.SetClientSize(900, 1200);
@@ -373,8 +366,7 @@ TEST_F(MainFormTest, videoPanelLeft_isHalfTheSurplusRoundedTowardZero) {
   const Case cases[] = {{800, -92}, {983, -1}, {984, 0}, {986, 0}, {1001, 8}};
   for (const Case& c : cases) {
     Window w(boxes_, process_);
-    w.Layout({"MAINFORM_width=" + std::to_string(c.width), "DATACENTER_left=-99",
-              "DATACENTER_right=-99"});
+    w.Layout({"MAINFORM_width=" + std::to_string(c.width), "DATACENTER_left=-99", "DATACENTER_right=-99"});
     ASSERT_EQ(w.form.width(), c.width);
     EXPECT_EQ(w.form.Find("videocenter")->left(), c.left) << c.width;
   }
@@ -389,8 +381,8 @@ TEST_F(MainFormTest, searchBox_rightOrBottomAnchoredTakesItsValuesAsGapsToThatEd
   const Case cases[] = {
       {Roomy({"SEARCH_halign=r", "SEARCH_left=10", "SEARCH_width=100"}), 690, 232},
       {Roomy({"SEARCH_valign=b", "SEARCH_halign=r", "SEARCH_left=10", "SEARCH_width=100"}), 690, 232},
-      {Roomy({"SEARCH_halign=r", "SEARCH_valign=b", "SEARCH_left=10", "SEARCH_width=100",
-              "SEARCH_top=30", "SEARCH_height=20"}),
+      {Roomy({"SEARCH_halign=r", "SEARCH_valign=b", "SEARCH_left=10", "SEARCH_width=100", "SEARCH_top=30",
+              "SEARCH_height=20"}),
        690, 750},
       {Roomy({"SEARCH_halign=l", "SEARCH_valign=b", "SEARCH_top=30", "SEARCH_height=20"}), 280, 750},
       {Roomy({"SEARCH_left=10", "SEARCH_top=5"}), 10, 45},
@@ -435,15 +427,16 @@ TEST_P(SectionKeyWordTest, asTheHandlerFindsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SectionKeyWordTest,
-    ::testing::Values(KeyWordCase{"browserArea_top", "DATACENTER_", "DATACENTER_top=10", "top"},
-                      KeyWordCase{"browserArea_unknown", "DATACENTER_", "DATACENTER_middle=10", nullptr},
-                      KeyWordCase{"header_wordInTheValueFirst", "HEADER_", "HEADER_ico_logo=bg_logo.bmp", "bg"},
-                      KeyWordCase{"background_colourIsNoColor", "BACKGROUND_", "BACKGROUND_colour=FF0000", nullptr},
-                      KeyWordCase{"background_piece", "BACKGROUND_", "BACKGROUND_mid_right_mid=r.bmp", "mid_right_mid"},
-                      KeyWordCase{"searchBox_wholeLineLowered", "SEARCH_", "SEARCH_HALIGN=r", "search_halign"},
-                      KeyWordCase{"window_height", "MAINFORM_", "MAINFORM_height=800", "height"},
-                      KeyWordCase{"start_button", "START_", "START_button=2", "button"},
-                      KeyWordCase{"otherSection_none", "BUTTON", "BUTTON1=data,html,a.html,", nullptr}),
+    ::testing::Values(
+        KeyWordCase{"browserArea_top", "DATACENTER_", "DATACENTER_top=10", "top"},
+        KeyWordCase{"browserArea_unknown", "DATACENTER_", "DATACENTER_middle=10", nullptr},
+        KeyWordCase{"header_wordInTheValueFirst", "HEADER_", "HEADER_ico_logo=bg_logo.bmp", "bg"},
+        KeyWordCase{"background_colourIsNoColor", "BACKGROUND_", "BACKGROUND_colour=FF0000", nullptr},
+        KeyWordCase{"background_piece", "BACKGROUND_", "BACKGROUND_mid_right_mid=r.bmp", "mid_right_mid"},
+        KeyWordCase{"searchBox_wholeLineLowered", "SEARCH_", "SEARCH_HALIGN=r", "search_halign"},
+        KeyWordCase{"window_height", "MAINFORM_", "MAINFORM_height=800", "height"},
+        KeyWordCase{"start_button", "START_", "START_button=2", "button"},
+        KeyWordCase{"otherSection_none", "BUTTON", "BUTTON1=data,html,a.html,", nullptr}),
     [](const ::testing::TestParamInfo<KeyWordCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

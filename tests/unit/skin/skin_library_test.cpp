@@ -37,18 +37,30 @@ TEST(ParseSkinArchive, entriesRunToTheEndOfTheFile) {
   const Case cases[] = {
       {"lead-in only", LeadIn(), {}, {}, false},
       {"shorter than the lead-in", std::string(100, 'x'), {}, {}, false},
-      {"two pictures", LeadIn() + Entry("a.bmp", bmp) + Entry("b.bmp", bmp), {"a.bmp", "b.bmp"},
-       {true, true}, false},
+      {"two pictures",
+       LeadIn() + Entry("a.bmp", bmp) + Entry("b.bmp", bmp),
+       {"a.bmp", "b.bmp"},
+       {true, true},
+       false},
       {"the bmp test is case-sensitive", LeadIn() + Entry("Logo.BMP", bmp), {"Logo.BMP"}, {false}, false},
-      {"a name without bmp holds no picture", LeadIn() + Entry("notes.txt", "plain"), {"notes.txt"},
-       {false}, false},
+      {"a name without bmp holds no picture",
+       LeadIn() + Entry("notes.txt", "plain"),
+       {"notes.txt"},
+       {false},
+       false},
       {"blanks before a length", LeadIn() + " 5|a.bmp 4|" + bmp, {"a.bmp"}, {true}, false},
       {"a name length past the end takes the rest", LeadIn() + "99|short", {"short"}, {false}, true},
-      {"trailing bytes without a bar", LeadIn() + Entry("a.bmp", bmp) + "junk", {"a.bmp", ""},
-       {true, false}, true},
+      {"trailing bytes without a bar",
+       LeadIn() + Entry("a.bmp", bmp) + "junk",
+       {"a.bmp", ""},
+       {true, false},
+       true},
       {"a length that is no number", LeadIn() + "x|a.bmp", {""}, {false}, true},
-      {"a picture that does not decode", LeadIn() + Entry("a.bmp", bmp) + Entry("bad.bmp", "XX"),
-       {"a.bmp", "bad.bmp"}, {true, false}, true},
+      {"a picture that does not decode",
+       LeadIn() + Entry("a.bmp", bmp) + Entry("bad.bmp", "XX"),
+       {"a.bmp", "bad.bmp"},
+       {true, false},
+       true},
   };
   for (const Case& c : cases) {
     FakeImageDecoder decoder;
@@ -72,8 +84,8 @@ platform::PictureRef Picture(int width) {
 }
 
 TEST(LoadSkinImage, caseInsensitiveLookUp_lastMatchWins) {
-  const TDovImages images = {{"logo.bmp", Picture(1)}, {"LOGO.bmp", Picture(2)}, {"Logo.BMP", nullptr},
-                             {"title.bmp", Picture(3)}};
+  const TDovImages images = {
+      {"logo.bmp", Picture(1)}, {"LOGO.bmp", Picture(2)}, {"Logo.BMP", nullptr}, {"title.bmp", Picture(3)}};
   platform::Form form("f");
   platform::Control& c = form.Add("c", platform::ControlKind::Image);
 
@@ -142,24 +154,53 @@ TEST(ParseSkinArchive, picturesPastTheBudget_areRefusedBeforeDecoding) {
       {"within the budget, filling it exactly", Small(3, 2), 48, 3, 3, 48, false},
       {"just over: one byte short", Small(3, 2), 47, 3, 2, 32, true},
       {"the default budget holds the largest picture the reader makes",
-       {{"1.bmp", largest}}, kSkinPictureBudget, 1, 1, largest_bytes, false},
+       {{"1.bmp", largest}},
+       kSkinPictureBudget,
+       1,
+       1,
+       largest_bytes,
+       false},
       {"and nothing beside it",
        {{"1.bmp", largest}, {"2.bmp", FakeImageDecoder::Bitmap(1, 1)}, {"after.bmp", largest}},
-       kSkinPictureBudget, 2, 1, largest_bytes, true},
+       kSkinPictureBudget,
+       2,
+       1,
+       largest_bytes,
+       true},
       {"a picture larger than the whole budget, after one that fits",
        {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"vast.bmp", FakeImageDecoder::Huge(65535, 65535)}},
-       kSkinPictureBudget, 2, 1, 16, true},
+       kSkinPictureBudget,
+       2,
+       1,
+       16,
+       true},
       {"a lying header: decoded, found too large, not kept",
-       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"liar.bmp", "L" + FakeImageDecoder::Bitmap(3, 3)},
+       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)},
+        {"liar.bmp", "L" + FakeImageDecoder::Bitmap(3, 3)},
         {"after.bmp", FakeImageDecoder::Bitmap(1, 1)}},
-       16 + 35, 2, 2, 16, true},
-      {"a lying header that still fits", {{"liar.bmp", "L" + FakeImageDecoder::Bitmap(3, 3)}}, 36, 1, 1, 36,
+       16 + 35,
+       2,
+       2,
+       16,
+       true},
+      {"a lying header that still fits",
+       {{"liar.bmp", "L" + FakeImageDecoder::Bitmap(3, 3)}},
+       36,
+       1,
+       1,
+       36,
        false},
       {"many small pictures add up to the budget",
        Plus(Small(1000, 1), {{"last.bmp", FakeImageDecoder::Bitmap(1, 1)}}), 4000, 1001, 1000, 4000, true},
       {"entries without bmp in the name take nothing",
-       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)}, {"big.txt", largest}, {"b.bmp", FakeImageDecoder::Bitmap(1, 1)}},
-       20, 3, 2, 20, false},
+       {{"a.bmp", FakeImageDecoder::Bitmap(2, 2)},
+        {"big.txt", largest},
+        {"b.bmp", FakeImageDecoder::Bitmap(1, 1)}},
+       20,
+       3,
+       2,
+       20,
+       false},
   };
   for (const Case& c : cases) {
     std::string bytes = LeadIn();
@@ -185,8 +226,8 @@ TEST(ParseSkinArchive, picturesPastTheBudget_areRefusedBeforeDecoding) {
       const std::string& data = c.entries[c.kept - 1].second;
       EXPECT_EQ(refused.name, c.entries[c.kept - 1].first) << c.what;
       EXPECT_EQ(refused.picture, nullptr) << c.what;
-      const auto told = LyingDecoder::Lies(data) ? decoder.fake.DecodedBytes(data.substr(1))
-                                                 : decoder.fake.DecodedBytes(data);
+      const auto told =
+          LyingDecoder::Lies(data) ? decoder.fake.DecodedBytes(data.substr(1)) : decoder.fake.DecodedBytes(data);
       EXPECT_EQ(archive.decoded_sizes.back(), *told) << c.what;
       EXPECT_NE(archive.fault.find("past the"), std::string::npos) << archive.fault;
     }
