@@ -258,6 +258,12 @@ class WindowManagerEnvironment final : public ::testing::Environment {
 
 }  // namespace
 
+std::string ShotName(const std::string& name) {
+  if (!UnderWindowManager()) return name;
+  const std::size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "-openbox" + (dot == std::string::npos ? "" : name.substr(dot));
+}
+
 bool UnderWindowManager() {
   const char* wm = std::getenv("TAVREL_TEST_WM");
   return wm && std::string(wm) == "openbox";

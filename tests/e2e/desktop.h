@@ -97,6 +97,10 @@ void Key(const std::string& keys);
 // end it afterwards.
 bool UnderWindowManager();
 
+// A screenshot's file name for this run: the window tests run under openbox
+// and without at the same time, and must not write over each other's files.
+std::string ShotName(const std::string& name);
+
 // The program's visible windows named `name`, bottom to top of the stacking
 // order: the window manager's _NET_CLIENT_LIST_STACKING where one runs on the
 // display, the X server's own order otherwise. Ids as xdotool gives them.

@@ -323,7 +323,7 @@ TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_takesTheScreen_picturesCr
   EXPECT_EQ(g.x, 0);
   EXPECT_EQ(g.y, 0);
   std::this_thread::sleep_for(1s);
-  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / "scale2.png").string();
+  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / ShotName("scale2.png")).string();
   fs::create_directories(TAVREL_SCREENSHOTS);
   Screenshot(shot);
   // The logo at the header's left end, each of its pixels a 2 x 2 block of

@@ -105,7 +105,7 @@ class WindowTest : public ::testing::Test {
   fs::path Skin(const char* name) const { return fs::path(TAVREL_DEMO_SOURCE) / "skin" / name; }
   static std::string ShotPath(const char* name) {
     fs::create_directories(TAVREL_SCREENSHOTS);
-    return (fs::path(TAVREL_SCREENSHOTS) / name).string();
+    return (fs::path(TAVREL_SCREENSHOTS) / ShotName(name)).string();
   }
 
   fs::path root_;
@@ -321,7 +321,8 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
   // the top row, mute in the bottom one (their pictures' middle pixels).
   const int k = s.scale, w = g.width / k, h = g.height / k;
   const fs::path skin = fs::path(TAVREL_DEMO_SOURCE) / "skin";
-  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / (std::string("screen-") + s.name + ".png")).string();
+  const std::string shot =
+      (fs::path(TAVREL_SCREENSHOTS) / ShotName(std::string("screen-") + s.name + ".png")).string();
   fs::create_directories(TAVREL_SCREENSHOTS);
   std::this_thread::sleep_for(500ms);
   Screenshot(shot);
