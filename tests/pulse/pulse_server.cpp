@@ -72,7 +72,20 @@ std::string PulseServer::Start() {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&files, 1, 2);
-  const int spawned = posix_spawnp(&pid_, "pulseaudio", &files, nullptr, argv.data(), environ);
+  // Off every session bus: pulseaudio claims a name there, and servers of
+  // tests side by side on one display would share the bus D-Bus starts for
+  // it, where the second finds the name taken and ends.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, "pulseaudio", &files, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
     pid_ = 0;
