@@ -62,7 +62,8 @@ class PageMenuEnabledTest : public ::testing::TestWithParam<EnabledCase> {};
 
 TEST_P(PageMenuEnabledTest, greyedWhereItCannotAct) {
   const EnabledCase& c = GetParam();
-  const platform::MenuItem* item = ItemFor(PageMenuItems(c.state), c.command);
+  const std::vector<platform::MenuItem> items = PageMenuItems(c.state);
+  const platform::MenuItem* item = ItemFor(items, c.command);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->enabled, c.enabled);
 }
