@@ -33,6 +33,7 @@
 #include "platform/qt/clock_qt.h"
 #include "platform/qt/course_confinement_qt.h"
 #include "platform/qt/event_loop_qt.h"
+#include "platform/qt/file_watch_qt.h"
 #include "platform/qt/folder_chooser_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/instance_channel_qt.h"
@@ -45,6 +46,7 @@
 #include "platform/qt/user_settings_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
+#include "shell/author_reload.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
 #include "shell/media.h"
@@ -99,7 +101,7 @@ int CheckArgumentsOnly(int argc, char** argv) {
 
 // The program on the course settled; `reopen` set when the learner asked for
 // another course (Ctrl+O).
-int RunOn(const std::string& app_dir, const shell::CourseAsking& asking,
+int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& asking,
           platform::qt::QtUserSettings& user_settings, platform::qt::InstanceChannel& channel,
           std::optional<std::string>& reopen) {
   shell::ErrorReport* report = nullptr;
@@ -155,6 +157,22 @@ int RunOn(const std::string& app_dir, const shell::CourseAsking& asking,
                                      }});
   QShortcut open_course(QKeySequence(Qt::CTRL | Qt::Key_O), main_widget);
   QObject::connect(&open_course, &QShortcut::activated, main_widget, [&] { course_switch.OpenCourse(); });
+
+  std::optional<shell::AuthorReload> reload;
+  std::optional<platform::qt::InotifyCourseWatch> watch;
+  if (author) {
+    reload.emplace(shell::AuthorReload::Deps{
+        timers,
+        [&main_window] {
+          // Shown again under its own name: at the place it was left at.
+          if (!main_window.CurDoc.page.empty()) main_window.navigation().ShowPage(main_window.CurDoc.page);
+        },
+        [] {
+          std::fputs("tavrel: settings.cfg or skin.dll changed; the skin and layout are read at the next start\n",
+                     stderr);
+        }});
+    watch.emplace(app_dir, [&reload](const std::string& relative) { reload->FileChanged(relative); });
+  }
   return QApplication::exec();
 }
 
@@ -199,7 +217,7 @@ int Run(int argc, char** argv, std::optional<std::string>& reopen) {
     if (!picked) return 0;
     app_dir = *picked;
   }
-  return RunOn(app_dir, asking, user_settings, channel, reopen);
+  return RunOn(app_dir, line.author, asking, user_settings, channel, reopen);
 }
 
 // The program again, in place of this process, on the course the learner
