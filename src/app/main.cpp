@@ -176,8 +176,9 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
   return QApplication::exec();
 }
 
-int Run(int argc, char** argv, std::optional<std::string>& reopen) {
+int Run(int argc, char** argv, std::optional<std::string>& reopen, bool& author) {
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  author = line.author;
   const QString qpa = QGuiApplication::platformName();
   const bool on_screen = qpa != QStringLiteral("offscreen") && qpa != QStringLiteral("minimal");
   const app::EarlyMessages messages(on_screen);
@@ -221,9 +222,14 @@ int Run(int argc, char** argv, std::optional<std::string>& reopen) {
 }
 
 // The program again, in place of this process, on the course the learner
-// asked for; the same executable, even if it was replaced meanwhile.
-int Reopen(char* argv0, const std::string& course) {
-  std::vector<char*> args = {argv0, const_cast<char*>(course.c_str()), nullptr};
+// asked for; the same executable, even if it was replaced meanwhile. The
+// author's reload goes on in the next course too.
+int Reopen(char* argv0, const std::string& course, bool author) {
+  std::string author_option = "--author";
+  std::vector<char*> args = {argv0};
+  if (author) args.push_back(author_option.data());
+  args.push_back(const_cast<char*>(course.c_str()));
+  args.push_back(nullptr);
   ::execv("/proc/self/exe", args.data());
   std::perror("tavrel");
   return 1;
@@ -241,12 +247,13 @@ int main(int argc, char** argv) {
   }
   platform::qt::PrepareWebEngineEnvironment();
   std::optional<std::string> reopen;
+  bool author = false;
   int code = 0;
   {
     QApplication qapp(argc, argv);
     platform::qt::SpeakRussian();
-    code = Run(argc, argv, reopen);
+    code = Run(argc, argv, reopen, author);
   }
   // Everything of this run is gone, the marker and the socket too.
-  return reopen ? Reopen(argv[0], *reopen) : code;
+  return reopen ? Reopen(argv[0], *reopen, author) : code;
 }
