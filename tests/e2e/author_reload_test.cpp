@@ -4,6 +4,10 @@
 // by a coloured block at the very end of a long page.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +20,8 @@
 #include <vector>
 
 #include "desktop.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -39,6 +45,34 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
   text.replace(at, from.size(), to);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
+
+// tavrel-tool build --watch, as an author leaves it running beside the
+// editor; its output to `log`.
+class WatchedBuild {
+ public:
+  WatchedBuild(const fs::path& src, const fs::path& out, const fs::path& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {TAVREL_TOOL, "build", "--watch", src.string(), out.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, TAVREL_TOOL, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~WatchedBuild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
 
 constexpr char kGreen[] = "#00C853";
 constexpr char kMagenta[] = "#D500F9";
@@ -124,6 +158,32 @@ TEST_F(AuthorReloadTest, aChangedPageOrIncludeIsShownAgainAtItsPlace) {
   EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), marker); }, 10s)) << "the include was not read again";
   EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 10s))
       << "after the include, the page came back elsewhere";
+
+  Key("ctrl+q");
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
+  program_.reset();
+}
+
+TEST_F(AuthorReloadTest, besideBuildWatch_anEditOfTheUtf8SourceIsShownAtItsPlace) {
+  const fs::path src = top_ / "src";
+  fs::copy(TAVREL_DEMO_SOURCE, src, fs::copy_options::recursive);
+  std::ofstream(src / "data" / "index.html", std::ios::binary | std::ios::app) << LongEnd(kGreen);
+  WatchedBuild watch(src, root_, top_ / "watch.log");
+  ASSERT_TRUE(watch.Started());
+  ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(top_ / "watch.log"), "watching"); }, 60s))
+      << ReadAll(top_ / "watch.log");
+  Start();
+  ScrollToTheEnd();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s)) << "End did not scroll";
+
+  const auto saved = std::chrono::steady_clock::now();
+  Replace(src / "data" / "index.html", kGreen, kMagenta);
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 10s))
+      << "the edit did not come back at the place: " << PagePixelsOf(kMagenta) << " pixels of the block\n"
+      << ReadAll(top_ / "watch.log");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saved);
+  RecordProperty("source_to_screen_ms", static_cast<int>(ms.count()));
+  std::printf("source saved to on screen: %lld ms\n", static_cast<long long>(ms.count()));
 
   Key("ctrl+q");
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
