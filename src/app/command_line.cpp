@@ -16,6 +16,9 @@ struct Parser {
   QCommandLineParser parser;
   QCommandLineOption help = parser.addHelpOption();
   QCommandLineOption version = parser.addVersionOption();
+  QCommandLineOption author{QStringLiteral("author"),
+                            QStringLiteral("For the course's author: the page shown is reloaded, at its place, "
+                                           "when a file under data changes.")};
 
   Parser() {
     parser.setApplicationDescription(QStringLiteral(
@@ -24,6 +27,7 @@ struct Parser {
     parser.addPositionalArgument(QStringLiteral("COURSE"),
                                  QStringLiteral("The course folder, or the settings.cfg in it."),
                                  QStringLiteral("[COURSE]"));
+    parser.addOption(author);
   }
 };
 
@@ -33,7 +37,9 @@ QStringList Arguments(int argc, char** argv) {
   return list;
 }
 
-CommandLine Wrong(const std::string& text, std::string name = {}) { return {text, std::move(name), std::nullopt}; }
+CommandLine Wrong(const std::string& text, std::string name = {}) {
+  return {text, std::move(name), std::nullopt, false};
+}
 
 }  // namespace
 
@@ -62,7 +68,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   }
   if (p.parser.positionalArguments().size() > 1)
     return Wrong(base::W("Программе можно указать только один курс."));
-  if (p.parser.positionalArguments().isEmpty()) return {};
+  CommandLine line;
+  line.author = p.parser.isSet(p.author);
+  if (p.parser.positionalArguments().isEmpty()) return line;
 
   // The course is taken from argv itself: its bytes name it, whatever the
   // locale makes of them. The parser took every argument before "--" that
@@ -73,10 +81,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (!options_ended && arg == "--") {
       options_ended = true;
     } else if (options_ended || !arg.starts_with('-') || arg == "-") {
-      return {std::nullopt, {}, std::string(arg)};
+      line.course = std::string(arg);
+      return line;
     }
   }
-  return {};
+  return line;
 }
 
 }  // namespace tavrel::app

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-// The program's arguments: tavrel [COURSE], --help, --version.
+// The program's arguments: tavrel [--author] [COURSE], --help, --version.
 namespace tavrel::app {
 
 // A wrong argument ends the program with this code.
@@ -17,6 +17,8 @@ struct CommandLine {
   // The course as the system gave it (a folder or its settings.cfg);
   // nothing when none was given.
   std::optional<std::string> course;
+  // For the course's author: pages and files reloaded as they change.
+  bool author = false;
 };
 
 // Help and version, which need no display. Call before the toolkit starts.

@@ -33,6 +33,7 @@
 #include "platform/qt/clock_qt.h"
 #include "platform/qt/course_confinement_qt.h"
 #include "platform/qt/event_loop_qt.h"
+#include "platform/qt/file_watch_qt.h"
 #include "platform/qt/folder_chooser_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/instance_channel_qt.h"
@@ -45,6 +46,7 @@
 #include "platform/qt/user_settings_qt.h"
 #include "platform/qt/webengine_env.h"
 #include "platform/qt/window_system_qt.h"
+#include "shell/author_reload.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
 #include "shell/media.h"
@@ -99,7 +101,7 @@ int CheckArgumentsOnly(int argc, char** argv) {
 
 // The program on the course settled; `reopen` set when the learner asked for
 // another course (Ctrl+O).
-int RunOn(const std::string& app_dir, const shell::CourseAsking& asking,
+int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& asking,
           platform::qt::QtUserSettings& user_settings, platform::qt::InstanceChannel& channel,
           std::optional<std::string>& reopen) {
   shell::ErrorReport* report = nullptr;
@@ -155,11 +157,28 @@ int RunOn(const std::string& app_dir, const shell::CourseAsking& asking,
                                      }});
   QShortcut open_course(QKeySequence(Qt::CTRL | Qt::Key_O), main_widget);
   QObject::connect(&open_course, &QShortcut::activated, main_widget, [&] { course_switch.OpenCourse(); });
+
+  std::optional<shell::AuthorReload> reload;
+  std::optional<platform::qt::InotifyCourseWatch> watch;
+  if (author) {
+    reload.emplace(shell::AuthorReload::Deps{
+        timers,
+        [&main_window] {
+          // Shown again under its own name: at the place it was left at.
+          if (!main_window.CurDoc.page.empty()) main_window.navigation().ShowPage(main_window.CurDoc.page);
+        },
+        [] {
+          std::fputs("tavrel: settings.cfg or skin.dll changed; the skin and layout are read at the next start\n",
+                     stderr);
+        }});
+    watch.emplace(app_dir, [&reload](const std::string& relative) { reload->FileChanged(relative); });
+  }
   return QApplication::exec();
 }
 
-int Run(int argc, char** argv, std::optional<std::string>& reopen) {
+int Run(int argc, char** argv, std::optional<std::string>& reopen, bool& author) {
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  author = line.author;
   const QString qpa = QGuiApplication::platformName();
   const bool on_screen = qpa != QStringLiteral("offscreen") && qpa != QStringLiteral("minimal");
   const app::EarlyMessages messages(on_screen);
@@ -199,13 +218,18 @@ int Run(int argc, char** argv, std::optional<std::string>& reopen) {
     if (!picked) return 0;
     app_dir = *picked;
   }
-  return RunOn(app_dir, asking, user_settings, channel, reopen);
+  return RunOn(app_dir, line.author, asking, user_settings, channel, reopen);
 }
 
 // The program again, in place of this process, on the course the learner
-// asked for; the same executable, even if it was replaced meanwhile.
-int Reopen(char* argv0, const std::string& course) {
-  std::vector<char*> args = {argv0, const_cast<char*>(course.c_str()), nullptr};
+// asked for; the same executable, even if it was replaced meanwhile. The
+// author's reload goes on in the next course too.
+int Reopen(char* argv0, const std::string& course, bool author) {
+  std::string author_option = "--author";
+  std::vector<char*> args = {argv0};
+  if (author) args.push_back(author_option.data());
+  args.push_back(const_cast<char*>(course.c_str()));
+  args.push_back(nullptr);
   ::execv("/proc/self/exe", args.data());
   std::perror("tavrel");
   return 1;
@@ -223,12 +247,13 @@ int main(int argc, char** argv) {
   }
   platform::qt::PrepareWebEngineEnvironment();
   std::optional<std::string> reopen;
+  bool author = false;
   int code = 0;
   {
     QApplication qapp(argc, argv);
     platform::qt::SpeakRussian();
-    code = Run(argc, argv, reopen);
+    code = Run(argc, argv, reopen, author);
   }
   // Everything of this run is gone, the marker and the socket too.
-  return reopen ? Reopen(argv[0], *reopen) : code;
+  return reopen ? Reopen(argv[0], *reopen, author) : code;
 }
