@@ -273,6 +273,7 @@ class Form final {
   // form at once.
   struct Limits {
     int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+    friend bool operator==(const Limits&, const Limits&) = default;
   };
   const Limits& limits() const { return limits_; }
   void SetLimits(Limits limits);
