@@ -23,6 +23,7 @@
 
 #include "desktop.h"
 #include "panel_watch.h"
+#include "program_log.h"
 #include "pulse_server.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +85,9 @@ class MediaTest : public ::testing::TestWithParam<bool> {
     // Before the program starts: it inherits the way to the server.
     pulse_skip_ = pulse_.Start();
     root_ = CopyCourse(TAVREL_DEMO_COURSE, "media");
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()});
+    log_ = root_.string() + ".log";
+    program_ = std::make_unique<Child>(WithStderrTo({(root_ / "tavrel").string()}, log_),
+                                       LogEnvironment({"tavrel.media.info", "tavrel.messages.info"}));
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "splash stays";
   }
@@ -94,6 +97,7 @@ class MediaTest : public ::testing::TestWithParam<bool> {
     pulse_.Stop();
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
+    if (!log_.empty()) fs::remove(log_, ignored);
   }
 
   bool FindMain() {
@@ -141,7 +145,7 @@ class MediaTest : public ::testing::TestWithParam<bool> {
 
   tavrel::test_pulse::PulseServer pulse_;
   std::string pulse_skip_;
-  fs::path root_;
+  fs::path root_, log_;
   std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
   Geometry g_;
@@ -204,7 +208,9 @@ TEST_P(MediaTest, video_neverStandsStillWhilePlaying_spaceHoldsIt_andASecondSpac
 
   Key("space");
   // Held: after the frame that may already be on its way, nothing changes.
-  std::this_thread::sleep_for(300ms);
+  // Still for four frames' time is held; it must then stay so.
+  ASSERT_TRUE(WaitUntil([&] { return PictureStill(watch, 270ms).count() >= 270; }, 5s))
+      << "the picture moves after Space";
   EXPECT_GE(PictureStill(watch, 1000ms).count(), 950) << "the picture moves after Space";
 
   Key("space");
@@ -223,19 +229,17 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
   ASSERT_EQ(std::system(make.c_str()), 0);
   const int beside_x = g_.x + 900, beside_y = g_.y + 400;
 
+  const PanelWatch watch;
+  ASSERT_TRUE(watch.valid());
   ClickBottomButton(400, 80);
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
   Key("space");
-  double at = 0;
-  // Paused after a moment: the line stands at a few per cent.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const double before = Played(Shot());
-        std::this_thread::sleep_for(300ms);
-        at = Played(Shot());
-        return at == before;
-      },
-      10s));
+  // Paused after a moment: the line (32 pixels a second while it plays)
+  // stands at a few per cent.
+  ASSERT_TRUE(
+      WaitUntil([&] { return watch.LongestStill(PanelX(0), PanelY(478), 640, 1, 300ms).count() >= 300; }, 10s))
+      << "the line does not stand after Space";
+  const double at = Played(Shot());
   EXPECT_LT(at, 0.25);
   const auto near = [&](double expected) {
     double played = -1;
@@ -341,7 +345,11 @@ TEST_P(MediaTest, missingVideo_leavesTheEmptyPanelWithoutAMessage_untilAPageIsSh
       },
       20s))
       << "the page is not replaced by the empty panel";
-  std::this_thread::sleep_for(1s);
+  // The program has tried the file: a message box would be logged as it is shown.
+  EXPECT_TRUE(
+      WaitUntil([&] { return ReadAll(log_).find("tavrel.media.info: cannot open") != std::string::npos; }, 20s))
+      << ReadAll(log_);
+  EXPECT_EQ(ReadAll(log_).find("tavrel.messages.info:"), std::string::npos) << ReadAll(log_);
   EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a message or a second window came up";
   EXPECT_EQ(DarkInPanel(Shot()), 0);
   EXPECT_TRUE(program_->Running());
@@ -370,10 +378,20 @@ TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
   // Held for about a second: 3000 down every 100 ms, and 6500 for the click.
   PulseServer::SetSinkVolume(60000, 60000);
   Press(g_.x + 1100 - 226 - 36, g_.y + 785);
+  // The time held is what is tested.
   std::this_thread::sleep_for(1000ms);
   Release();
-  std::this_thread::sleep_for(300ms);
-  const long held = PulseServer::SinkVolume().first;
+  // Let go: the volume stands, for longer than a step of the repeat.
+  long held = -1;
+  auto since = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const long now = PulseServer::SinkVolume().first;
+        if (now != held) held = now, since = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - since >= 300ms;
+      },
+      10s))
+      << "the volume goes on changing after the button is let go";
   EXPECT_LT(held, 60000 - 6500 - 5 * 3000) << held;
   EXPECT_GT(held, 60000 - 6500 - 13 * 3000) << held;
   EXPECT_TRUE(program_->Running());

@@ -16,11 +16,11 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "desktop.h"
+#include "program_log.h"
 
 // Last: its macros (None, Bool) would meet GoogleTest's names.
 #include <X11/Xlib.h>
@@ -116,6 +116,7 @@ class ReadingTest : public ::testing::Test {
     top_ = pattern;
     root_ = top_ / "course";
     config_ = top_ / "config";
+    log_ = top_ / "stderr.log";
     fs::create_directories(config_);
     fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
     Append(root_ / "data" / "Lessons" / "Noun.html", "<p>noun-page-marker</p>\r\n");
@@ -128,15 +129,21 @@ class ReadingTest : public ::testing::Test {
 
   void Start(std::vector<std::string> environment = {}) {
     environment.push_back("XDG_CONFIG_HOME=" + config_.string());
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()}, environment);
+    for (std::string& e : LogEnvironment({"tavrel.timing.debug"})) environment.push_back(std::move(e));
+    const std::size_t loaded = Logged("page loaded");
+    program_ = std::make_unique<Child>(WithStderrTo({(root_ / "tavrel").string()}, log_), environment);
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
     // The start-up window gone: the page is in and the keys go to the main window.
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s));
+    // A load takes the keyboard from the page: the click comes after it. The
+    // keys pressed next reach the program after the click.
+    ASSERT_TRUE(WaitUntil([&] { return Logged("page loaded") > loaded; }, 30s)) << ReadAll(log_);
     // The keyboard to the main window: a click on the page, away from links.
     Click(main_.x + 985, main_.y + 700);
-    std::this_thread::sleep_for(500ms);
   }
+  // How many times the program logged the milestone, in all its runs here.
+  std::size_t Logged(const std::string& milestone) { return LogLines(log_, "tavrel.timing.debug: " + milestone); }
   void Quit() {
     Key("ctrl+q");
     ASSERT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
@@ -154,11 +161,26 @@ class ReadingTest : public ::testing::Test {
   }
   std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
   // A part of the browser area as the screen shows it, as RGB bytes.
-  std::string BrowserPixels() {
+  std::string BrowserPixels() { return Pixels(40, 100, 660, 320); }
+  // A rectangle of the main window as the screen shows it, as RGB bytes.
+  std::string Pixels(int x, int y, int width, int height) {
     const std::string shot = (top_ / "shot.png").string();
     Screenshot(shot);
-    const std::string geometry = "660x320+" + std::to_string(main_.x + 40) + "+" + std::to_string(main_.y + 100);
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(main_.x + x) + "+" + std::to_string(main_.y + y);
     return Capture({"convert", shot, "-crop", geometry, "-depth", "8", "rgb:-"});
+  }
+  // Waits for the browser area to be drawn and stay so: two looks in a row
+  // the same, and unlike `unlike`. Returns its pixels, "" at the deadline.
+  std::string SteadyBrowserPixels(const std::string& unlike = {}) {
+    std::string last, now;
+    const bool steady = WaitUntil(
+        [&] {
+          last = std::exchange(now, BrowserPixels());
+          return now == last && now != unlike;
+        },
+        20s);
+    return steady ? now : std::string();
   }
 
   // Pixels of the browser area in the web engine's colour of the selected match.
@@ -184,7 +206,7 @@ class ReadingTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  fs::path top_, root_, config_;
+  fs::path top_, root_, config_, log_;
   Geometry main_;
   std::unique_ptr<Child> program_;
 };
@@ -213,16 +235,26 @@ TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgain
   Click(main_.x + 985, main_.y + 700);
   Key("BackSpace");
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "start-page-changed"); }, 20s)) << "Backspace";
+  const std::size_t loaded = Logged("page loaded");
   Key("shift+BackSpace");
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "Shift+Backspace";
   // In the page's own search field Backspace edits: the page stays. The
   // page is written before the view loads it: a click at once could land on
   // the page before, whose focus the load then takes away.
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(WaitUntil([&] { return Logged("page loaded") > loaded; }, 20s)) << ReadAll(log_);
+  ASSERT_FALSE(SteadyBrowserPixels().empty()) << "the page is not drawn";
+  const std::size_t focused = Logged("text field focus in");
   Click(main_.x + 900, main_.y + 101);
-  std::this_thread::sleep_for(300ms);
+  // The page tells the program that a text field has the keyboard.
+  ASSERT_TRUE(WaitUntil([&] { return Logged("text field focus in") > focused; }, 20s)) << ReadAll(log_);
+  const std::size_t navigated = Logged("navigate");
   Key("BackSpace");
-  std::this_thread::sleep_for(1500ms);
+  // The menu comes after the Backspace has been dealt with.
+  Key("shift+F10");
+  ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s)) << "no menu";
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
+  EXPECT_EQ(Logged("navigate"), navigated) << "Backspace in a text field of the page went back";
   EXPECT_TRUE(Contains(Page(), "noun-page-marker")) << "Backspace in a text field of the page went back";
   Quit();
 }
@@ -230,27 +262,24 @@ TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgain
 TEST_F(ReadingTest, ctrlPlus_zoomsThePage_theNextStartShowsItZoomed_theCourseFolderUntouched) {
   Start();
   const std::set<std::string> before = Files(root_);
-  std::this_thread::sleep_for(1s);
-  const std::string plain = BrowserPixels();
+  const std::string plain = SteadyBrowserPixels();
+  ASSERT_EQ(plain.size(), 660u * 320 * 3) << "the page is not drawn";
   Key("ctrl+plus");
   Key("ctrl+plus");
   const fs::path stored = config_ / "Tavrel" / "tavrel.ini";
   ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(stored), "125"); }, 10s)) << ReadAll(stored);
-  std::this_thread::sleep_for(1s);
-  const std::string zoomed = BrowserPixels();
-  ASSERT_EQ(zoomed.size(), 660u * 320 * 3);
-  EXPECT_NE(zoomed, plain) << "the page looks the same after Ctrl+plus";
+  const std::string zoomed = SteadyBrowserPixels(plain);
+  ASSERT_EQ(zoomed.size(), 660u * 320 * 3) << "the page looks the same after Ctrl+plus";
   Quit();
   EXPECT_EQ(Files(root_), before) << "the zoom went into the course folder";
 
   Start();
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(BrowserPixels() == zoomed) << "the next start does not show the zoom";
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixels() == zoomed; }, 20s))
+      << "the next start does not show the zoom";
   // Ctrl+0 brings the course's own size back, and that is kept too.
   Key("ctrl+0");
   ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(stored), "100"); }, 10s)) << ReadAll(stored);
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(BrowserPixels() == plain) << "Ctrl+0";
+  EXPECT_TRUE(WaitUntil([&] { return BrowserPixels() == plain; }, 20s)) << "Ctrl+0";
   Quit();
 }
 
@@ -279,8 +308,19 @@ TEST_F(ReadingTest, ctrlF_theTypedWordIsMarkedOnThePage_escTakesTheMarksAway) {
                           {"Cyrillic_o", "Cyrillic_O"},
                           {"Cyrillic_ve", "Cyrillic_VE"}}))
       << "no spare keys for the letters";
+  // The bottom of the browser area, where the find bar opens.
+  const auto bar = [&] { return Pixels(40, 81 + 690 - 24, 1000, 20); };
+  std::string closed, last;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        last = std::exchange(closed, bar());
+        return !closed.empty() && closed == last;
+      },
+      20s))
+      << "the page is not drawn";
   Key("ctrl+f");
-  std::this_thread::sleep_for(300ms);
+  // Open, it has the keyboard: the letters typed next go to it.
+  ASSERT_TRUE(WaitUntil([&] { return bar() != closed; }, 10s)) << "no find bar";
   Capture({"xdotool", "type", "--delay", "80", "СЛОВ"});
   EXPECT_TRUE(WaitUntil([&] { return SelectedMatchPixels() > 50; }, 10s)) << "no match marked";
   Key("Escape");

@@ -306,6 +306,8 @@ class QtBrowser::Page final : public QWebEnginePage {
                                 const QString& source) override {
     if (message.startsWith(QLatin1String(kTextFocusMarker))) {
       if (browser_) browser_->text_focus_ = message.endsWith(QLatin1Char('1'));
+      // Until this comes, a Backspace still goes back.
+      qCDebug(lcTiming, "text field focus %s", message.endsWith(QLatin1Char('1')) ? "in" : "out");
       return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);

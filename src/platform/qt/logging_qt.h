@@ -4,7 +4,8 @@
 
 namespace tavrel::platform::qt {
 
-// Milestones (the start-up wait over, each page asked for and each loaded),
+// Milestones (the start-up wait over, each page asked for and each loaded,
+// a text field of the page taking the keyboard or leaving it),
 // for timing the program from outside: off unless enabled, as with
 // QT_LOGGING_RULES="tavrel.timing.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcTiming)
