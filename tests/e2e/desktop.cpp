@@ -195,7 +195,14 @@ std::optional<Geometry> MainWindow() {
   return std::nullopt;
 }
 
-void MoveTo(int x, int y) { RunQuietly({"xdotool", "mousemove", "--sync", Str(x), Str(y)}); }
+void MoveTo(int x, int y) {
+  // --sync waits for the pointer to move, which it never does when it is
+  // already there: xdotool then gives up only after some 15 seconds.
+  int at_x = -1, at_y = -1;
+  std::sscanf(Capture({"xdotool", "getmouselocation"}).c_str(), "x:%d y:%d", &at_x, &at_y);
+  if (at_x == x && at_y == y) return;
+  RunQuietly({"xdotool", "mousemove", "--sync", Str(x), Str(y)});
+}
 
 void Click(int x, int y) {
   MoveTo(x, y);

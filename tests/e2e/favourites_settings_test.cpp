@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desktop.h"
@@ -63,10 +62,11 @@ TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndAppl
   const Geometry d = *Dialog();
   EXPECT_EQ(d.width, 400);
   EXPECT_EQ(d.height, 300);
-  std::this_thread::sleep_for(500ms);
   // The demo skin's picture is the dialog's face: its Apply and Close are
   // drawn where the hot spots are.
   const fs::path bmp = fs::path(TAVREL_DEMO_SOURCE) / "skin" / "settings.bmp";
+  const std::uint32_t face = ImagePixel(bmp.string(), 100, 50);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(d.x + 100, d.y + 50) == face; }, 10s)) << "not painted";
   for (const auto& [x, y] : {std::pair{100, 50}, std::pair{293 + 45, 267 + 16}, std::pair{392, 7}}) {
     EXPECT_EQ(ScreenPixel(d.x + x, d.y + y), ImagePixel(bmp.string(), x, y)) << x << "," << y;
   }
@@ -74,8 +74,8 @@ TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndAppl
   EXPECT_NE(ImagePixel(bmp.string(), 293 + 45, 267 + 16), ImagePixel(bmp.string(), 293 + 45, 240));
   EXPECT_NE(ImagePixel(bmp.string(), 392, 7), ImagePixel(bmp.string(), 375, 7));
   // The size list has the keyboard: Down picks the enlarged size.
+  // The X server hands the key and the click over in this order.
   Capture({"xdotool", "key", "--clearmodifiers", "Down"});
-  std::this_thread::sleep_for(300ms);
   Click(d.x + 293 + 45, d.y + 267 + 16);  // Apply
   ASSERT_TRUE(WaitUntil([&] { return !Dialog().has_value(); }, 20s)) << "the dialog stays";
   EXPECT_EQ(File("save.cfg"), "1\r\n0\r\n");

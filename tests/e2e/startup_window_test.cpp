@@ -20,7 +20,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desktop.h"
@@ -322,15 +321,17 @@ TEST_F(PlacementTest, scale2_windowLargerThanTheScreen_takesTheScreen_picturesCr
   EXPECT_EQ(g.height, sh);
   EXPECT_EQ(g.x, 0);
   EXPECT_EQ(g.y, 0);
-  std::this_thread::sleep_for(1s);
   const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / ShotName("scale2.png")).string();
   fs::create_directories(TAVREL_SCREENSHOTS);
-  Screenshot(shot);
   // The logo at the header's left end, each of its pixels a 2 x 2 block of
   // exactly its colour: no smoothing.
   const std::string logo = (fs::path(TAVREL_DEMO_SOURCE) / "skin" / "logo.bmp").string();
   const auto [lw, lh] = ImageSize(logo);
   ASSERT_GT(lw, 0);
+  // Painted: the logo's middle pixel is on the screen.
+  const std::uint32_t middle = ImagePixel(logo, lw / 2, lh / 2);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(g.x + 2 * (lw / 2), g.y + 2 * (lh / 2)) == middle; }, 10s));
+  Screenshot(shot);
   const std::vector<std::uint32_t> source = Pixels(logo, 0, 0, lw, lh);
   const std::vector<std::uint32_t> screen = Pixels(shot, g.x, g.y, 2 * lw, 2 * lh);
   ASSERT_EQ(source.size(), static_cast<std::size_t>(lw * lh));

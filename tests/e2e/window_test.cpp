@@ -52,9 +52,14 @@ std::optional<std::string> WindowOfType(const std::string& type) {
 // A box centred on a window: exactly without a window manager; with one,
 // the client lies below its frame's title bar, off the frame's centre by
 // half of the title's height.
+int TitleAllowance() { return UnderWindowManager() ? 30 : 2; }
+bool CentredOn(const Geometry& box, const Geometry& on) {
+  return std::abs(Centre(box.x, box.width) - Centre(on.x, on.width)) <= 2 &&
+         std::abs(Centre(box.y, box.height) - Centre(on.y, on.height)) <= TitleAllowance();
+}
 void ExpectCentredOn(const Geometry& box, const Geometry& on) {
   EXPECT_NEAR(Centre(box.x, box.width), Centre(on.x, on.width), 2);
-  const int title = UnderWindowManager() ? 30 : 2;
+  const int title = TitleAllowance();
   EXPECT_NEAR(Centre(box.y, box.height), Centre(on.y, on.height), title)
       << "box at " << box.x << "," << box.y << " " << box.width << "x" << box.height << ", window at " << on.x
       << "," << on.y << " " << on.width << "x" << on.height;
@@ -119,11 +124,14 @@ TEST_F(WindowTest, laidOutWindow_showsTheSkinAndHidesTheSplash) {
   EXPECT_EQ(g.height, 800);
   // The first page hid the start-up window.
   EXPECT_TRUE(WaitUntil([] { return VisibleWindows("Tavrel").size() == 1; }, 20s));
-  std::this_thread::sleep_for(1s);
   const std::string shot = ShotPath("window.png");
-  Screenshot(shot);
-  // The grip sits flush in the bottom-right corner at its natural size.
+  // The grip sits flush in the bottom-right corner at its natural size,
+  // once the window is painted.
   const auto [gw, gh] = BmpSize(Skin("resizer.bmp"));
+  const std::uint32_t grip = ImagePixel(Skin("resizer.bmp").string(), gw / 2, gh / 2);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ScreenPixel(g.x + g.width - gw + gw / 2, g.y + g.height - gh + gh / 2) == grip; }, 10s));
+  Screenshot(shot);
   EXPECT_EQ(ImagePixel(shot, g.x + g.width - gw + gw / 2, g.y + g.height - gh + gh / 2),
             ImagePixel(Skin("resizer.bmp").string(), gw / 2, gh / 2));
   // The close icon at the right end of the header.
@@ -172,6 +180,7 @@ TEST_F(WindowTest, dragOfTheGrip_stopsAtTheMinimumSize) {
     x -= 20;
     y -= 20;
     MoveTo(x, y);
+    // Paced as a hand drags: the grip follows the pointer tick by tick.
     std::this_thread::sleep_for(20ms);
   }
   Release();
@@ -228,11 +237,34 @@ TEST_F(WindowTest, duplicateFavouriteQuestion_centredOnTheMovedWindow) {
   Click(add_x + 20, add_y);
   std::optional<std::string> box;
   ASSERT_TRUE(WaitUntil([&] { return (box = WindowOfType("DIALOG")).has_value(); }, 10s)) << "no question";
-  // Mapped where it was placed: the geometry stays.
-  std::this_thread::sleep_for(300ms);
+  // Mapped where it was placed (a window manager may move it once more).
+  EXPECT_TRUE(WaitUntil([&] { return CentredOn(WindowGeometry(*box), moved); }, 10s));
   ExpectCentredOn(WindowGeometry(*box), moved);
   Key("Escape");
   EXPECT_TRUE(WaitUntil([] { return !WindowOfType("DIALOG"); }, 10s));
+}
+
+TEST_F(WindowTest, settingsDialog_centredOnTheMovedWindow_atEveryShowing) {
+  const Geometry start = Main();
+  const auto dialog = [] {
+    const auto windows = VisibleWindows("Настройки");
+    return windows.empty() ? std::nullopt : std::optional<Geometry>(windows.front().second);
+  };
+  for (const auto& [dx, dy] : {std::pair{-150, -80}, std::pair{130, 70}}) {
+    const Geometry before = Main();
+    Drag(before.x + 450, before.y + 20, dx, dy, 3);
+    ASSERT_TRUE(WaitUntil([&] { return Main().x == before.x + dx && Main().y == before.y + dy; }, 10s))
+        << Main().x << "," << Main().y;
+    const Geometry moved = Main();
+    // BUTTON6, prefs: right-aligned, 130 from the right edge, 120 wide.
+    Click(moved.x + moved.width - 130 - 60, moved.y + 41 + 6 + 14);
+    ASSERT_TRUE(WaitUntil([&] { return dialog() && CentredOn(*dialog(), moved); }, 20s))
+        << (dialog() ? "not centred" : "no dialog");
+    ExpectCentredOn(*dialog(), moved);
+    Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !dialog(); }, 10s)) << "the dialog stays";
+  }
+  EXPECT_NE(Main().x, start.x);
 }
 
 TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
@@ -324,7 +356,10 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
   const std::string shot =
       (fs::path(TAVREL_SCREENSHOTS) / ShotName(std::string("screen-") + s.name + ".png")).string();
   fs::create_directories(TAVREL_SCREENSHOTS);
-  std::this_thread::sleep_for(500ms);
+  // Painted: the exit button's middle pixel is its picture's.
+  const std::uint32_t exit_pixel = ImagePixel((skin / "btn_exit_n.bmp").string(), 45, 14);
+  EXPECT_TRUE(
+      WaitUntil([&] { return ScreenPixel(g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14)) == exit_pixel; }, 10s));
   Screenshot(shot);
   // BUTTON8: exit, 20 from the right edge, 90 x 28, 6 below the header.
   EXPECT_EQ(ImagePixel(shot, g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14)),
@@ -399,9 +434,9 @@ class StartupMessageTest : public WindowTest, public ::testing::WithParamInterfa
 TEST_P(StartupMessageTest, boxCentredOnTheScreen_afterOkTheSplashGoes_theMainWindowTakesInput) {
   std::optional<std::string> box;
   ASSERT_TRUE(WaitUntil([&] { return (box = WindowOfType("DIALOG")).has_value(); }, 60s)) << "no message";
-  std::this_thread::sleep_for(300ms);
   int screen_w = 0, screen_h = 0;
   std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  EXPECT_TRUE(WaitUntil([&] { return CentredOn(WindowGeometry(*box), Geometry{0, 0, screen_w, screen_h}); }, 10s));
   // Where the splash and the main window are centred.
   ExpectCentredOn(WindowGeometry(*box), Geometry{0, 0, screen_w, screen_h});
   Key("Return");
