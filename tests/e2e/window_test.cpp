@@ -244,8 +244,14 @@ TEST_F(WindowTest, duplicateFavouriteQuestion_centredOnTheMovedWindow) {
   EXPECT_TRUE(WaitUntil([] { return !WindowOfType("DIALOG"); }, 10s));
 }
 
-TEST_F(WindowTest, settingsDialog_centredOnTheMovedWindow_atEveryShowing) {
+// The settings dialog is centred on the screen when shown, wherever the main
+// window has been moved, with a window manager as without.
+TEST_F(WindowTest, settingsDialog_centredOnTheScreen_atEveryShowing_afterTheWindowMoved) {
   const Geometry start = Main();
+  int screen_w = 0, screen_h = 0;
+  std::istringstream(Capture({"xdotool", "getdisplaygeometry"})) >> screen_w >> screen_h;
+  ASSERT_GT(screen_w, 0);
+  const Geometry screen{0, 0, screen_w, screen_h};
   const auto dialog = [] {
     const auto windows = VisibleWindows("Настройки");
     return windows.empty() ? std::nullopt : std::optional<Geometry>(windows.front().second);
@@ -258,9 +264,9 @@ TEST_F(WindowTest, settingsDialog_centredOnTheMovedWindow_atEveryShowing) {
     const Geometry moved = Main();
     // BUTTON6, prefs: right-aligned, 130 from the right edge, 120 wide.
     Click(moved.x + moved.width - 130 - 60, moved.y + 41 + 6 + 14);
-    ASSERT_TRUE(WaitUntil([&] { return dialog() && CentredOn(*dialog(), moved); }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { return dialog() && CentredOn(*dialog(), screen); }, 20s))
         << (dialog() ? "not centred" : "no dialog");
-    ExpectCentredOn(*dialog(), moved);
+    ExpectCentredOn(*dialog(), screen);
     Key("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !dialog(); }, 10s)) << "the dialog stays";
   }
