@@ -372,6 +372,9 @@ TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
       << PulseServer::SinkVolume().first;
   ClickBottomButton(30, 100);  // BUTTON13, mute
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(0L, 0L); }, 10s));
+  // Two single clicks: one within the double-click time (Qt's 400 ms) would
+  // be a double click, whose release is no click, as on Windows.
+  std::this_thread::sleep_for(500ms);
   ClickBottomButton(30, 100);  // and back
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s));
 
