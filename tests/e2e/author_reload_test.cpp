@@ -118,15 +118,7 @@ class AuthorReloadTest : public ::testing::Test {
   }
   // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
   int PagePixelsOf(const std::string& colour) {
-    const std::string shot = (top_ / "shot.png").string();
-    Screenshot(shot);
-    const std::string geometry = "1060x689+" + std::to_string(main_.x + 20) + "+" + std::to_string(main_.y + 81);
-    const std::string histogram =
-        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
-    const auto at = histogram.find(colour);
-    if (at == std::string::npos) return 0;
-    const auto line = histogram.rfind('\n', at);
-    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+    return ScreenPixelsOf(colour, main_.x + 20, main_.y + 81, 1060, 689, (top_ / "shot.png").string());
   }
 
   fs::path top_, root_, config_;

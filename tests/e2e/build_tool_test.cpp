@@ -100,9 +100,10 @@ TEST_F(BuildToolTest, secondBuild_doesNothingAndKeepsTheLearnersFiles) {
   // What the learner chose in the settings dialog, in the built course.
   Write("out/save.cfg", "1\r\n1\r\n");
   Write("out/data/style.css", "chosen");
-  const RunResult again = Build();
-  EXPECT_EQ(again.exit_code, 0) << again.err;
-  EXPECT_EQ(again.out, "nothing to do: all 17 files are up to date\n");
+  // The same sources built a second time: the build's own incremental rule.
+  const RunResult unchanged = Build();
+  EXPECT_EQ(unchanged.exit_code, 0) << unchanged.err;
+  EXPECT_EQ(unchanged.out, "nothing to do: all 17 files are up to date\n");
   EXPECT_EQ(fs::last_write_time(dir_ / "out" / "data" / "home.html"), written);
   EXPECT_EQ(Read("out/save.cfg"), "1\r\n1\r\n");
   EXPECT_EQ(Read("out/data/style.css"), "chosen");

@@ -354,6 +354,16 @@ std::uint32_t ScreenPixel(int x, int y) {
   return pixel;
 }
 
+int ScreenPixelsOf(const std::string& colour, int x, int y, int width, int height, const std::string& shot) {
+  Screenshot(shot);
+  const std::string geometry = Str(width) + "x" + Str(height) + "+" + Str(x) + "+" + Str(y);
+  const std::string histogram = Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
+  const auto at = histogram.find(colour);
+  if (at == std::string::npos) return 0;
+  const auto line = histogram.rfind('\n', at);
+  return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+}
+
 void DemoProgramTest::StartDemo(const std::filesystem::path& demo, const std::string& what) {
   using namespace std::chrono_literals;
   if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;

@@ -88,6 +88,9 @@ std::uint32_t ScreenPixel(int x, int y);
 std::uint32_t ImagePixel(const std::string& file, int x, int y);
 // Saves the screen to a PNG file.
 void Screenshot(const std::string& file);
+// How many pixels of the screen's `area` have the colour "#RRGGBB"; the
+// screenshot goes to `shot`.
+int ScreenPixelsOf(const std::string& colour, int x, int y, int width, int height, const std::string& shot);
 
 // Presses keys as xdotool names them ("ctrl+q", "Return") on the focused window.
 void Key(const std::string& keys);

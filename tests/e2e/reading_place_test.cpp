@@ -97,16 +97,8 @@ class ReadingPlaceTest : public ::testing::Test {
   void ClickTopRightButton(int right, int width) { ClickTopButton(1100 - right - width, width); }
   // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
   int PagePixelsOf(const std::string& colour, Geometry area = {20, 81, 1060, 689}) {
-    const std::string shot = (top_ / "shot.png").string();
-    Screenshot(shot);
-    const std::string geometry = std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
-                                 std::to_string(main_.x + area.x) + "+" + std::to_string(main_.y + area.y);
-    const std::string histogram =
-        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
-    const auto at = histogram.find(colour);
-    if (at == std::string::npos) return 0;
-    const auto line = histogram.rfind('\n', at);
-    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+    return ScreenPixelsOf(colour, main_.x + area.x, main_.y + area.y, area.width, area.height,
+                          (top_ / "shot.png").string());
   }
   // The demo's video is a light ball on black: the panel (640 x 480 at 57, 81)
   // is dark where the page was light.

@@ -187,15 +187,7 @@ class ReadingTest : public ::testing::Test {
   int SelectedMatchPixels() { return BrowserPixelsOf("#FF9632"); }
   // Pixels of the browser area in a colour "#RRGGBB".
   int BrowserPixelsOf(const std::string& colour) {
-    const std::string shot = (top_ / "colours.png").string();
-    Screenshot(shot);
-    const std::string geometry = "1060x690+" + std::to_string(main_.x + 20) + "+" + std::to_string(main_.y + 81);
-    const std::string histogram =
-        Capture({"convert", shot, "-crop", geometry, "-format", "%c", "histogram:info:-"});
-    const auto at = histogram.find(colour);
-    if (at == std::string::npos) return 0;
-    const auto line = histogram.rfind('\n', at);
-    return std::atoi(histogram.c_str() + (line == std::string::npos ? 0 : line + 1));
+    return ScreenPixelsOf(colour, main_.x + 20, main_.y + 81, 1060, 690, (top_ / "colours.png").string());
   }
 
   // The program's menu: a small window of its own, without a name.
