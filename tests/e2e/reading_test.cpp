@@ -384,15 +384,23 @@ TEST_F(ReadingTest, ctrlShiftN_darkensThePageInPlace_thePictureKeepsItsColours_t
 
 TEST_F(ReadingTest, shiftF10AndRightClick_openTheProgramsMenu_itsBackAndForwardGoThere) {
   Start();
+  // A right click while a page is still coming in reaches the document that
+  // goes: the engine asks for no menu. Each click waits for the page it is on.
+  std::size_t loaded = Logged("page loaded");
+  const auto shown = [&](bool noun) {
+    const bool in = WaitUntil(
+        [&] { return Contains(Page(), "noun-page-marker") == noun && Logged("page loaded") > loaded; }, 20s);
+    loaded = Logged("page loaded");
+    return in;
+  };
   Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
-  ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s));
+  ASSERT_TRUE(shown(true)) << ReadAll(log_);
   // The keyboard's menu has its first item that acts chosen: back.
   Click(main_.x + 985, main_.y + 700);
   Key("shift+F10");
   ASSERT_TRUE(WaitUntil([&] { return Menu().has_value(); }, 20s)) << "no menu";
   Key("Return");
-  EXPECT_TRUE(WaitUntil([&] { return !Contains(Page(), "noun-page-marker"); }, 20s))
-      << "\"Назад\" did not go back";
+  EXPECT_TRUE(shown(false)) << "\"Назад\" did not go back";
   EXPECT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
   // Over the start page's blank part: back is greyed, forward the first that acts.
   MoveTo(main_.x + 985, main_.y + 700);
@@ -404,7 +412,7 @@ TEST_F(ReadingTest, shiftF10AndRightClick_openTheProgramsMenu_itsBackAndForwardG
       << "the menu is not at the pointer";
   Key("Down");
   Key("Return");
-  EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "\"Вперёд\"";
+  EXPECT_TRUE(shown(true)) << "\"Вперёд\"";
   // Esc closes it and does nothing.
   ASSERT_TRUE(WaitUntil([&] { return !Menu(); }, 20s));
   MoveTo(main_.x + 985, main_.y + 700);
