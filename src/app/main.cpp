@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
-#include <QLoggingCategory>
 #include <QShortcut>
 #include <QWebEngineProfile>
 #include <QWidget>
@@ -37,6 +36,7 @@
 #include "platform/qt/folder_chooser_qt.h"
 #include "platform/qt/image_decoder_qt.h"
 #include "platform/qt/instance_channel_qt.h"
+#include "platform/qt/logging_qt.h"
 #include "platform/qt/message_box_qt.h"
 #include "platform/qt/modal_dialog_qt.h"
 #include "platform/qt/process_qt.h"
@@ -51,13 +51,10 @@
 #include "shell/main.h"
 #include "shell/media.h"
 
-// Volume failures the program ignores on purpose: shown with
-// QT_LOGGING_RULES="tavrel.volume.info=true".
-Q_LOGGING_CATEGORY(lcVolume, "tavrel.volume", QtWarningMsg)
-
 namespace {
 
 using namespace tavrel;
+using platform::qt::lcVolume;
 
 // The window design's own start-up picture.
 tavrel::platform::PictureRef BuiltInSplash() {
@@ -112,7 +109,7 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
       if (report) {
         report->Show(e);
       } else {
-        std::fprintf(stderr, "tavrel: %s\n", e.what());
+        std::fprintf(stderr, "tavrel: %s\n", base::ToUtf8(e.what()).c_str());
       }
     } catch (...) {
       // Nothing the program throws; leave a trace rather than nothing.

@@ -26,6 +26,36 @@ using tavrel::e2e::WaitUntil;
 
 namespace {
 
+// Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0, least = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2, code = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, code = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 struct Outcome {
   int code = -1;
   std::string output;  // stdout and stderr
@@ -132,6 +162,20 @@ TEST_F(CommandLineTest, settingsFileArgument_opensItsCourse) {
   EXPECT_TRUE(WaitUntil([&] { return MarkerHeld(course / "started.dat"); }, 60s));
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(course / "data" / "tmp.html"); }, 60s));
   EXPECT_TRUE(program.Running());
+}
+
+// The course's texts are Windows-1251; what the program says on stderr is
+// UTF-8 all the same, the message's Russian included.
+TEST_F(CommandLineTest, faultyCourse_stderrIsUtf8WithTheRussianMessage) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  const fs::path course = CopyCourse();
+  fs::remove(course / "data" / "index.html");
+  const fs::path err = root_ / "stderr.txt";
+  Child program({"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", TAVREL_PROGRAM, course.string(), err.string()},
+                {"XDG_CONFIG_HOME=" + (root_ / "config").string(), "QT_LOGGING_RULES=tavrel.messages.info=true"});
+  const std::string message = "Файл \"" + (course / "data" / "index.html").string() + "\" не найден.";
+  ASSERT_TRUE(WaitUntil([&] { return ReadAll(err).find(message) != std::string::npos; }, 60s)) << ReadAll(err);
+  EXPECT_TRUE(ValidUtf8(ReadAll(err))) << ReadAll(err);
 }
 
 // The folder name is passed on as the system's bytes: a blank and

@@ -10,19 +10,15 @@
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QWidget>
 
 #include <cstdlib>
 
 #include "base/path.h"
+#include "platform/qt/logging_qt.h"
 
 namespace tavrel::platform::qt {
 namespace {
-
-// Why a later start could not reach this copy: shown with
-// QT_LOGGING_RULES="tavrel.instance.info=true".
-Q_LOGGING_CATEGORY(lcInstance, "tavrel.instance", QtWarningMsg)
 
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 1000;

@@ -22,4 +22,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcConfinement)
 // with QT_LOGGING_RULES="tavrel.messages.info=true".
 Q_DECLARE_LOGGING_CATEGORY(lcMessages)
 
+// Media and volume failures the program ignores on purpose: shown with
+// QT_LOGGING_RULES="tavrel.media.info=true" (or tavrel.volume).
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)
+Q_DECLARE_LOGGING_CATEGORY(lcVolume)
+
+// Why a later start could not reach this copy: shown with
+// QT_LOGGING_RULES="tavrel.instance.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcInstance)
+
 }  // namespace tavrel::platform::qt

@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -16,13 +15,10 @@
 #include <algorithm>
 
 #include "platform/qt/control_colour_qt.h"
+#include "platform/qt/logging_qt.h"
 #include "platform/qt/text_qt.h"
 
 namespace tavrel::platform::qt {
-
-// Failures the program ignores on purpose: shown with
-// QT_LOGGING_RULES="tavrel.media.info=true".
-Q_LOGGING_CATEGORY(lcMedia, "tavrel.media", QtWarningMsg)
 
 namespace {
 
