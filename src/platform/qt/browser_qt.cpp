@@ -396,7 +396,7 @@ void QtBrowser::StartWarmUp() {
   // window's idle second browser) is left without: its blank document would
   // hold a renderer process of its own, as much memory as a page's, for good.
   if (!view_ || !page_ || !own_.isEmpty() || view_->isHidden()) return;
-  warm_up_ = true;
+  phases_.AskWarmUp();
   page_->load(QUrl(QStringLiteral("about:blank")));
 }
 
@@ -435,17 +435,15 @@ void QtBrowser::Load(const std::string& address, bool results) {
     place.setWorldId(QWebEngineScript::ApplicationWorld);
     page_->scripts().insert(place);
   }
-  committing_ = true;
+  phases_.Navigate();
   // A find for the page before is not for this one.
-  loading_ = true;
   find_after_load_ = nullptr;
   qCDebug(lcTiming, "navigate");
   page_->load(url);
 }
 
 void QtBrowser::WarmUpFonts(const std::vector<std::string>& families, const std::vector<double>& pixel_sizes) {
-  if (!page_ || !own_.isEmpty() || families.empty() || pixel_sizes.empty() || fonts_asked_) return;
-  fonts_asked_ = true;
+  if (!page_ || !own_.isEmpty() || families.empty() || pixel_sizes.empty() || font_warm_up_) return;
   QStringList family_list;
   for (const std::string& family : families) family_list << JsString(family);
   QStringList size_list;
@@ -453,14 +451,14 @@ void QtBrowser::WarmUpFonts(const std::vector<std::string>& families, const std:
   font_warm_up_ = QString::fromUtf8(kFontWarmUpScript)
                       .arg(kFontWarmUpLines)
                       .arg(u'[' + family_list.join(u',') + u']', u'[' + size_list.join(u',') + u']');
-  if (blank_loaded_) RunFontWarmUp();
+  if (phases_.warm_up() >= Phases::WarmUp::kBlankIn) RunFontWarmUp();
 }
 
 void QtBrowser::RunFontWarmUp() {
   // Only into the blank document: once a page is asked for, it is too late.
-  if (!page_ || !own_.isEmpty() || font_warm_up_.isEmpty()) return;
-  page_->runJavaScript(font_warm_up_, QWebEngineScript::ApplicationWorld);
-  font_warm_up_.clear();
+  if (!page_ || !own_.isEmpty() || !font_warm_up_ || font_warm_up_->isEmpty()) return;
+  page_->runJavaScript(*font_warm_up_, QWebEngineScript::ApplicationWorld);
+  font_warm_up_->clear();
 }
 
 void QtBrowser::OpenMenu() {
@@ -547,9 +545,8 @@ void QtBrowser::SetBodyBorderNone() {
 }
 
 bool QtBrowser::IsWarmUp(const QUrl& url, bool main_frame) {
-  if (!warm_up_ || !main_frame || url != QUrl(QStringLiteral("about:blank"))) return false;
-  warm_up_ = false;
-  return true;
+  if (!main_frame || url != QUrl(QStringLiteral("about:blank"))) return false;
+  return phases_.LetWarmUpThrough();
 }
 
 void QtBrowser::Find(const std::string& text, bool backwards, std::function<void(int, int)> done) {
@@ -569,7 +566,7 @@ void QtBrowser::Find(const std::string& text, bool backwards, std::function<void
   };
   // The engine finds in the document it has: one still on its way would
   // lose the highlights, or the old page would get them.
-  if (loading_) {
+  if (phases_.load() != Phases::Load::kIdle) {
     find_after_load_ = std::move(find);
     return;
   }
@@ -577,7 +574,7 @@ void QtBrowser::Find(const std::string& text, bool backwards, std::function<void
 }
 
 void QtBrowser::LoadEnded(bool loaded) {
-  loading_ = false;
+  phases_.LoadEnded();
   if (std::function<void()> find = std::exchange(find_after_load_, nullptr); find && loaded) find();
 }
 
@@ -654,8 +651,7 @@ void QtBrowser::SetPageVisible(bool visible) {
 }
 
 void QtBrowser::Committed() {
-  if (!committing_) return;
-  committing_ = false;
+  if (!phases_.Commit()) return;
   // Queued: what it does (a window shown) is not for the engine's callback.
   QMetaObject::invokeMethod(
       this,
@@ -685,9 +681,8 @@ void QtBrowser::Refused(const QUrl& url) {
 
 void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
   if (own_.isEmpty() && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && page_ &&
-      info.url() == QUrl(QStringLiteral("about:blank"))) {
+      info.url() == QUrl(QStringLiteral("about:blank")) && phases_.BlankIn()) {
     page_->runJavaScript(QString::fromUtf8(kWarmUpScript), QWebEngineScript::ApplicationWorld);
-    blank_loaded_ = true;
     RunFontWarmUp();
     // Queued: it draws and makes windows, neither of which is for the
     // engine's callback.
@@ -695,7 +690,7 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
         this,
         [this] {
           if (!view_) return;
-          warmed_up_ = true;
+          phases_.WarmedUp();
           // The render widget sets up its OpenGL scene on its first showing,
           // which would then hold the first page up; grabbed, a hidden one
           // does it now.
@@ -711,7 +706,8 @@ void QtBrowser::LoadingChanged(const QWebEngineLoadingInfo& info) {
     // in the page, refused and handed on) has its own load reported only as
     // the refused address's stop. Its document is in and stays: it counts
     // as loaded, or the start-up window would wait for it for good.
-    if (own_load_open_ && !committing_ && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (own_load_open_ && phases_.load() != Phases::Load::kCommitting &&
+        info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
       own_load_open_ = false;
       OwnDocumentLoaded();
       LoadEnded(true);

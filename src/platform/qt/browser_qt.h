@@ -59,13 +59,13 @@ class QtBrowser final : public QObject, public Browser {
 
   // From a Navigate until the engine has taken the new document in, or has
   // ended the load without it.
-  bool Committing() const { return committing_; }
+  bool Committing() const { return phases_.load() == Phases::Load::kCommitting; }
   // Called from the event loop when Committing() turns false.
   std::function<void()> on_committed;
   // Called once the warm-up document is in: the view's render widget is
   // there from then on.
   std::function<void()> on_warmed_up;
-  bool WarmedUp() const { return warmed_up_; }
+  bool WarmedUp() const { return phases_.warm_up() == Phases::WarmUp::kDone; }
 
   // Whether the engine takes the page for one on screen; the view sets it
   // when it is shown or hidden.
@@ -80,6 +80,57 @@ class QtBrowser final : public QObject, public Browser {
 
  private:
   class Page;
+
+  // Where the view is on its way to a page: the engine's warm-up on a blank
+  // document before the first one, and the last Navigate's load. Only the
+  // steps below move them on, each from the phase it follows.
+  class Phases final {
+   public:
+    enum class WarmUp {
+      kNone,     // not begun: the view is hidden, or not yet asked
+      kAsked,    // the blank document asked for, to be let through once
+      kLoading,  // let through, not in yet
+      kBlankIn,  // in; its render widget on the way
+      kDone,     // the render widget is there
+    };
+    enum class Load {
+      kIdle,        // nothing on its way
+      kCommitting,  // until the engine has taken the document in, or ended without it
+      kLoading,     // taken in, not loaded yet
+    };
+
+    WarmUp warm_up() const { return warm_up_; }
+    Load load() const { return load_; }
+
+    void AskWarmUp() {
+      if (warm_up_ == WarmUp::kNone) warm_up_ = WarmUp::kAsked;
+    }
+    // Whether the engine's navigation to the blank document is the one asked.
+    bool LetWarmUpThrough() { return Step(warm_up_, WarmUp::kAsked, WarmUp::kLoading); }
+    // Whether the blank document is new: the engine reports no other.
+    bool BlankIn() {
+      if (warm_up_ >= WarmUp::kBlankIn) return false;
+      warm_up_ = WarmUp::kBlankIn;
+      return true;
+    }
+    void WarmedUp() { Step(warm_up_, WarmUp::kBlankIn, WarmUp::kDone); }
+
+    void Navigate() { load_ = Load::kCommitting; }
+    // Whether the document was still to be taken in.
+    bool Commit() { return Step(load_, Load::kCommitting, Load::kLoading); }
+    void LoadEnded() { load_ = Load::kIdle; }
+
+   private:
+    template <typename P>
+    static bool Step(P& phase, P from, P to) {
+      if (phase != from) return false;
+      phase = to;
+      return true;
+    }
+
+    WarmUp warm_up_ = WarmUp::kNone;
+    Load load_ = Load::kIdle;
+  };
 
   void StartWarmUp();
   void Load(const std::string& address, bool results);
@@ -110,15 +161,11 @@ class QtBrowser final : public QObject, public Browser {
   std::unique_ptr<QPrinter> printer_;  // while the engine prints to it
   bool has_document_ = false;
   bool text_focus_ = false;
-  bool committing_ = false;
+  Phases phases_;
   bool own_load_open_ = false;             // the engine started our page and has not ended it
-  bool loading_ = false;                   // from a Navigate until its page is in
   std::function<void()> find_after_load_;  // a Find asked for while loading
-  bool warmed_up_ = false;
-  bool warm_up_ = false;                   // the warm-up document is yet to be let through
-  bool blank_loaded_ = false;              // the warm-up document is in
-  bool fonts_asked_ = false;               // WarmUpFonts was called
-  QString font_warm_up_;                   // its script for the course's fonts, until run
+  // Asked for by WarmUpFonts: its script for the course's fonts, empty once run.
+  std::optional<QString> font_warm_up_;
   std::optional<ScrollPlace> next_place_;  // for the next Navigate's document
   std::optional<ScrollPlace> place_;       // for the document on its way
   bool night_ = false;
