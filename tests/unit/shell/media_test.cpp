@@ -15,7 +15,6 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "fakes.h"
-#include "recording_services.h"
 #include "shell/application.h"
 #include "temp_course.h"
 
@@ -207,8 +206,7 @@ TEST_P(VolumeTest, stepsClampEachChannelAndMuteSavesTheVolume) {
   platform::Form form("Form1");
   TCurDoc cur_doc;
   std::uint32_t saved = 0;
-  Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  Media media({windows, mixer, app_dir, form, cur_doc, saved});
   for (const std::string& step : c.steps) {
     if (step == "click up") media.VolumeUp(6500);
     if (step == "click down") media.VolumeDown(6500);
@@ -263,8 +261,7 @@ TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
   platform::Form form("Form1");
   TCurDoc cur_doc;
   std::uint32_t saved = 77;
-  Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  Media media({windows, mixer, app_dir, form, cur_doc, saved});
   media.VolumeUp(6500);
   media.VolumeDown(6500);
   media.ToggleMute();
@@ -277,10 +274,7 @@ TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
 
 class MediaWindowTest : public ::testing::Test {
  protected:
-  MediaWindowTest()
-      : platform_(course_.app_dir()),
-        services_(platform_.log),
-        media_({platform_.windows, mixer_, platform_.platform.app_dir}) {}
+  MediaWindowTest() : platform_(course_.app_dir()) {}
 
   void Start(const std::vector<std::string>& config = {}) {
     std::vector<std::string> lines = {"MAINFORM_width=1100", "MAINFORM_height=800"};
@@ -289,9 +283,8 @@ class MediaWindowTest : public ::testing::Test {
     course_.WriteConfig(lines);
     course_.Write("data/index.html", "<p>index</p>\r\n");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(platform_.platform, Services{services_, services_, media_, services_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{mixer_},
                                          std::make_shared<platform::Picture>());
-    media_.SetWindow({main().form(), main().CurDoc, main().SavedVolume});
     app_->Start();
     platform_.loop.RunPosted();
     main().ShowPage("index.html");
@@ -300,6 +293,7 @@ class MediaWindowTest : public ::testing::Test {
   }
 
   TForm1& main() { return app_->main_window(); }
+  Media& media() { return app_->media(); }
   platform::Control& Control(const std::string& name) { return *main().form().Find(name); }
   std::string Native(const std::string& relative) { return base::NativePath(course_.app_dir() + W(relative)); }
   fakes::FakeMediaPlayer& Player() {
@@ -309,9 +303,7 @@ class MediaWindowTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingServices services_;
   fakes::FakeVolumeMixer mixer_;
-  Media media_;
   std::unique_ptr<Application> app_;
   fakes::FakeMediaPlayer* player_ = nullptr;
 };
@@ -325,7 +317,7 @@ TEST_F(MediaWindowTest, playMedia_putsThePictureIntoThePanelInPlaceOfThePage) {
   Player().openable = {Native("data/Video/Урок.AVI")};
 
   // The configuration names it in other letters than on disk.
-  media_.PlayMedia(W("video\\урок.avi"));
+  media().PlayMedia(W("video\\урок.avi"));
   EXPECT_EQ(browser.left(), home + 2000);
   EXPECT_TRUE(video.visible());
   EXPECT_EQ(video.width(), 640);
@@ -339,7 +331,7 @@ TEST_F(MediaWindowTest, playMedia_putsThePictureIntoThePanelInPlaceOfThePage) {
   course_.Write("data/b.wav", "RIFF");
   Player().openable.push_back(Native("data/b.wav"));
   platform_.log.clear();
-  media_.PlayMedia("b.wav");
+  media().PlayMedia("b.wav");
   EXPECT_EQ(browser.left(), home + 2000);
   EXPECT_EQ(platform_.log.front(), "close " + base::ToUtf8(Native("data/Video/Урок.AVI")));
   EXPECT_EQ(main().CurDoc.doc_path, "b.wav");
@@ -375,8 +367,8 @@ TEST_F(MediaWindowTest, mediumThatDoesNotOpen_leavesTheEmptyPanelWithoutAWord) {
     EXPECT_FALSE(Player().playing) << button;
   }
   // The missing file was asked for; a file outside the course never is.
-  EXPECT_EQ(logs[0], (fakes::Log{"render favourites", "cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
-  EXPECT_EQ(logs[1], (fakes::Log{"render favourites"}));
+  EXPECT_EQ(logs[0], (fakes::Log{"cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
+  EXPECT_TRUE(logs[1].empty());
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), home);
   EXPECT_FALSE(Control("videocenter").visible());
@@ -398,7 +390,7 @@ TEST_F(MediaWindowTest, keysWhileAMediumShows_pauseStepAndStop_otherwiseTheyAreN
     EXPECT_FALSE(form.on_key_down(Stroke(key)));
   }
   Player().openable = {Native("data/clip.avi")};
-  media_.PlayMedia("clip.avi");
+  media().PlayMedia("clip.avi");
   Player().duration = 20000;
   Player().position = 3000;
   platform_.log.clear();
@@ -438,7 +430,7 @@ TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) 
   Start({"BACKGROUND_color=F4EFE3"});
   platform::Control& video = Control("videocenter");
   Player().openable = {Native("data/clip.avi"), Native("data/media/Звон.wav")};
-  media_.PlayMedia("clip.avi");
+  media().PlayMedia("clip.avi");
   ASSERT_TRUE(Player().line);
   EXPECT_EQ(Player().line->line, (platform::Rect{0, 476, 640, 4}));
   EXPECT_EQ(Player().line->caption, "") << "a video shows its picture, no name";
@@ -455,7 +447,7 @@ TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) 
 
   // A sound names itself in the panel.
   Player().picture = false;
-  media_.PlayMedia(W("media\\Звон.wav"));
+  media().PlayMedia(W("media\\Звон.wav"));
   ASSERT_TRUE(Player().line);
   EXPECT_EQ(Player().line->caption, W("Звон.wav"));
 }
@@ -466,7 +458,7 @@ TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
   platform::Control& browser = Control("datacenter");
   ASSERT_EQ(browser.left(), 0);
   Player().openable = {Native("data/a.wav")};
-  media_.PlayMedia("a.wav");
+  media().PlayMedia("a.wav");
   EXPECT_EQ(browser.left(), 2000);
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), 0);

@@ -11,7 +11,6 @@
 
 #include "base/cp1251.h"
 #include "fakes.h"
-#include "recording_services.h"
 #include "shell/application.h"
 #include "temp_course.h"
 
@@ -22,7 +21,7 @@ using base::W;
 
 class ProgramPartsTest : public ::testing::Test {
  protected:
-  ProgramPartsTest() : platform_(course_.app_dir()), outside_(platform_.log) {
+  ProgramPartsTest() : platform_(course_.app_dir()) {
     course_.WriteMinimal();
     course_.WriteConfig({"MAINFORM_width=800", "MAINFORM_height=600",
                          "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
@@ -45,7 +44,7 @@ class ProgramPartsTest : public ::testing::Test {
     course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
     course_.Write("games/memory/memory.exe", "MZ");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{outside_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{volume_},
                                          std::make_shared<platform::Picture>());
     app_->Start();
     platform_.loop.RunPosted();
@@ -57,7 +56,7 @@ class ProgramPartsTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingServices outside_;
+  fakes::FakeVolumeMixer volume_;
   std::unique_ptr<Application> app_;
 };
 
