@@ -6,13 +6,13 @@
 #include "base/error.h"
 #include "base/message_text.h"
 #include "base/path.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 namespace {
 
 constexpr int kPictureWidth = 985;
 constexpr int kPictureHeight = 675;
-constexpr int kOutOfView = 2000;
 constexpr std::uint32_t kFull = 65535;
 
 constexpr int kLineHeight = 4;
@@ -156,8 +156,9 @@ void Media::PlayMedia(const std::string& name) {
   platform::Control* video = d_.main_form.Find("videocenter");
   if (!video) return;
   const platform::Rect picture = PictureRect(video->width(), video->height());
-  if (platform::Control* browser = d_.main_form.Find("datacenter"); browser && browser->left() < kOutOfView) {
-    browser->SetLeft(browser->left() + kOutOfView);
+  if (platform::Control* browser = d_.main_form.Find("datacenter");
+      browser && !BrowserShifted(browser->bounds())) {
+    browser->SetLeft(browser->left() + kMediumShift);
   }
   video->SetVisible(true);
 

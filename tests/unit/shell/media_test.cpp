@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "fakes.h"
 #include "shell/application.h"
+#include "shell/medium_shift.h"
 #include "temp_course.h"
 
 namespace tavrel::shell {
@@ -30,6 +31,24 @@ std::string Channels(std::uint32_t volume) {
 }
 
 // --- The decisions ---
+
+TEST(MediumShift, aShiftedBrowser_isKnownByItsLeftEdge_andGivesItsOwnPlaceBack) {
+  const struct {
+    const char* what;
+    int left;
+    bool shifted;
+    int own_left;
+  } cases[] = {
+      {"at the window's left edge", 0, false, 0},        {"inside the frame", 20, false, 20},
+      {"far right in a wide window", 1999, false, 1999}, {"shifted from the left edge", 2000, true, 0},
+      {"shifted from inside the frame", 2020, true, 20}, {"shifted from far right", 3999, true, 1999},
+  };
+  for (const auto& c : cases) {
+    const platform::Rect bounds{c.left, 81, 1060, 689};
+    EXPECT_EQ(BrowserShifted(bounds), c.shifted) << c.what;
+    EXPECT_EQ(BrowserOnScreen(bounds), (platform::Rect{c.own_left, 81, 1060, 689})) << c.what;
+  }
+}
 
 TEST(PictureRect, centresThePictureOnThePanel_offsetsTruncatedTowardZero) {
   struct Case {
@@ -463,6 +482,49 @@ TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), 0);
 }
+
+// The bars over the page stand where the page stands when no medium is
+// shown, for every place of the browser the configuration can give.
+struct FindBarCase {
+  const char* name;
+  std::vector<std::string> config;
+  bool f3;  // else Ctrl+F
+};
+
+std::ostream& operator<<(std::ostream& out, const FindBarCase& c) { return out << c.name; }
+
+class FindBarDuringMediumTest : public MediaWindowTest, public ::testing::WithParamInterface<FindBarCase> {};
+
+TEST_P(FindBarDuringMediumTest, standsOverThePagesPlace_onScreen) {
+  course_.Write("data/a.wav", "RIFF");
+  Start(GetParam().config);
+  platform::Control& browser = Control("datacenter");
+  const platform::Rect page = browser.bounds();
+  Player().openable = {Native("data/a.wav")};
+  media().PlayMedia("a.wav");
+  ASSERT_TRUE(BrowserShifted(browser.bounds()));
+
+  platform::KeyStroke key;
+  key.key = GetParam().f3 ? platform::Key::F3 : platform::Key::F;
+  key.ctrl = !GetParam().f3;
+  EXPECT_TRUE(main().form().on_key_down(key));
+  const platform::Control& bar = Control("findbar");
+  const platform::Control& text = Control("find_text");
+  ASSERT_TRUE(bar.visible());
+  EXPECT_EQ(bar.bounds(), (platform::Rect{page.left, page.top + page.height - FindInPage::kBarHeight, page.width,
+                                          FindInPage::kBarHeight}));
+  EXPECT_GE(text.left(), 0);
+  EXPECT_LE(text.left() + text.width(), main().form().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, FindBarDuringMediumTest,
+    ::testing::Values(FindBarCase{"ctrlF_browserInsideTheFrame", {}, false},
+                      FindBarCase{"f3_browserInsideTheFrame", {}, true},
+                      FindBarCase{
+                          "ctrlF_browserAtTheLeftEdge", {"DATACENTER_left=0", "DATACENTER_right=0"}, false},
+                      FindBarCase{"f3_browserAtTheLeftEdge", {"DATACENTER_left=0", "DATACENTER_right=0"}, true}),
+    [](const ::testing::TestParamInfo<FindBarCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(MediaWindowTest, holdingVolumeDown_stepsEvery100msAfterPendingInput_plusTheClick) {
   Start({"BUTTON1=system,volumedown,,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
