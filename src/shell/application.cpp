@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "shell/handler_policy.h"
 #include "shell/reader_keys.h"
 
 namespace tavrel::shell {
@@ -68,6 +69,9 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
   form1_.SetStartupWindow(&form2_, &boxes_);
   // Above the main window and below the messages, as the start-up window.
   sett_.form().SetOwner(&form1_.form());
+  // Its handlers run in its own modal loop, inside no handler of the main
+  // window that would report for them.
+  ReportErrorsOf(sett_.form(), report_);
   form1_.form().on_close = [this] {
     form1_.FormClose();
     platform_.loop.Quit();
