@@ -49,7 +49,6 @@
 #include "shell/author_reload.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
-#include "shell/media.h"
 
 namespace {
 
@@ -137,10 +136,8 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
 
   platform::alsa::AlsaVolumeMixer volume(
       "default", [](const std::string& message) { qCInfo(lcVolume, "%s", message.c_str()); });
-  shell::Media media({windows, volume, platform.app_dir});
-  shell::Application app(platform, shell::Application::Outside{media}, BuiltInSplash());
+  shell::Application app(platform, shell::Application::Outside{volume}, BuiltInSplash());
   shell::TForm1& main_window = app.main_window();
-  media.SetWindow({main_window.form(), main_window.CurDoc, main_window.SavedVolume});
   report = &app.error_report();
   app.Start();
 

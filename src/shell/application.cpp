@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "shell/handler_policy.h"
 #include "shell/reader_keys.h"
 
 namespace tavrel::shell {
@@ -10,22 +11,35 @@ platform::Platform WithBoxes(const platform::Platform& p, platform::MessageBoxes
           p.windows, p.launcher, p.clock, p.dialogs, p.user_settings, p.app_dir};
 }
 
+// The sound device of a program whose media is given from outside.
+class NoDevice final : public platform::VolumeMixer {
+ public:
+  std::optional<std::uint32_t> GetVolume() override { return std::nullopt; }
+  bool SetVolume(std::uint32_t) override { return false; }
+};
+
+platform::VolumeMixer& NoVolume() {
+  static NoDevice none;
+  return none;
+}
+
 }  // namespace
 
 Application::Application(platform::Platform& platform, Outside outside, platform::PictureRef built_in_splash)
-    : Application(platform, std::nullopt, outside, std::move(built_in_splash)) {}
+    : Application(platform, std::nullopt, outside.volume, std::move(built_in_splash)) {}
 
 Application::Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash)
-    : Application(platform, services, Outside{services.media}, std::move(built_in_splash)) {}
+    : Application(platform, services, NoVolume(), std::move(built_in_splash)) {}
 
 // The main window only keeps the references to the parts made after it; it
 // calls none of them before they exist.
-Application::Application(platform::Platform& platform, std::optional<Services> services, Outside outside,
-                         platform::PictureRef built_in_splash)
+Application::Application(platform::Platform& platform, std::optional<Services> services,
+                         platform::VolumeMixer& volume, platform::PictureRef built_in_splash)
     : boxes_(platform.boxes),
       platform_(WithBoxes(platform, boxes_)),
       report_(platform_.boxes),
-      form1_(platform_, report_, services ? *services : Services{favourites_, form3_, outside.media, sett_}),
+      form1_(platform_, report_, services ? *services : Services{favourites_, form3_, media_, sett_}),
+      media_({platform_.windows, volume, platform_.app_dir, form1_.form(), form1_.CurDoc, form1_.SavedVolume}),
       form2_(
           platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
           std::move(built_in_splash),
@@ -55,6 +69,9 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
   form1_.SetStartupWindow(&form2_, &boxes_);
   // Above the main window and below the messages, as the start-up window.
   sett_.form().SetOwner(&form1_.form());
+  // Its handlers run in its own modal loop, inside no handler of the main
+  // window that would report for them.
+  ReportErrorsOf(sett_.form(), report_);
   form1_.form().on_close = [this] {
     form1_.FormClose();
     platform_.loop.Quit();

@@ -5,11 +5,13 @@
 #include "favourites/bindings.h"
 #include "pages/parse.h"
 #include "platform/platform.h"
+#include "platform/volume_mixer.h"
 #include "search/search_mod.h"
 #include "settings/settings.h"
 #include "shell/counted_boxes.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
+#include "shell/media.h"
 #include "shell/services.h"
 #include "skin/startup_window.h"
 
@@ -18,14 +20,15 @@ namespace tavrel::shell {
 // The program: its five windows, created in this order and living to the end.
 class Application final {
  public:
-  // The services that are not the program's own windows and parts.
+  // What the program needs beyond the platform.
   struct Outside {
-    MediaService& media;
+    platform::VolumeMixer& volume;
   };
-  // The program: the search, the favourites and the settings dialog are its
-  // own.
+  // The program: the search, the favourites, the settings dialog and the
+  // media are its own.
   Application(platform::Platform& platform, Outside outside, platform::PictureRef built_in_splash);
-  // Every service given from outside (tests of the start-up sequence).
+  // Every service given from outside (tests of the start-up sequence); the
+  // program's own media stays idle, without a sound device.
   Application(platform::Platform& platform, Services services, platform::PictureRef built_in_splash);
   ~Application();
   Application(const Application&) = delete;
@@ -40,15 +43,17 @@ class Application final {
   settings::Tsett& settings_dialog() { return sett_; }
   search::TForm3& search() { return form3_; }
   ErrorReport& error_report() { return report_; }
+  Media& media() { return media_; }
 
  private:
-  Application(platform::Platform& platform, std::optional<Services> services, Outside outside,
+  Application(platform::Platform& platform, std::optional<Services> services, platform::VolumeMixer& volume,
               platform::PictureRef built_in_splash);
 
   CountedMessageBoxes boxes_;
   platform::Platform platform_;  // the platform given, with boxes_ for its boxes
   ErrorReport report_;
   TForm1 form1_;
+  Media media_;
   skin::TForm2 form2_;
   search::TForm3 form3_;
   settings::Tsett sett_;

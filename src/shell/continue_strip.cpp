@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/cp1251.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 
@@ -11,7 +12,6 @@ namespace {
 constexpr int kMargin = 4;
 constexpr int kGoWidth = 110;
 constexpr int kCloseWidth = 28;
-constexpr int kOutOfView = 2000;
 
 }  // namespace
 
@@ -34,8 +34,9 @@ void ContinueStrip::Attach() {
 void ContinueStrip::Place() {
   const platform::Control* browser = d_.main_form.Find("datacenter");
   const platform::Control* searcher = d_.main_form.Find("searcher");
-  const platform::Rect area = browser ? browser->bounds() : platform::Rect{0, 0, d_.main_form.width(), 0};
-  const int left = area.left >= kOutOfView ? area.left - kOutOfView : area.left;
+  const platform::Rect area =
+      browser ? BrowserOnScreen(browser->bounds()) : platform::Rect{0, 0, d_.main_form.width(), 0};
+  const int left = area.left;
   const int top = area.top + std::max(area.height - kHeight, 0);
   const int inner = top + (kHeight - 22) / 2;
   const int close_left = left + std::max(area.width - kMargin - kCloseWidth, 0);

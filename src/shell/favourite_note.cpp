@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/cp1251.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 
 namespace {
 
-constexpr int kOutOfView = 2000;
 constexpr int kAboveBottom = 40;  // clear of the find bar and the strip
 
 }  // namespace
@@ -45,8 +45,9 @@ void FavouriteNote::Show() {
   if (!note_ || !form_) return;
   const platform::Control* browser = form_->Find("datacenter");
   const platform::Control* searcher = form_->Find("searcher");
-  const platform::Rect area = browser ? browser->bounds() : platform::Rect{0, 0, form_->width(), form_->height()};
-  const int left = area.left >= kOutOfView ? area.left - kOutOfView : area.left;
+  const platform::Rect area =
+      browser ? BrowserOnScreen(browser->bounds()) : platform::Rect{0, 0, form_->width(), form_->height()};
+  const int left = area.left;
   note_->SetBounds({left + std::max((area.width - kWidth) / 2, 0),
                     area.top + std::max(area.height - kAboveBottom - kHeight, 0), std::min(kWidth, area.width),
                     kHeight});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/cp1251.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 
@@ -30,9 +31,10 @@ void FindInPage::Attach() {
 void FindInPage::Place() {
   const platform::Control* browser = d_.main_form.Find("datacenter");
   const platform::Control* searcher = d_.main_form.Find("searcher");
-  const platform::Rect area = browser ? browser->bounds() : platform::Rect{0, 0, d_.main_form.width(), 0};
-  // A medium's shift of the browser out of view is no place for the bar.
-  const int left = area.left > 2000 ? area.left - 2000 : area.left;
+  // Over the page's place also while a medium has moved the browser away.
+  const platform::Rect area =
+      browser ? BrowserOnScreen(browser->bounds()) : platform::Rect{0, 0, d_.main_form.width(), 0};
+  const int left = area.left;
   const int top = area.top + std::max(area.height - kBarHeight, 0);
   const int inner = top + (kBarHeight - 20) / 2;
   bar_->SetBounds({left, top, area.width, kBarHeight});

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/form.h"
 #include "shell/error_report.h"
 
 // What an event handler of the program does with an error that escapes it.
@@ -21,6 +22,11 @@ void RunReported(ErrorReport& report, F&& handler) {
     report.Show(error);
   }
 }
+
+// Every handler set now on the form and on its controls reports what
+// escapes it: a window whose part is built outside the shell (the settings
+// dialog), which knows no report of its own.
+void ReportErrorsOf(platform::Form& form, ErrorReport& report);
 
 // Dropped without a word (the skin buttons).
 template <typename F>

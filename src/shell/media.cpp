@@ -6,13 +6,13 @@
 #include "base/error.h"
 #include "base/message_text.h"
 #include "base/path.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 namespace {
 
 constexpr int kPictureWidth = 985;
 constexpr int kPictureHeight = 675;
-constexpr int kOutOfView = 2000;
 constexpr std::uint32_t kFull = 65535;
 
 constexpr int kLineHeight = 4;
@@ -138,9 +138,8 @@ std::string MediaTitle(std::string_view name) {
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-void Media::SetWindow(Window window) {
-  w_.emplace(window);
-  if (platform::Control* video = w_->main_form.Find("videocenter")) {
+Media::Media(Deps deps) : d_(deps) {
+  if (platform::Control* video = d_.main_form.Find("videocenter")) {
     video->on_mouse_down = [this](platform::MouseButton button, int x, int y) {
       videocenterMouseDown(button, x, y);
     };
@@ -148,18 +147,18 @@ void Media::SetWindow(Window window) {
 }
 
 platform::MediaPlayer* Media::Player() {
-  platform::Control* video = w_->main_form.Find("videocenter");
+  platform::Control* video = d_.main_form.Find("videocenter");
   return video ? d_.windows.MediaPlayerFor(*video) : nullptr;
 }
 
 void Media::PlayMedia(const std::string& name) {
-  if (!w_) return;
   StopMedia();
-  platform::Control* video = w_->main_form.Find("videocenter");
+  platform::Control* video = d_.main_form.Find("videocenter");
   if (!video) return;
   const platform::Rect picture = PictureRect(video->width(), video->height());
-  if (platform::Control* browser = w_->main_form.Find("datacenter"); browser && browser->left() < kOutOfView) {
-    browser->SetLeft(browser->left() + kOutOfView);
+  if (platform::Control* browser = d_.main_form.Find("datacenter");
+      browser && !BrowserShifted(browser->bounds())) {
+    browser->SetLeft(browser->left() + kMediumShift);
   }
   video->SetVisible(true);
 
@@ -175,23 +174,21 @@ void Media::PlayMedia(const std::string& name) {
   const std::uint32_t panel = video->color().value_or(kWhite);
   player->ShowLine({PositionLineRect(video->width(), video->height()), UnplayedColour(panel), PlayedColour(panel),
                     player->HasPicture() ? std::string() : MediaTitle(name), base::W("Позиция воспроизведения")});
-  w_->cur_doc.doc_path = name;
-  w_->cur_doc.is_video = 1;
+  d_.cur_doc.doc_path = name;
+  d_.cur_doc.is_video = 1;
 }
 
 void Media::StopMedia() {
-  if (!w_) return;
   if (platform::MediaPlayer* player = Player()) player->Close();
 }
 
 bool Media::MediumShown() const {
-  if (!w_) return false;
-  const platform::Control* video = w_->main_form.Find("videocenter");
+  const platform::Control* video = d_.main_form.Find("videocenter");
   return video && video->visible();
 }
 
 void Media::MediaKey(MediaCommand command) {
-  if (!w_ || !MediumShown()) return;
+  if (!MediumShown()) return;
   platform::MediaPlayer* player = Player();
   if (!player) return;
   if (command == MediaCommand::PauseResume) {
@@ -203,8 +200,8 @@ void Media::MediaKey(MediaCommand command) {
 }
 
 void Media::videocenterMouseDown(platform::MouseButton button, int x, int y) {
-  if (button != platform::MouseButton::Left || !w_) return;
-  platform::Control* video = w_->main_form.Find("videocenter");
+  if (button != platform::MouseButton::Left) return;
+  platform::Control* video = d_.main_form.Find("videocenter");
   platform::MediaPlayer* player = video ? d_.windows.MediaPlayerFor(*video) : nullptr;
   if (!player) return;
   if (const auto to = PositionAtClick(x, y, video->width(), video->height(), player->Duration())) {
@@ -226,14 +223,13 @@ void Media::VolumeDown(std::uint16_t step) {
 }
 
 void Media::ToggleMute() {
-  if (!w_) return;
   const std::optional<std::uint32_t> volume = d_.volume.GetVolume();
   if (!volume) return;
   if (*volume != 0) {
-    w_->saved_volume = *volume;
+    d_.saved_volume = *volume;
     d_.volume.SetVolume(0);
   } else {
-    d_.volume.SetVolume(w_->saved_volume);
+    d_.volume.SetVolume(d_.saved_volume);
   }
 }
 

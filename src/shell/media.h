@@ -68,18 +68,13 @@ class Media final : public MediaService {
     platform::WindowSystem& windows;
     platform::VolumeMixer& volume;
     const std::string& app_dir;  // the application folder, as the platform gives it
-  };
-  // What the main window shares with its media; it exists only once the
-  // main window does, which is handed this part.
-  struct Window {
-    platform::Form& main_form;
+    platform::Form& main_form;   // with `videocenter` and `datacenter`
     TCurDoc& cur_doc;
     std::uint32_t& saved_volume;  // SavedVolume
   };
-  explicit Media(Deps deps) : d_(deps) {}
-
-  // Until the main window is set, every operation does nothing.
-  void SetWindow(Window window);
+  explicit Media(Deps deps);
+  Media(const Media&) = delete;
+  Media& operator=(const Media&) = delete;
 
   // Throws base::Error when the file cannot be opened; by then the browser
   // is out of view and the empty panel shown.
@@ -96,7 +91,6 @@ class Media final : public MediaService {
   void videocenterMouseDown(platform::MouseButton button, int x, int y);
 
   Deps d_;
-  std::optional<Window> w_;
   bool paused_ = false;
 };
 

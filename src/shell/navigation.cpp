@@ -9,6 +9,7 @@
 #include "pages/page_name.h"
 #include "pages/prepare_page.h"
 #include "search/results_page.h"
+#include "shell/medium_shift.h"
 
 namespace tavrel::shell {
 namespace {
@@ -83,10 +84,8 @@ void Navigation::Show(const std::string& name, std::optional<platform::ScrollPla
   }
   if (strip_) strip_->Close();
   d_.services.media.StopMedia();
-  // Undoes the shift that put the browser out of view for a medium; a
-  // browser placed at the window's left edge lands exactly on 2000.
-  if (platform::Control* browser = Find("datacenter"); browser && browser->left() >= 2000) {
-    browser->SetLeft(browser->left() - 2000);
+  if (platform::Control* browser = Find("datacenter"); browser && BrowserShifted(browser->bounds())) {
+    browser->SetLeft(BrowserOnScreen(browser->bounds()).left);
   }
   if (platform::Control* video = Find("videocenter")) video->SetVisible(false);
 

@@ -107,8 +107,7 @@ TEST_F(AlsaVolumeTest, clicksOnVolumeUpDownAndMute_changeTheSinkAsDefined) {
   platform::Form form("Form1");
   shell::TCurDoc cur_doc;
   std::uint32_t saved = 0;
-  shell::Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  shell::Media media({windows, mixer, app_dir, form, cur_doc, saved});
 
   struct Case {
     const char* what;
@@ -155,8 +154,7 @@ TEST_F(AlsaVolumeTest, monoElement_givesBothChannelsItsValue_andTakesTheLeftOne)
   platform::Form form("Form1");
   shell::TCurDoc cur_doc;
   std::uint32_t saved = 0;
-  shell::Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  shell::Media media({windows, mixer, app_dir, form, cur_doc, saved});
   media.VolumeDown(6500);
   EXPECT_EQ(PulseServer::MonoSinkVolume(), 23500);
   media.ToggleMute();

@@ -20,6 +20,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,7 @@
 #include "platform/qt/registry_qt.h"
 #include "platform/qt/timer_qt.h"
 #include "platform/qt/window_system_qt.h"
+#include "platform/volume_mixer.h"
 #include "qt_wait.h"
 #include "settings/settings.h"
 #include "shell/main.h"
@@ -84,14 +86,11 @@ class NoExit final : public platform::Process {
   void Exit(int code) override { ADD_FAILURE() << "exit " << code; }
 };
 
-// The flows here play no medium.
-class SilentMedia final : public shell::MediaService {
+// The flows here change no volume.
+class NoVolume final : public platform::VolumeMixer {
  public:
-  void PlayMedia(const std::string&) override {}
-  void StopMedia() override {}
-  void ToggleMute() override {}
-  void VolumeUp(std::uint16_t) override {}
-  void VolumeDown(std::uint16_t) override {}
+  std::optional<std::uint32_t> GetVolume() override { return std::nullopt; }
+  bool SetVolume(std::uint32_t) override { return false; }
 };
 
 class NoLauncher final : public platform::Launcher {
@@ -160,7 +159,7 @@ class ProgramFlowTest : public ::testing::Test {
   platform::qt::QtClock clock_;
   platform::qt::QtModalDialogs dialogs_{windows_};
   MemorySettings user_settings_;
-  SilentMedia media_;
+  NoVolume volume_;
   std::unique_ptr<platform::Platform> platform_;
   std::unique_ptr<shell::Application> app_;
 
@@ -168,7 +167,7 @@ class ProgramFlowTest : public ::testing::Test {
     platform_ = std::make_unique<platform::Platform>(
         platform::Platform{boxes_, process_, loop_, timers_, registry_, marker_, images_, windows_, launcher_,
                            clock_, dialogs_, user_settings_, root_.string() + "/"});
-    app_ = std::make_unique<shell::Application>(*platform_, shell::Application::Outside{media_},
+    app_ = std::make_unique<shell::Application>(*platform_, shell::Application::Outside{volume_},
                                                 std::make_shared<platform::Picture>());
     app_->Start();
   }

@@ -15,7 +15,6 @@
 
 #include "base/cp1251.h"
 #include "fakes.h"
-#include "recording_services.h"
 #include "shell/application.h"
 #include "shell/reading_place.h"
 #include "temp_course.h"
@@ -193,7 +192,7 @@ TEST_F(PageRulesTest, lastPlace_keptForPagesToReturnTo_thePlaceWhenLeftOrAtTheEn
 
 class PlaceInProgramTest : public ::testing::Test {
  public:
-  PlaceInProgramTest() : platform_(course_.app_dir()), outside_(platform_.log) {
+  PlaceInProgramTest() : platform_(course_.app_dir()) {
     course_.WriteMinimal();
     course_.WriteConfig({"MAINFORM_width=800", "MAINFORM_height=600",
                          "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
@@ -210,7 +209,7 @@ class PlaceInProgramTest : public ::testing::Test {
     platform_.SetBrowserVersion("102.0.5005.177");
   }
   void Start() {
-    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{outside_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{volume_},
                                          std::make_shared<platform::Picture>());
     app_->Start();
     platform_.loop.RunPosted();
@@ -236,7 +235,7 @@ class PlaceInProgramTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingServices outside_;
+  fakes::FakeVolumeMixer volume_;
   std::unique_ptr<Application> app_;
   fakes::FakeBrowser* browser_ = nullptr;
 };

@@ -15,8 +15,8 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "fakes.h"
-#include "recording_services.h"
 #include "shell/application.h"
+#include "shell/medium_shift.h"
 #include "temp_course.h"
 
 namespace tavrel::shell {
@@ -31,6 +31,24 @@ std::string Channels(std::uint32_t volume) {
 }
 
 // --- The decisions ---
+
+TEST(MediumShift, aShiftedBrowser_isKnownByItsLeftEdge_andGivesItsOwnPlaceBack) {
+  const struct {
+    const char* what;
+    int left;
+    bool shifted;
+    int own_left;
+  } cases[] = {
+      {"at the window's left edge", 0, false, 0},        {"inside the frame", 20, false, 20},
+      {"far right in a wide window", 1999, false, 1999}, {"shifted from the left edge", 2000, true, 0},
+      {"shifted from inside the frame", 2020, true, 20}, {"shifted from far right", 3999, true, 1999},
+  };
+  for (const auto& c : cases) {
+    const platform::Rect bounds{c.left, 81, 1060, 689};
+    EXPECT_EQ(BrowserShifted(bounds), c.shifted) << c.what;
+    EXPECT_EQ(BrowserOnScreen(bounds), (platform::Rect{c.own_left, 81, 1060, 689})) << c.what;
+  }
+}
 
 TEST(PictureRect, centresThePictureOnThePanel_offsetsTruncatedTowardZero) {
   struct Case {
@@ -207,8 +225,7 @@ TEST_P(VolumeTest, stepsClampEachChannelAndMuteSavesTheVolume) {
   platform::Form form("Form1");
   TCurDoc cur_doc;
   std::uint32_t saved = 0;
-  Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  Media media({windows, mixer, app_dir, form, cur_doc, saved});
   for (const std::string& step : c.steps) {
     if (step == "click up") media.VolumeUp(6500);
     if (step == "click down") media.VolumeDown(6500);
@@ -263,8 +280,7 @@ TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
   platform::Form form("Form1");
   TCurDoc cur_doc;
   std::uint32_t saved = 77;
-  Media media({windows, mixer, app_dir});
-  media.SetWindow({form, cur_doc, saved});
+  Media media({windows, mixer, app_dir, form, cur_doc, saved});
   media.VolumeUp(6500);
   media.VolumeDown(6500);
   media.ToggleMute();
@@ -277,10 +293,7 @@ TEST(Volume, withoutADevice_nothingHappensAndNothingIsSaved) {
 
 class MediaWindowTest : public ::testing::Test {
  protected:
-  MediaWindowTest()
-      : platform_(course_.app_dir()),
-        services_(platform_.log),
-        media_({platform_.windows, mixer_, platform_.platform.app_dir}) {}
+  MediaWindowTest() : platform_(course_.app_dir()) {}
 
   void Start(const std::vector<std::string>& config = {}) {
     std::vector<std::string> lines = {"MAINFORM_width=1100", "MAINFORM_height=800"};
@@ -289,9 +302,8 @@ class MediaWindowTest : public ::testing::Test {
     course_.WriteConfig(lines);
     course_.Write("data/index.html", "<p>index</p>\r\n");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(platform_.platform, Services{services_, services_, media_, services_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{mixer_},
                                          std::make_shared<platform::Picture>());
-    media_.SetWindow({main().form(), main().CurDoc, main().SavedVolume});
     app_->Start();
     platform_.loop.RunPosted();
     main().ShowPage("index.html");
@@ -300,6 +312,7 @@ class MediaWindowTest : public ::testing::Test {
   }
 
   TForm1& main() { return app_->main_window(); }
+  Media& media() { return app_->media(); }
   platform::Control& Control(const std::string& name) { return *main().form().Find(name); }
   std::string Native(const std::string& relative) { return base::NativePath(course_.app_dir() + W(relative)); }
   fakes::FakeMediaPlayer& Player() {
@@ -309,9 +322,7 @@ class MediaWindowTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingServices services_;
   fakes::FakeVolumeMixer mixer_;
-  Media media_;
   std::unique_ptr<Application> app_;
   fakes::FakeMediaPlayer* player_ = nullptr;
 };
@@ -325,7 +336,7 @@ TEST_F(MediaWindowTest, playMedia_putsThePictureIntoThePanelInPlaceOfThePage) {
   Player().openable = {Native("data/Video/Урок.AVI")};
 
   // The configuration names it in other letters than on disk.
-  media_.PlayMedia(W("video\\урок.avi"));
+  media().PlayMedia(W("video\\урок.avi"));
   EXPECT_EQ(browser.left(), home + 2000);
   EXPECT_TRUE(video.visible());
   EXPECT_EQ(video.width(), 640);
@@ -339,7 +350,7 @@ TEST_F(MediaWindowTest, playMedia_putsThePictureIntoThePanelInPlaceOfThePage) {
   course_.Write("data/b.wav", "RIFF");
   Player().openable.push_back(Native("data/b.wav"));
   platform_.log.clear();
-  media_.PlayMedia("b.wav");
+  media().PlayMedia("b.wav");
   EXPECT_EQ(browser.left(), home + 2000);
   EXPECT_EQ(platform_.log.front(), "close " + base::ToUtf8(Native("data/Video/Урок.AVI")));
   EXPECT_EQ(main().CurDoc.doc_path, "b.wav");
@@ -375,8 +386,8 @@ TEST_F(MediaWindowTest, mediumThatDoesNotOpen_leavesTheEmptyPanelWithoutAWord) {
     EXPECT_FALSE(Player().playing) << button;
   }
   // The missing file was asked for; a file outside the course never is.
-  EXPECT_EQ(logs[0], (fakes::Log{"render favourites", "cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
-  EXPECT_EQ(logs[1], (fakes::Log{"render favourites"}));
+  EXPECT_EQ(logs[0], (fakes::Log{"cannot open " + base::ToUtf8(Native("data/missing.avi"))}));
+  EXPECT_TRUE(logs[1].empty());
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), home);
   EXPECT_FALSE(Control("videocenter").visible());
@@ -398,7 +409,7 @@ TEST_F(MediaWindowTest, keysWhileAMediumShows_pauseStepAndStop_otherwiseTheyAreN
     EXPECT_FALSE(form.on_key_down(Stroke(key)));
   }
   Player().openable = {Native("data/clip.avi")};
-  media_.PlayMedia("clip.avi");
+  media().PlayMedia("clip.avi");
   Player().duration = 20000;
   Player().position = 3000;
   platform_.log.clear();
@@ -438,7 +449,7 @@ TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) 
   Start({"BACKGROUND_color=F4EFE3"});
   platform::Control& video = Control("videocenter");
   Player().openable = {Native("data/clip.avi"), Native("data/media/Звон.wav")};
-  media_.PlayMedia("clip.avi");
+  media().PlayMedia("clip.avi");
   ASSERT_TRUE(Player().line);
   EXPECT_EQ(Player().line->line, (platform::Rect{0, 476, 640, 4}));
   EXPECT_EQ(Player().line->caption, "") << "a video shows its picture, no name";
@@ -455,7 +466,7 @@ TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) 
 
   // A sound names itself in the panel.
   Player().picture = false;
-  media_.PlayMedia(W("media\\Звон.wav"));
+  media().PlayMedia(W("media\\Звон.wav"));
   ASSERT_TRUE(Player().line);
   EXPECT_EQ(Player().line->caption, W("Звон.wav"));
 }
@@ -466,11 +477,54 @@ TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
   platform::Control& browser = Control("datacenter");
   ASSERT_EQ(browser.left(), 0);
   Player().openable = {Native("data/a.wav")};
-  media_.PlayMedia("a.wav");
+  media().PlayMedia("a.wav");
   EXPECT_EQ(browser.left(), 2000);
   main().ShowPage("index.html");
   EXPECT_EQ(browser.left(), 0);
 }
+
+// The bars over the page stand where the page stands when no medium is
+// shown, for every place of the browser the configuration can give.
+struct FindBarCase {
+  const char* name;
+  std::vector<std::string> config;
+  bool f3;  // else Ctrl+F
+};
+
+std::ostream& operator<<(std::ostream& out, const FindBarCase& c) { return out << c.name; }
+
+class FindBarDuringMediumTest : public MediaWindowTest, public ::testing::WithParamInterface<FindBarCase> {};
+
+TEST_P(FindBarDuringMediumTest, standsOverThePagesPlace_onScreen) {
+  course_.Write("data/a.wav", "RIFF");
+  Start(GetParam().config);
+  platform::Control& browser = Control("datacenter");
+  const platform::Rect page = browser.bounds();
+  Player().openable = {Native("data/a.wav")};
+  media().PlayMedia("a.wav");
+  ASSERT_TRUE(BrowserShifted(browser.bounds()));
+
+  platform::KeyStroke key;
+  key.key = GetParam().f3 ? platform::Key::F3 : platform::Key::F;
+  key.ctrl = !GetParam().f3;
+  EXPECT_TRUE(main().form().on_key_down(key));
+  const platform::Control& bar = Control("findbar");
+  const platform::Control& text = Control("find_text");
+  ASSERT_TRUE(bar.visible());
+  EXPECT_EQ(bar.bounds(), (platform::Rect{page.left, page.top + page.height - FindInPage::kBarHeight, page.width,
+                                          FindInPage::kBarHeight}));
+  EXPECT_GE(text.left(), 0);
+  EXPECT_LE(text.left() + text.width(), main().form().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, FindBarDuringMediumTest,
+    ::testing::Values(FindBarCase{"ctrlF_browserInsideTheFrame", {}, false},
+                      FindBarCase{"f3_browserInsideTheFrame", {}, true},
+                      FindBarCase{
+                          "ctrlF_browserAtTheLeftEdge", {"DATACENTER_left=0", "DATACENTER_right=0"}, false},
+                      FindBarCase{"f3_browserAtTheLeftEdge", {"DATACENTER_left=0", "DATACENTER_right=0"}, true}),
+    [](const ::testing::TestParamInfo<FindBarCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(MediaWindowTest, holdingVolumeDown_stepsEvery100msAfterPendingInput_plusTheClick) {
   Start({"BUTTON1=system,volumedown,,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",

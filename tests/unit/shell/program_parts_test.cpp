@@ -3,15 +3,16 @@
 // dispatch and the skin buttons reach them, and they show pages through the
 // main window.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "base/cp1251.h"
 #include "fakes.h"
-#include "recording_services.h"
 #include "shell/application.h"
 #include "temp_course.h"
 
@@ -22,7 +23,7 @@ using base::W;
 
 class ProgramPartsTest : public ::testing::Test {
  protected:
-  ProgramPartsTest() : platform_(course_.app_dir()), outside_(platform_.log) {
+  ProgramPartsTest() : platform_(course_.app_dir()) {
     course_.WriteMinimal();
     course_.WriteConfig({"MAINFORM_width=800", "MAINFORM_height=600",
                          "BUTTON1=data,html,index.html,10,5,20,20,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
@@ -45,7 +46,7 @@ class ProgramPartsTest : public ::testing::Test {
     course_.Write("data/lessons/cat.html", W("<?title=Кошка;?>\r\nМоя КОШКА\r\n"));
     course_.Write("games/memory/memory.exe", "MZ");
     platform_.SetBrowserVersion("102.0.5005.177");
-    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{outside_},
+    app_ = std::make_unique<Application>(platform_.platform, Application::Outside{volume_},
                                          std::make_shared<platform::Picture>());
     app_->Start();
     platform_.loop.RunPosted();
@@ -57,7 +58,7 @@ class ProgramPartsTest : public ::testing::Test {
 
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
-  RecordingServices outside_;
+  fakes::FakeVolumeMixer volume_;
   std::unique_ptr<Application> app_;
 };
 
@@ -107,6 +108,60 @@ TEST_F(ProgramPartsTest, optLinkAndPrefsButton_showTheDialogModally_applyReaches
   EXPECT_EQ(main().favourites.TextStyle(), 0);
   EXPECT_EQ(main().CurDoc.doc_path, "index.html") << "the current page shown again";
   EXPECT_TRUE(platform_.boxes.shown.empty());
+}
+
+// A file size limit below the smallest write, as a disk full to the last
+// byte, for the life of the object.
+class FullDisk final {
+ public:
+  FullDisk() : old_handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit tiny = saved_;
+    tiny.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  struct rlimit saved_ {};
+  void (*old_handler_)(int);
+};
+
+// The dialog's own handlers run in its modal loop, where no handler of the
+// main window is around them: an error of theirs is the general report's,
+// as the prefs button, which drops its own, must not swallow it.
+TEST_F(ProgramPartsTest, applyThatCannotWriteSaveCfg_isReported_theDialogAndTheProgramGoOn) {
+  bool applied = false;
+  bool still_shown = false;
+  platform_.dialogs.action = [&](platform::Form& form) {
+    form.Find("fontsize")->SetItemIndex(1);
+    {
+      const FullDisk full;
+      EXPECT_NO_THROW(form.Find("Image1")->on_click());
+    }
+    still_shown = form.visible();
+    applied = true;
+    form.Find("Image3")->on_click();
+  };
+  ClickButton(1);
+  ASSERT_TRUE(applied);
+
+  ASSERT_EQ(platform_.boxes.shown.size(), 1u);
+  EXPECT_EQ(platform_.boxes.shown[0].icon, platform::Icon::Error);
+  EXPECT_TRUE(platform_.boxes.shown[0].text.starts_with("Не удалось записать файл"))
+      << platform_.boxes.shown[0].text;
+  EXPECT_NE(platform_.boxes.shown[0].text.find("save.cfg"), std::string::npos) << platform_.boxes.shown[0].text;
+  EXPECT_TRUE(still_shown) << "the failed Apply ends before the dialog closes";
+  EXPECT_FALSE(app_->settings_dialog().form().visible()) << "closed by its close button";
+  EXPECT_EQ(course_.Read("save.cfg"), "0\r\n0\r\n");
+  EXPECT_EQ(main().FontSizeIndex, 0);
+  EXPECT_FALSE(main().form().closed());
+  EXPECT_EQ(main().CurDoc.doc_path, "index.html");
 }
 
 // The program's own search, by every way in: a "?keyword" link (a page's
