@@ -139,6 +139,12 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
   shell::Application app(platform, shell::Application::Outside{volume}, BuiltInSplash());
   shell::TForm1& main_window = app.main_window();
   report = &app.error_report();
+  // The loop and the windows outlive the application: an error of a handler
+  // run while it goes is printed, not shown through a report that is gone.
+  struct ForgetReport {
+    shell::ErrorReport*& report;
+    ~ForgetReport() { report = nullptr; }
+  } forget_report{report};
   app.Start();
 
   QWidget* const main_widget = windows.WindowFor(main_window.form());
