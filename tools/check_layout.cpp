@@ -12,6 +12,10 @@
 namespace tavrel::tool {
 namespace {
 
+// The smallest screen a course is laid out for: 800 x 600, as 1600 x 1200
+// at a scale of 2.
+constexpr struct { int width, height; } kSmallestScreen{800, 600};
+
 constexpr std::array<const char*, 14> kButtonFields = {"kind",
                                                        "action",
                                                        "parameter",
@@ -108,6 +112,41 @@ class LayoutCheck {
                                              r.width, w, "wide", size_label)) ||
                        (vertical && Report(what, KeyOfLine(vertical->text), *vertical, 0, "y", r.top, r.height, h,
                                            "high", size_label));
+  }
+
+  // Buttons that meet at the window's present size: the later line's button
+  // is drawn over the earlier one, which takes no click where it is covered.
+  // Named by x for buttons in one row, by y for buttons in one column.
+  void Overlaps(const std::string& size_label) {
+    const std::size_t n = std::min(state_.ButtonImages.size(), buttons_.size());
+    for (std::size_t j = 1; j < n; ++j) {
+      const platform::Control* upper = state_.ButtonImages[j];
+      if (upper == nullptr || !upper->visible()) continue;
+      const platform::Rect a = upper->bounds();
+      for (std::size_t i = 0; i < j; ++i) {
+        const platform::Control* lower = state_.ButtonImages[i];
+        if (lower == nullptr || !lower->visible() || overlapping_.count({i, j}) != 0) continue;
+        const platform::Rect b = lower->bounds();
+        const int across = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+        const int down = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+        if (across <= 0 || down <= 0) continue;
+        overlapping_.insert({i, j});
+        const TakenLine& line = *buttons_[j];
+        const bool column = across >= std::min(a.width, b.width) && down < std::min(a.height, b.height);
+        const std::size_t field = column ? 5 : 4;
+        const skin::ParsedButton parsed = skin::ParseButtonLine(line.text, "", state_.SkinImages);
+        std::string value;
+        if (field <= parsed.fields.size() && parsed.fields[field - 1])
+          value = " " + Name(*parsed.fields[field - 1]);
+        out_.Warning("settings.cfg", line.number,
+                     ButtonField(line, field) + value + ": the button spans " + Span("x", a.left, a.width) + ", " +
+                         Span("y", a.top, a.height) + ", over " + KeyOfLine(buttons_[i]->text) + " (line " +
+                         std::to_string(buttons_[i]->number) + ", " + Span("x", b.left, b.width) + ", " +
+                         Span("y", b.top, b.height) + ") in the window " + size_label +
+                         ": the program draws it on top, and " + KeyOfLine(buttons_[i]->text) +
+                         " takes no click where it is covered");
+      }
+    }
   }
 
   void ButtonPictures() {
@@ -209,6 +248,7 @@ class LayoutCheck {
   Findings& out_;
   std::vector<const TakenLine*> buttons_;
   std::set<std::size_t> reported_;
+  std::set<std::pair<std::size_t, std::size_t>> overlapping_;
   bool search_reported_ = false;
 };
 
@@ -286,11 +326,29 @@ void CheckLayout(platform::Form& form, skin::SkinState& state, skin::MainFormCon
   check.Placement("as it opens");
   check.ButtonPictures();
   check.FramePieces();
+  check.Overlaps("as it opens");
   const platform::Form::Limits limits = form.limits();
   form.SetClientSize(limits.min_width, limits.min_height);
-  if (form.width() != w || form.height() != h) {
-    check.Placement("at its minimum size " + Size(form.width(), form.height()));
+  const int min_w = form.width(), min_h = form.height();
+  if (min_w != w || min_h != h) {
+    const std::string label = "at its minimum size " + Size(min_w, min_h);
+    check.Placement(label);
+    check.Overlaps(label);
   }
+  // On a screen smaller than the minimum the window fills the screen, its
+  // minimum coming down to it.
+  platform::Form::Limits small = limits;
+  small.min_width = std::min(small.min_width, kSmallestScreen.width);
+  small.min_height = std::min(small.min_height, kSmallestScreen.height);
+  form.SetLimits(small);
+  form.SetClientSize(small.min_width, small.min_height);
+  if (form.width() != min_w || form.height() != min_h) {
+    const std::string label = "at " + Size(form.width(), form.height()) + " on an " +
+                              Size(kSmallestScreen.width, kSmallestScreen.height) + " screen";
+    check.Placement(label);
+    check.Overlaps(label);
+  }
+  form.SetLimits(limits);
   form.SetClientSize(w, h);
   out.kind = kind;
 }

@@ -33,9 +33,10 @@ void CheckButtonFields(const TakenLine& line, std::size_t number, const skin::Pa
 
 // After the configuration pass: runs the layout pass on the form and tells
 // what of the window does not come out as the lines say: a window under its
-// minimum size, buttons and the search box outside the window as it opens
-// and at its minimum size, button pictures of another size than the button,
-// and frame pieces that leave part of their frame to the window's colour.
+// minimum size, buttons and the search box outside the window and buttons
+// over each other, as it opens, at its minimum size and on the smallest
+// screen, button pictures of another size than the button, and frame pieces
+// that leave part of their frame to the window's colour.
 void CheckLayout(platform::Form& form, skin::SkinState& state, skin::MainFormConfig& config,
                  const std::vector<TakenLine>& lines, Findings& out);
 

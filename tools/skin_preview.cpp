@@ -12,10 +12,7 @@
 
 #include "base/cp1251.h"
 #include "platform/bmp_check.h"
-#include "skin/configuration.h"
-#include "skin/main_form_config.h"
-#include "skin/main_form_design.h"
-#include "skin/skin_library.h"
+#include "skin/laid_out_window.h"
 #include "skin/skin_state.h"
 #include "tool_io.h"
 
@@ -231,13 +228,8 @@ int RunSkinPreview(const Args& args) {
   platform::BmpCheck decoder;
   skin::SkinState skin_state;
   platform::Form form("Form1");
-  skin::BuildMainFormDesign(form);
-  // The start-up's own order: the pictures, then the configuration and the
-  // layout pass.
-  skin::LoadSkinLibrary(app_dir, decoder, boxes, skin_state.SkinImages);
-  skin::MainFormConfig config(form, skin_state, boxes, process, app_dir);
   try {
-    if (!skin::ApplyConfiguration(skin::ReadConfigLines(app_dir, boxes), config)) {
+    if (!skin::LayOutMainWindow(app_dir, decoder, boxes, process, form, skin_state)) {
       throw Failure("settings.cfg is missing or holds no line: the program ends at start");
     }
   } catch (const Failure&) {
@@ -246,7 +238,6 @@ int RunSkinPreview(const Args& args) {
     throw Failure(std::string("settings.cfg: the program's start-up ends at a line: ") + FailureOf(e).what() +
                   "; run 'tavrel-tool check' for its place");
   }
-  config.FinishLayout();
   for (const std::string& text : boxes.texts) {
     std::fprintf(stderr,
                  "tavrel-tool: warning: the program reports \"%s\" (OK ends it); drawn as if it were closed\n",

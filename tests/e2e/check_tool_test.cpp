@@ -181,9 +181,9 @@ TEST_F(CheckToolTest, oneOfEachFault_reportedAsFileLineSeverityText_andCode1) {
         "HEADER_ico_min=Logo.BMP\n"
         "HEADER_height=tall\n"
         "BUTTON1=data,html,nopage.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-        "BUTTON2=data,avi,film.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-        "BUTTON3=system,soft,tools\\run.exe -x,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-        "BUTTON4=data,jump,,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON2=data,avi,film.avi,40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON3=system,soft,tools\\run.exe -x,70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+        "BUTTON4=data,jump,,100,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
         "SKIN=Classic,classic.css,missing_big.css\n"
         "START_button=9\n");
   ASSERT_EQ(RunTool({"cfg", "encode", Path("settings.txt"), Path("settings.cfg")}).exit_code, 0);
@@ -362,9 +362,9 @@ const OddCase kOddCases[] = {
            "MAINFORM_width=1025\n"
            "HEADER_bg=header.bmp\n"
            "BUTTON1=data,html,..\\..\\secret.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON2=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON3=data,avi,..\\..\\secret.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON4=data,avi,ext.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,html,index.html,40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,avi,..\\..\\secret.avi,70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,avi,ext.avi,100,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
            "SKIN=Classic,classic.css,classic_big.css\n"
            "START_button=2\n" +
            std::string(kWindowLines));
@@ -432,10 +432,10 @@ const OddCase kOddCases[] = {
            "MAINFORM_width=1025\n"
            "HEADER_bg=header.bmp\n"
            "BUTTON1=data,soft,/usr/bin/touch owned,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON2=data,soft,sh -c \"touch ~/owned\",10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON3=data,soft,out.sh,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON4=data,soft,Tools\\RUN.sh --fast,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON5=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,soft,sh -c \"touch ~/owned\",40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,soft,out.sh,70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,soft,Tools\\RUN.sh --fast,100,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON5=data,html,index.html,130,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
            "SKIN=Classic,classic.css,classic_big.css\n"
            "START_button=5\n" +
            std::string(kWindowLines));
@@ -459,9 +459,9 @@ const OddCase kOddCases[] = {
            "MAINFORM_width=1025\n"
            "HEADER_bg=header.bmp\n"
            "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON2=data,avi,media\\bad.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON3=data,avi,media\\silence.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-           "BUTTON4=data,avi,media\\tone.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON2=data,avi,media\\bad.avi,40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON3=data,avi,media\\silence.wav,70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+           "BUTTON4=data,avi,media\\tone.wav,100,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
            "SKIN=Classic,classic.css,classic_big.css\n"
            "START_button=1\n" +
            std::string(kWindowLines));
@@ -636,7 +636,7 @@ TEST_P(CheckOddEntriesTest, findingsAsListed) {
 // lines preparation joins and the style sheets' links.
 #define BUTTON(n, rest) "BUTTON" #n "=data,html,index.html," rest "\n"
 const OddCase kAuthoringCases[] = {
-    {"buttonsAndSearchBoxOutsideTheWindow_asItOpensAndAtItsMinimum",
+    {"buttonsAndSearchBoxOutsideTheWindow_asItOpensAtItsMinimumAndOnTheSmallestScreen",
      [](CheckToolTest& c, const fs::path&) {
        c.WriteSettings(std::string("MAINFORM_width=1200\n") + kWindowLines +
                        BUTTON(1, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
@@ -662,9 +662,36 @@ const OddCase kAuthoringCases[] = {
          "program cuts it off",
          "settings.cfg:9: error: BUTTON3, field 4 (x) '1100': the button spans x 1100 to 1120, outside the "
          "window, 1025 wide at its minimum size 1025 x 786: the program does not show it",
+         "settings.cfg:12: error: BUTTON6, field 5 (y) '5': the button spans y -154 to -134, outside the window, "
+         "600 high at 800 x 600 on an 800 x 600 screen: the program does not show it",
          "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
          "words that keep a page out of the results",
-         "3 errors, 2 warnings, 1 note in 2 pages: layout 5, search 1",
+         "4 errors, 2 warnings, 1 note in 2 pages: layout 6, search 1",
+     }},
+    {"buttonsOverEachOther_asItOpensAndOnTheSmallestScreen",
+     [](CheckToolTest& c, const fs::path&) {
+       c.WriteSettings(std::string("MAINFORM_width=1200\n") + kWindowLines +
+                       BUTTON(1, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
+                       BUTTON(2, "20,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
+                       BUTTON(3, "760,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
+                       BUTTON(4, "30,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,r,t,")
+                       BUTTON(5, "300,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
+                       BUTTON(6, "300,200,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,b,")
+                       "SKIN=Classic,classic.css,classic_big.css\n");
+     },
+     {
+         "settings.cfg:8: warning: BUTTON2, field 4 (x) '20': the button spans x 20 to 40, y 46 to 66, over "
+         "BUTTON1 (line 7, x 10 to 30, y 46 to 66) in the window as it opens: the program draws it on top, and "
+         "BUTTON1 takes no click where it is covered",
+         "settings.cfg:10: warning: BUTTON4, field 4 (x) '30': the button spans x 750 to 770, y 46 to 66, over "
+         "BUTTON3 (line 9, x 760 to 780, y 46 to 66) in the window at 800 x 600 on an 800 x 600 screen: the "
+         "program draws it on top, and BUTTON3 takes no click where it is covered",
+         "settings.cfg:12: warning: BUTTON6, field 5 (y) '200': the button spans x 300 to 320, y 41 to 61, over "
+         "BUTTON5 (line 11, x 300 to 320, y 46 to 66) in the window at 800 x 600 on an 800 x 600 screen: the "
+         "program draws it on top, and BUTTON5 takes no click where it is covered",
+         "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
+         "words that keep a page out of the results",
+         "0 errors, 3 warnings, 1 note in 2 pages: layout 3, search 1",
      }},
     {"windowUnderItsMinimum_opensLarger",
      [](CheckToolTest& c, const fs::path&) {
@@ -744,12 +771,12 @@ const OddCase kAuthoringCases[] = {
     {"buttonLinesWithAFieldMissingOrWrong_theFieldNamed",
      [](CheckToolTest& c, const fs::path&) {
        c.WriteSettings(std::string("MAINFORM_width=1025\n") + kWindowLines +
-                       BUTTON(1, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
+                       BUTTON(1, "40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
                        BUTTON(2, "10")
                        BUTTON(3, "10,five,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,")
                        BUTTON(4, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,c,t,")
-                       BUTTON(5, "10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t")
-                       "BUTTON6=dat,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+                       BUTTON(5, "70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t")
+                       "BUTTON6=dat,html,index.html,160,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
                        "SKIN=Classic,classic.css,classic_big.css\n");
      },
      {
@@ -947,8 +974,8 @@ TEST_F(CheckToolTest, noGStreamerPlugins_toldOnceAndNoMediumFaulted) {
       "MAINFORM_width=1025\n"
       "HEADER_bg=header.bmp\n"
       "BUTTON1=data,html,index.html,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-      "BUTTON2=data,avi,a.wav,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
-      "BUTTON3=data,avi,b.avi,10,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+      "BUTTON2=data,avi,a.wav,40,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
+      "BUTTON3=data,avi,b.avi,70,5,20,20,b_n.bmp,b_p.bmp,b_h.bmp,b_n.bmp,none,l,t,\n"
       "SKIN=Classic,classic.css,classic_big.css\n"
       "START_button=1\n" +
       std::string(kWindowLines));

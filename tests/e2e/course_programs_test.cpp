@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 
 namespace fs = std::filesystem;
@@ -141,11 +142,13 @@ class CourseProgramsTest : public ::testing::Test {
         << "the start-up window stays";
   }
 
+  // The slot's button: the four of the slots are the course's last.
   void ClickButton(int slot) {
     // xdotool's synchronous move waits (for long) for a movement that never
     // comes where the pointer stands already.
     MoveTo(main_->x + 500, main_->y + 300);
-    Click(main_->x + 20 + 90 * slot + 40, main_->y + 41 + 733 + 11);
+    const ScreenPoint at = ButtonCentre(root_, CourseLayout(root_).buttons() - 3 + slot, *main_);
+    Click(at.x, at.y);
   }
 
   // A box of the program over its main window, answered with `key`.

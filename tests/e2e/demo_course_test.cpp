@@ -15,6 +15,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "course_layout.h"
 #include "pages/page_name.h"
 #include "shell/navigation.h"
 #include "tool_runner.h"
@@ -417,55 +418,48 @@ TEST(DemoCourse, GamesAreExecutableInTheirFoldersBesideTheirParameters) {
 }
 #endif
 
-// Where a button lies in a window of width w and height h, as anchoring
-// keeps it: the demo is laid out at 1100 x 800 under a 41-pixel header.
-struct Box {
-  int left, top, right, bottom;
-};
+bool Meet(const platform::Rect& a, const platform::Rect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
 
+// Through the program's own layout, at every width from an 800 x 600
+// screen's (to which the window's minimum comes down) to the widest window,
+// and heights from 600 up: every button and header icon inside the window,
+// none over another.
 TEST(DemoCourse, ButtonsFitTheirPictures_andNeverOverlapAtAnyWindowSize) {
-  const std::vector<std::string> lines = DecodedSettings();
-  const int design_h = IntValue(lines, "MAINFORM_height");
-  const int header = IntValue(lines, "HEADER_height");
-  const int min_w = IntValue(lines, "DATACENTER_left") + IntValue(lines, "DATACENTER_right") + 985;
-  struct Button {
-    std::string line;
-    int x, y, width, height;
-    bool right, bottom;
-  };
-  std::vector<Button> buttons;
-  for (const std::string& line : WithPrefix(lines, "BUTTON")) {
-    const auto f = Split(line.substr(line.find('=') + 1), ',');
-    ASSERT_GE(f.size(), 14u) << line;
-    buttons.push_back(
-        {line, std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6]), f[12] == "r", f[13] == "b"});
+  CourseLayout layout(kCourse);
+  const std::vector<std::string> lines = WithPrefix(DecodedSettings(), "BUTTON");
+  ASSERT_EQ(static_cast<int>(lines.size()), layout.buttons());
+  for (int n = 1; n <= layout.buttons(); ++n) {
+    const auto f = Split(lines[n - 1].substr(lines[n - 1].find('=') + 1), ',');
+    ASSERT_GE(f.size(), 14u) << lines[n - 1];
     // Drawn at natural size: the picture is the button.
     const std::string bmp = ReadBytes(kSource / "skin" / f[7]);
     ASSERT_GE(bmp.size(), 26u) << f[7];
     const auto i32 = [&](std::size_t at) {
       return static_cast<int>(static_cast<unsigned char>(bmp[at]) | static_cast<unsigned char>(bmp[at + 1]) << 8);
     };
-    EXPECT_EQ(i32(18), buttons.back().width) << line;
-    EXPECT_EQ(i32(22), buttons.back().height) << line;
+    EXPECT_EQ(i32(18), layout.Button(n).width) << lines[n - 1];
+    EXPECT_EQ(i32(22), layout.Button(n).height) << lines[n - 1];
   }
-  const auto place = [&](const Button& b, int w, int h) {
-    const int left = b.right ? w - b.x - b.width : b.x;
-    const int top = b.y + header + (b.bottom ? h - design_h : 0);
-    return Box{left, top, left + b.width, top + b.height};
-  };
-  // From the minimum the window declares, and on a screen 1024 wide that
-  // narrows the window to itself, up to the widest window; as low as a
-  // 700-pixel screen makes it.
-  for (int w = std::min(min_w, 1024); w <= 2500; ++w) {
-    for (int h : {700, 768, design_h, 1200}) {
-      for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const Box a = place(buttons[i], w, h);
-        EXPECT_GE(a.left, 0) << buttons[i].line << " at width " << w;
-        EXPECT_LE(a.right, w) << buttons[i].line << " at width " << w;
-        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-          const Box b = place(buttons[j], w, h);
-          const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-          ASSERT_FALSE(overlap) << buttons[i].line << "\n" << buttons[j].line << "\nat " << w << " x " << h;
+  const char* const icons[] = {"ico_logo", "ico_name", "ico_min", "ico_max", "ico_clo"};
+  for (int w = 800; w <= 2500; ++w) {
+    for (int h : {600, 700, 768, 800, 1200}) {
+      layout.Resize(w, h);
+      ASSERT_EQ(layout.width(), w);
+      ASSERT_EQ(layout.height(), h);
+      std::vector<std::pair<std::string, platform::Rect>> pieces;
+      for (int n = 1; n <= layout.buttons(); ++n)
+        pieces.emplace_back("BUTTON" + std::to_string(n), layout.Button(n));
+      for (const char* icon : icons) pieces.emplace_back(icon, layout.Control(icon));
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const platform::Rect& a = pieces[i].second;
+        ASSERT_TRUE(a.left >= 0 && a.top >= 0 && a.left + a.width <= w && a.top + a.height <= h)
+            << pieces[i].first << " outside the window at " << w << " x " << h;
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+          ASSERT_FALSE(Meet(a, pieces[j].second))
+              << pieces[i].first << " and " << pieces[j].first << " at " << w << " x " << h;
         }
       }
     }

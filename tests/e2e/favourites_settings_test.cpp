@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 
 namespace fs = std::filesystem;
@@ -28,10 +29,11 @@ constexpr char kDialogTitle[] = "Настройки";
 class FavouritesSettingsTest : public DemoProgramTest {
  protected:
   void SetUp() override { StartDemo(TAVREL_DEMO_COURSE, "favset"); }
-  // A skin button of the band under the 41-pixel header, 28 high, 6 down.
-  void ClickButton(int left, int width) {
+  // BUTTONn where the course's layout puts it in the window.
+  void ClickButton(int number) {
     FindMain();
-    Click(main_.x + left + width / 2, main_.y + 41 + 6 + 14);
+    const ScreenPoint at = ButtonCentre(root_, number, main_);
+    Click(at.x, at.y);
   }
   std::string File(const char* relative) { return ReadAll(root_ / relative); }
   std::optional<Geometry> Dialog() {
@@ -42,12 +44,12 @@ class FavouritesSettingsTest : public DemoProgramTest {
 };
 
 TEST_P(FavouritesSettingsTest, addButton_thenTheFavouritesButtonShowsTheListedPage) {
-  ClickButton(410, 150);  // BUTTON4, favorites_add: the start page
+  ClickButton(4);  // favorites_add: the start page
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }, 20s));
   const std::string fav = File("fav.dat");
   ASSERT_EQ(fav.size(), 54016u);
   EXPECT_EQ(fav.substr(183, 11), "\x0aindex.html");
-  ClickButton(570, 120);  // BUTTON5, html bookmarks.html: renders, then shows it
+  ClickButton(5);  // html bookmarks.html: renders, then shows it
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "template_favor_link"); }, 20s)) << Page().substr(0, 400);
   // Page preparation has made the link absolute.
   EXPECT_TRUE(Contains(Page(), "index.html\" class=\"template_favor_link\">")) << Page();
@@ -57,7 +59,7 @@ TEST_P(FavouritesSettingsTest, addButton_thenTheFavouritesButtonShowsTheListedPa
 
 TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndApplySwitchTheStyle) {
   const std::string classic_big = File("data/classic_big.css");
-  ClickButton(1100 - 130 - 120, 120);  // BUTTON6, prefs, aligned right
+  ClickButton(7);  // prefs
   ASSERT_TRUE(WaitUntil([&] { return Dialog().has_value(); }, 20s)) << "no dialog";
   const Geometry d = *Dialog();
   EXPECT_EQ(d.width, 400);
@@ -82,7 +84,7 @@ TEST_P(FavouritesSettingsTest, prefsButton_opensTheSkinnedDialog_keyboardAndAppl
   EXPECT_EQ(File("data/style.css"), classic_big);
 
   // Again, and Close: nothing written.
-  ClickButton(1100 - 130 - 120, 120);
+  ClickButton(7);
   ASSERT_TRUE(WaitUntil([&] { return Dialog().has_value(); }, 20s));
   const Geometry again = *Dialog();
   Click(again.x + 392, again.y + 7);
@@ -156,7 +158,7 @@ TEST_P(DamagedFavouritesTest, messageAnswered_startPageShownAndTheSplashGone_fir
   EXPECT_TRUE(WaitUntil([&] { return splash_share() < 0.2; }, 20s)) << "the splash on screen: " << splash_share();
   EXPECT_EQ(File("fav.dat"), "") << "nothing written before a change";
 
-  ClickButton(410, 150);  // BUTTON4, favorites_add: the start page
+  ClickButton(4);  // favorites_add: the start page
   ASSERT_TRUE(WaitUntil([&] { return File("fav.dat").size() == 54016u; }, 20s)) << "no favourite saved";
   EXPECT_EQ(File("fav.dat").substr(183, 11), "\x0aindex.html");
   ASSERT_TRUE(fs::exists(root_ / "fav.dat.bad"));

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 #include "panel_watch.h"
 #include "program_log.h"
@@ -106,12 +107,13 @@ class MediaTest : public ::testing::TestWithParam<bool> {
     return main.has_value();
   }
 
-  // The demo's buttons in the band under the browser area (settings.txt):
-  // right-aligned, 22 high at 774.
-  void ClickBottomButton(int x_from_right, int width) {
-    Click(g_.x + 1100 - x_from_right - width / 2, g_.y + 774 + 11);
+  // BUTTONn where the course's layout puts it in the window.
+  ScreenPoint ButtonAt(int number) const { return ButtonCentre(root_, number, g_); }
+  void ClickButton(int number) {
+    const ScreenPoint at = ButtonAt(number);
+    Click(at.x, at.y);
   }
-  void ClickHome() { Click(g_.x + 20 + 60, g_.y + 41 + 6 + 14); }
+  void ClickHome() { ClickButton(1); }
 
   // The panel: 640 x 480 at ((1100 - 985) / 2, 41 + 40).
   int PanelX(int dx) const { return g_.x + 57 + dx; }
@@ -161,7 +163,7 @@ TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
   const std::uint32_t page_beside = page.At(beside_x, beside_y);
   ASSERT_NE(page_beside, kWindowColour) << "the page does not show";
 
-  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
+  ClickButton(9);  // media\video.avi
   Shot first;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -202,7 +204,7 @@ TEST_P(MediaTest, videoButton_showsMovingPicturesInThePanel_aPageButtonBringsThe
 TEST_P(MediaTest, video_neverStandsStillWhilePlaying_spaceHoldsIt_andASecondSpaceLetsItGoOn) {
   const PanelWatch watch;
   ASSERT_TRUE(watch.valid());
-  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi: 5 s
+  ClickButton(9);  // media\video.avi: 5 s
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
   EXPECT_LT(PictureStill(watch, 1500ms).count(), 300) << "the picture stood still while playing";
 
@@ -231,7 +233,7 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
 
   const PanelWatch watch;
   ASSERT_TRUE(watch.valid());
-  ClickBottomButton(400, 80);
+  ClickButton(9);  // media\video.avi
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
   Key("space");
   // Paused after a moment: the line (32 pixels a second while it plays)
@@ -275,7 +277,7 @@ TEST_P(MediaTest, keysAndAClickOnThePositionLine_moveThePlace_escBringsThePageBa
 }
 
 TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
-  ClickBottomButton(400, 80);  // BUTTON9, media\\video.avi
+  ClickButton(9);  // media\video.avi
   ASSERT_TRUE(WaitUntil([&] { return DarkInPanel(Shot()) > 150; }, 20s)) << "no picture in the panel";
   // The maximise icon: 41 wide, left of the close icon (41) at the right end.
   Click(g_.x + 1100 - 41 - 20, g_.y + 20);
@@ -305,7 +307,7 @@ TEST_P(MediaTest, maximisedWindow_showsThePictureInThePanelAtItsNewPlace) {
 // The panel names the sound in its middle, and the line along its bottom
 // fills while the 2 s of it play.
 TEST_P(MediaTest, soundButton_showsItsNameAndThePositionLineInPlaceOfThePage) {
-  ClickBottomButton(322, 72);  // BUTTON10, media\sound.wav
+  ClickButton(10);  // media\sound.wav
   const auto name_shown = [&](const Shot& s) {
     int dark = 0;
     for (int dy = 200; dy < 280; dy += 2) {
@@ -337,7 +339,7 @@ TEST_P(MediaTest, missingVideo_leavesTheEmptyPanelWithoutAMessage_untilAPageIsSh
   const std::uint32_t page_beside = Shot().At(beside_x, beside_y);
   ASSERT_NE(page_beside, kWindowColour) << "the page does not show";
 
-  ClickBottomButton(400, 80);  // BUTTON9, media\video.avi
+  ClickButton(9);  // media\video.avi
   EXPECT_TRUE(WaitUntil(
       [&] {
         const Shot s;
@@ -364,23 +366,23 @@ TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
   using tavrel::test_pulse::PulseServer;
   PulseServer::SetSinkVolume(30000, 30000);
   // Raw 30000 of 0..65536 is 30000 of 0..65535; 36500 of it is raw 36501.
-  ClickBottomButton(136, 84);  // BUTTON11, volume up: 6500 a click
+  ClickButton(11);  // volume up: 6500 a click
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(36501L, 36501L); }, 10s))
       << PulseServer::SinkVolume().first;
-  ClickBottomButton(226, 72);  // BUTTON12, volume down
+  ClickButton(12);  // volume down
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s))
       << PulseServer::SinkVolume().first;
-  ClickBottomButton(30, 100);  // BUTTON13, mute
+  ClickButton(13);  // mute
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(0L, 0L); }, 10s));
   // Two single clicks: one within the double-click time (Qt's 400 ms) would
   // be a double click, whose release is no click, as on Windows.
   std::this_thread::sleep_for(500ms);
-  ClickBottomButton(30, 100);  // and back
+  ClickButton(13);  // and back
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s));
 
   // Held for about a second: 3000 down every 100 ms, and 6500 for the click.
   PulseServer::SetSinkVolume(60000, 60000);
-  Press(g_.x + 1100 - 226 - 36, g_.y + 785);
+  Press(ButtonAt(12).x, ButtonAt(12).y);  // volume down
   // The time held is what is tested.
   std::this_thread::sleep_for(1000ms);
   Release();

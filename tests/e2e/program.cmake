@@ -4,7 +4,7 @@ if(NOT TARGET tavrel)
 endif()
 
 add_library(tavrel_desktop STATIC desktop.cpp)
-target_link_libraries(tavrel_desktop PUBLIC tavrel_test_display)
+target_link_libraries(tavrel_desktop PUBLIC tavrel_test_display tavrel_course_layout)
 find_package(X11 REQUIRED)
 
 # tavrel_e2e_test(BINARY SOURCES ... [LIBS ...] [DEFINITIONS ...] [DEPENDS ...]

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 
 namespace fs = std::filesystem;
@@ -134,15 +135,16 @@ TEST_F(ProgramKillTest, killedWhileSaving_everyFileStaysWhole_andLeftoversGoAtTh
       killed = true;
     });
     // BUTTON4 adds the shown page (a second add of it only asks, so only the
-    // first round's add writes); BUTTON6 opens the dialog, where Down or Up
+    // first round's add writes); BUTTON7 opens the dialog, where Down or Up
     // picks the other size and Enter applies: fav.dat, style.css, save.cfg.
     // A click that comes while the last apply still holds the dialog on
     // screen, or while the add's question is up, is blocked by it: the keys
     // pick the other size than the saved one only in a dialog that shows,
     // and Return answers either.
-    ClickAt(main.x + 410 + 75, main.y + 41 + 6 + 14);
+    const ScreenPoint add = ButtonCentre(root_, 4, main), prefs = ButtonCentre(root_, 7, main);
+    ClickAt(add.x, add.y);
     while (!killed) {
-      ClickAt(main.x + 1100 - 130 - 120 + 60, main.y + 41 + 6 + 14);
+      ClickAt(prefs.x, prefs.y);
       if (WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 500ms)) {
         const bool large = ReadAll(root_ / "save.cfg").rfind("1", 0) == 0;
         Capture({"xdotool", "key", "--clearmodifiers", large ? "Up" : "Down"});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 #include "pulse_server.h"
 
@@ -92,9 +93,11 @@ class ReadingPlaceTest : public ::testing::Test {
     Click(main_.x + 985, main_.y + 700);
     Key("End");
   }
-  // A skin button of the band under the 41-pixel header.
-  void ClickTopButton(int left, int width) { Click(main_.x + left + width / 2, main_.y + 41 + 6 + 14); }
-  void ClickTopRightButton(int right, int width) { ClickTopButton(1100 - right - width, width); }
+  // BUTTONn where the course's layout puts it in the window.
+  void ClickButton(int number) {
+    const ScreenPoint at = ButtonCentre(root_, number, main_);
+    Click(at.x, at.y);
+  }
   // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
   int PagePixelsOf(const std::string& colour, Geometry area = {20, 81, 1060, 689}) {
     return ScreenPixelsOf(colour, main_.x + area.x, main_.y + area.y, area.width, area.height,
@@ -116,7 +119,7 @@ class ReadingPlaceTest : public ::testing::Test {
     return windows.front().second;
   }
   void OpenAndCloseSettings() {
-    ClickTopRightButton(130, 120);  // BUTTON6, prefs
+    ClickButton(7);  // prefs
     ASSERT_TRUE(WaitUntil([&] { return SettingsDialog().has_value(); }, 20s)) << "no dialog";
     const Geometry d = *SettingsDialog();
     Click(d.x + 392, d.y + 7);  // its close spot
@@ -177,14 +180,14 @@ TEST_F(ReadingPlaceTest, favouriteAdded_aNoteForTwoSecondsInsideTheWindow) {
       },
       10s))
       << "the page area never settles";
-  ClickTopButton(410, 150);  // BUTTON4, favorites_add
+  ClickButton(4);  // favorites_add
   const auto added = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] { return crop() != before; }, 10s)) << "no note";
   ASSERT_TRUE(WaitUntil([&] { return crop() == before; }, 10s)) << "the note stays";
   EXPECT_GE(std::chrono::steady_clock::now() - added, 1500ms) << "the note went at once";
   EXPECT_EQ(ReadAll(root_ / "fav.dat").substr(183, 11), "\x0aindex.html");
   // The same page again: the favourites' own message, and no note.
-  ClickTopButton(410, 150);
+  ClickButton(4);
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 2; }, 20s)) << "no message";
   EXPECT_EQ(crop(), before);
   Key("Return");
@@ -196,9 +199,9 @@ TEST_F(ReadingPlaceTest, whileTheVideoPlays_aFavouriteAndTheSettingsTakeThePageB
   if (!fs::exists(root_ / "data" / "media" / "video.avi")) GTEST_SKIP() << "the demo course has no media";
   if (const std::string why = pulse_.Start(); !why.empty()) GTEST_SKIP() << why;
   Start();
-  Click(main_.x + 1100 - 400 - 40, main_.y + 774 + 11);  // BUTTON9, media\video.avi
+  ClickButton(9);  // media\video.avi
   ASSERT_TRUE(WaitUntil([&] { return VideoShown(); }, 30s)) << "no video";
-  ClickTopButton(410, 150);  // BUTTON4, favorites_add
+  ClickButton(4);  // favorites_add
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(root_ / "fav.dat"); }, 20s)) << "no favourite";
   const std::string fav = ReadAll(root_ / "fav.dat");
   ASSERT_EQ(fav.size(), 54016u);
@@ -207,7 +210,7 @@ TEST_F(ReadingPlaceTest, whileTheVideoPlays_aFavouriteAndTheSettingsTakeThePageB
   EXPECT_TRUE(Contains(Page(), "index")) << Page().substr(0, 200);
 
   // The settings closed while the video plays show the page, not its bytes.
-  Click(main_.x + 1100 - 400 - 40, main_.y + 774 + 11);
+  ClickButton(9);
   ASSERT_TRUE(WaitUntil([&] { return VideoShown(); }, 30s)) << "no video";
   OpenAndCloseSettings();
   ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf("#FBF8F1") > 100000; }, 20s)) << "the page is not back";
@@ -219,7 +222,7 @@ TEST_F(ReadingPlaceTest, whileTheVideoPlays_aFavouriteAndTheSettingsTakeThePageB
 TEST_F(ReadingPlaceTest, afterCtrlQ_theNextStartOffersThePage_enterShowsItAtItsPlace) {
   Append(root_ / "data" / "Lessons" / "Noun.html", "<p>noun-page-marker</p>\r\n" + LongEnd(kGreen));
   Start();
-  ClickTopButton(150, 120);  // BUTTON2, lessons\noun.html
+  ClickButton(2);  // lessons\noun.html
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s)) << "no lesson";
   ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf("#FBF8F1") > 100000; }, 20s)) << "the lesson is not shown";
   ScrollToTheEnd();

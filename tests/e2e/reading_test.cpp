@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "course_layout.h"
 #include "desktop.h"
 #include "program_log.h"
 
@@ -142,6 +143,11 @@ class ReadingTest : public ::testing::Test {
     // The keyboard to the main window: a click on the page, away from links.
     Click(main_.x + 985, main_.y + 700);
   }
+  // BUTTON2, lessons\noun.html.
+  void ClickLessons() {
+    const ScreenPoint at = ButtonCentre(root_, 2, main_);
+    Click(at.x, at.y);
+  }
   // How many times the program logged the milestone, in all its runs here.
   std::size_t Logged(const std::string& milestone) { return LogLines(log_, "tavrel.timing.debug: " + milestone); }
   void Quit() {
@@ -207,7 +213,7 @@ class ReadingTest : public ::testing::Test {
 TEST_F(ReadingTest, altLeftAltRightBackspaceAndTheMouseButtons_showThePagesAgainPreparedAnew) {
   Start();
   // The lessons button: a second page.
-  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ClickLessons();
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s))
       << main_.x << "," << main_.y << " " << Page().substr(0, 300);
   // The start page's file changes: back prepares it from its file again.
@@ -371,7 +377,7 @@ TEST_F(ReadingTest, ctrlShiftN_darkensThePageInPlace_thePictureKeepsItsColours_t
   EXPECT_TRUE(WaitUntil([&] { return BrowserPixelsOf("#1B1B1D") > 100000; }, 20s)) << "the next start is light";
   EXPECT_EQ(picture(), day);
   // A page shown later comes dark as well.
-  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ClickLessons();
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "noun-page-marker"); }, 20s));
   EXPECT_TRUE(WaitUntil(
       [&] { return BrowserPixelsOf("#1B1B1D") > 100000 && BrowserPixelsOf("#FBF8F1") < day_light / 2; }, 20s));
@@ -393,7 +399,7 @@ TEST_F(ReadingTest, shiftF10AndRightClick_openTheProgramsMenu_itsBackAndForwardG
     loaded = Logged("page loaded");
     return in;
   };
-  Click(main_.x + 150 + 60, main_.y + 41 + 6 + 14);
+  ClickLessons();
   ASSERT_TRUE(shown(true)) << ReadAll(log_);
   // The keyboard's menu has its first item that acts chosen: back.
   Click(main_.x + 985, main_.y + 700);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "course_layout.h"
 #include "desktop.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +26,9 @@ class SearchProgramTest : public DemoProgramTest {
 
 TEST_P(SearchProgramTest, searchButton_showsTheResultsOfTheSearchBoxsWord) {
   ASSERT_FALSE(fs::exists(root_ / "data" / "vorna_search.tmp"));
-  // BUTTON8 (700, 6, 130 x 28) under the 41-pixel header; the search box
-  // holds SEARCH_text, a word of several lessons.
-  Click(main_.x + 700 + 65, main_.y + 41 + 6 + 14);
+  // BUTTON6; the search box holds SEARCH_text, a word of several lessons.
+  const ScreenPoint search = ButtonCentre(root_, 6, main_);
+  Click(search.x, search.y);
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "template_search_link"); }, 30s))
       << "the results page is not shown";
   const std::string results = ReadAll(root_ / "data" / "vorna_search.tmp");

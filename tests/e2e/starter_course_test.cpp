@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "course_layout.h"
 #include "desktop.h"
 #include "tool_runner.h"
 
@@ -68,9 +69,9 @@ TEST_P(StarterCourseTest, opensAtItsSizeOnTheStartPageAndItsButtonsShowPages) {
   EXPECT_EQ(main_.width, 1040);
   EXPECT_EQ(main_.height, 800);
   EXPECT_TRUE(Contains(Page(), tavrel::base::W("Новый курс"))) << Page();
-  // BUTTON3, the favourites page: x 260, y 7 under the 40-pixel header,
-  // 110 x 26.
-  Click(main_.x + 260 + 55, main_.y + 40 + 7 + 13);
+  // BUTTON3, the favourites page.
+  const ScreenPoint favourites = ButtonCentre(root_, 3, main_);
+  Click(favourites.x, favourites.y);
   ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), tavrel::base::W("Здесь собраны")); }, 30s)) << Page();
   EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a message came up";
   EXPECT_TRUE(program_->Running());
@@ -93,8 +94,9 @@ TEST_P(StarterCourseTest, importedPage_showsItsListingAndIsAFavouriteWithItsTitl
       << Page();
   EXPECT_TRUE(Contains(Page(), "data\\manual/guide.html#top\"")) << Page();
   EXPECT_TRUE(Contains(Page(), "data\\home.html\"")) << Page();
-  // BUTTON2, add to favourites: x 140.
-  Click(main_.x + 140 + 55, main_.y + 40 + 7 + 13);
+  // BUTTON2, add to favourites.
+  const ScreenPoint add = ButtonCentre(root_, 2, main_);
+  Click(add.x, add.y);
   const std::string title = tavrel::base::W("Руководство &#8594 начало");
   ASSERT_TRUE(WaitUntil([&] { return Contains(ReadAll(root_ / "fav.dat"), title); }, 30s));
   EXPECT_TRUE(Contains(ReadAll(root_ / "fav.dat"), "manual\\guide.html"));

@@ -17,12 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/cp1251.h"
+#include "course_layout.h"
 #include "desktop.h"
 #include "own_display.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace tavrel::e2e;
+namespace platform = tavrel::platform;
 
 namespace {
 
@@ -108,6 +111,10 @@ class WindowTest : public ::testing::Test {
     return text.find(part) != std::string::npos;
   }
   fs::path Skin(const char* name) const { return fs::path(TAVREL_DEMO_SOURCE) / "skin" / name; }
+  void ClickButton(int number, const Geometry& window) {
+    const ScreenPoint at = ButtonCentre(root_, number, window);
+    Click(at.x, at.y);
+  }
   static std::string ShotPath(const char* name) {
     fs::create_directories(TAVREL_SCREENSHOTS);
     return (fs::path(TAVREL_SCREENSHOTS) / ShotName(name)).string();
@@ -142,8 +149,7 @@ TEST_F(WindowTest, laidOutWindow_showsTheSkinAndHidesTheSplash) {
 
 TEST_F(WindowTest, clickOnASkinButton_showsItsPage) {
   const Geometry g = Main();
-  // BUTTON2: x 140, y 6 below the 41-pixel header, 110 x 28; lessons\noun.html.
-  Click(g.x + 140 + 55, g.y + 41 + 6 + 14);
+  ClickButton(2, g);  // lessons\noun.html
   EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "Noun") || Contains(Page(), "noun"); }, 20s))
       << Page().substr(0, 300);
 }
@@ -229,7 +235,7 @@ TEST_F(WindowTest, duplicateFavouriteQuestion_centredOnTheMovedWindow) {
   ASSERT_TRUE(WaitUntil([&] { return Main().x == start.x + 120; }, 10s));
   const Geometry moved = Main();
   // BUTTON4, favorites_add: the start page, then the same page again.
-  const int add_x = moved.x + 410 + 75, add_y = moved.y + 41 + 6 + 14;
+  const auto [add_x, add_y] = ButtonCentre(root_, 4, moved);
   Click(add_x, add_y);
   ASSERT_TRUE(
       WaitUntil([&] { return fs::exists(root_ / "fav.dat") && fs::file_size(root_ / "fav.dat") > 0; }, 10s));
@@ -262,8 +268,7 @@ TEST_F(WindowTest, settingsDialog_centredOnTheScreen_atEveryShowing_afterTheWind
     ASSERT_TRUE(WaitUntil([&] { return Main().x == before.x + dx && Main().y == before.y + dy; }, 10s))
         << Main().x << "," << Main().y;
     const Geometry moved = Main();
-    // BUTTON6, prefs: right-aligned, 130 from the right edge, 120 wide.
-    Click(moved.x + moved.width - 130 - 60, moved.y + 41 + 6 + 14);
+    ClickButton(7, moved);  // prefs
     ASSERT_TRUE(WaitUntil([&] { return dialog() && CentredOn(*dialog(), screen); }, 20s))
         << (dialog() ? "not centred" : "no dialog");
     ExpectCentredOn(*dialog(), screen);
@@ -275,8 +280,7 @@ TEST_F(WindowTest, settingsDialog_centredOnTheScreen_atEveryShowing_afterTheWind
 
 TEST_F(WindowTest, exitButton_endsTheProgramWithCode0_markerStaysOnDisk) {
   const Geometry g = Main();
-  // BUTTON8: exit, right-aligned 20 from the right edge, 90 x 28.
-  Click(g.x + g.width - 20 - 45, g.y + 41 + 6 + 14);
+  ClickButton(8, g);  // exit
   const auto code = program_->Wait(20s);
   ASSERT_TRUE(code.has_value()) << "still running";
   EXPECT_EQ(*code, 0);
@@ -330,26 +334,40 @@ class ScreenTest : public ::testing::TestWithParam<Screen> {
     if (const auto id = WindowOfType("NORMAL")) return WindowGeometry(*id);
     return std::nullopt;
   }
+  // The program on a screen of the case's size and scale, under openbox
+  // where the run asks for it; the main window once the splash has gone.
+  void Start(const Screen& s) {
+    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
+    screen_ = std::make_unique<ScreenOfSize>(s.width, s.height);
+    ASSERT_FALSE(screen_->display().empty()) << "no Xvfb";
+    if (UnderWindowManager()) {
+      wm_ = StartOpenbox();
+      if (!wm_) GTEST_SKIP() << "needs openbox";
+    }
+    root_ = CopyCourse(TAVREL_DEMO_COURSE, "screen");
+    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
+                                       std::vector<std::string>{"QT_SCALE_FACTOR=" + std::to_string(s.scale)});
+    ASSERT_TRUE(WaitUntil([&] { return MainWindow() && !WindowOfType("UTILITY"); }, 90s)) << "no main window";
+    g_ = *MainWindow();
+  }
+  // A screen point of the window from its own (toolkit) pixels.
+  ScreenPoint At(int x, int y) const { return {g_.x + scale_ * x, g_.y + scale_ * y}; }
+  std::string Page() const { return ReadAll(root_ / "data" / "tmp.html"); }
+
   fs::path root_;
   std::unique_ptr<ScreenOfSize> screen_;
   std::unique_ptr<Child> wm_;
   std::unique_ptr<Child> program_;
+  Geometry g_;
+  int scale_ = 1;
 };
 
 TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen) {
-  if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
   const Screen& s = GetParam();
-  screen_ = std::make_unique<ScreenOfSize>(s.width, s.height);
-  ASSERT_FALSE(screen_->display().empty()) << "no Xvfb";
-  if (UnderWindowManager()) {
-    wm_ = StartOpenbox();
-    if (!wm_) GTEST_SKIP() << "needs openbox";
-  }
-  root_ = CopyCourse(TAVREL_DEMO_COURSE, "screen");
-  program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
-                                     std::vector<std::string>{"QT_SCALE_FACTOR=" + std::to_string(s.scale)});
-  ASSERT_TRUE(WaitUntil([&] { return MainWindow() && !WindowOfType("UTILITY"); }, 90s)) << "no main window";
-  const Geometry g = *MainWindow();
+  scale_ = s.scale;
+  Start(s);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Geometry g = g_;
   EXPECT_EQ(g.x, s.placed.x);
   EXPECT_EQ(g.y, s.placed.y);
   EXPECT_EQ(g.width, s.placed.width);
@@ -357,22 +375,22 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
 
   // The buttons at the right end of both rows show on the screen: exit in
   // the top row, mute in the bottom one (their pictures' middle pixels).
-  const int k = s.scale, w = g.width / k, h = g.height / k;
+  const int k = s.scale, w = g.width / k;
   const fs::path skin = fs::path(TAVREL_DEMO_SOURCE) / "skin";
   const std::string shot =
       (fs::path(TAVREL_SCREENSHOTS) / ShotName(std::string("screen-") + s.name + ".png")).string();
   fs::create_directories(TAVREL_SCREENSHOTS);
+  CourseLayout layout(root_);
+  layout.Resize(g.width / k, g.height / k);
+  const platform::Rect exit = layout.Button(8), mute = layout.Button(13);
+  const ScreenPoint exit_at = ButtonCentre(root_, 8, g, k), mute_at = ButtonCentre(root_, 13, g, k);
   // Painted: the exit button's middle pixel is its picture's.
-  const std::uint32_t exit_pixel = ImagePixel((skin / "btn_exit_n.bmp").string(), 45, 14);
-  EXPECT_TRUE(
-      WaitUntil([&] { return ScreenPixel(g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14)) == exit_pixel; }, 10s));
+  const std::uint32_t exit_pixel = ImagePixel((skin / "btn_exit_n.bmp").string(), exit.width / 2, exit.height / 2);
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(exit_at.x, exit_at.y) == exit_pixel; }, 10s));
   Screenshot(shot);
-  // BUTTON8: exit, 20 from the right edge, 90 x 28, 6 below the header.
-  EXPECT_EQ(ImagePixel(shot, g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14)),
-            ImagePixel((skin / "btn_exit_n.bmp").string(), 45, 14));
-  // BUTTON13: mute, 30 from the right edge, 100 x 22, 4 above the bottom edge.
-  EXPECT_EQ(ImagePixel(shot, g.x + k * (w - 30 - 50), g.y + k * (h - 4 - 11)),
-            ImagePixel((skin / "btn_mute_n.bmp").string(), 50, 11));
+  EXPECT_EQ(ImagePixel(shot, exit_at.x, exit_at.y), exit_pixel);
+  EXPECT_EQ(ImagePixel(shot, mute_at.x, mute_at.y),
+            ImagePixel((skin / "btn_mute_n.bmp").string(), mute.width / 2, mute.height / 2));
 
   // Maximised: the work area, here the whole screen.
   const auto [cw, ch] = BmpSize(skin / "ico_close.bmp");
@@ -395,7 +413,7 @@ TEST_P(ScreenTest, windowInsideTheScreen_everyButtonInReach_maximisedIsTheScreen
       },
       10s));
 
-  Click(g.x + k * (w - 20 - 45), g.y + k * (41 + 6 + 14));
+  Click(exit_at.x, exit_at.y);
   const auto code = program_->Wait(20s);
   ASSERT_TRUE(code.has_value()) << "the exit button did not end the program";
   EXPECT_EQ(*code, 0);
@@ -406,6 +424,94 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenTest,
                                            Screen{"small1024x700", 1024, 700, 1, {0, 0, 1024, 700}},
                                            // 800 x 600 of the toolkit's pixels.
                                            Screen{"scale2on1600x1200", 1600, 1200, 2, {0, 0, 1600, 1200}}),
+                         [](const ::testing::TestParamInfo<Screen>& c) { return std::string(c.param.name); });
+
+// The narrowest window the demo is laid out for: 800 x 600 of the toolkit's
+// pixels, each drawn as 2 x 2.
+using NarrowScreenTest = ScreenTest;
+
+TEST_P(NarrowScreenTest, noButtonCoversAnother_andEveryTopButtonTakesItsClick) {
+  const Screen& s = GetParam();
+  scale_ = s.scale;
+  Start(s);
+  if (IsSkipped() || HasFatalFailure()) return;
+  CourseLayout layout(root_);
+  layout.Resize(g_.width / scale_, g_.height / scale_);
+  ASSERT_EQ(layout.width(), 800);
+  ASSERT_EQ(layout.height(), 600);
+
+  // Each button's picture shows whole, its border at both ends of its
+  // middle row, so no other button lies over it (the faces are all alike);
+  // the header's icons likewise.
+  const ScreenPoint last = At(layout.Button(8).left + 6, layout.Button(8).top + 14);
+  const std::uint32_t last_pixel = layout.ButtonPixel(8, 6, 14);
+  ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(last.x, last.y) == last_pixel; }, 20s)) << "not painted";
+  const std::string shot = (fs::path(TAVREL_SCREENSHOTS) / ShotName("screen-narrow.png")).string();
+  fs::create_directories(TAVREL_SCREENSHOTS);
+  Screenshot(shot);
+  for (int n = 1; n <= layout.buttons(); ++n) {
+    const platform::Rect r = layout.Button(n);
+    // The scaling smooths between pixels: the first device pixel of the
+    // left border is the picture's, and the last one of the right border.
+    const ScreenPoint left = At(r.left, r.top + r.height / 2);
+    const ScreenPoint right = At(r.left + r.width - 1, r.top + r.height / 2);
+    EXPECT_EQ(ImagePixel(shot, left.x, left.y), layout.ButtonPixel(n, 0, r.height / 2))
+        << "BUTTON" << n << "'s left edge";
+    EXPECT_EQ(ImagePixel(shot, right.x + scale_ - 1, right.y), layout.ButtonPixel(n, r.width - 1, r.height / 2))
+        << "BUTTON" << n << "'s right edge";
+    for (int m = n + 1; m <= layout.buttons(); ++m) {
+      const platform::Rect o = layout.Button(m);
+      const bool meet = r.left < o.left + o.width && o.left < r.left + r.width && r.top < o.top + o.height &&
+                        o.top < r.top + r.height;
+      EXPECT_FALSE(meet) << "BUTTON" << n << " and BUTTON" << m;
+    }
+  }
+  for (const char* icon : {"ico_logo", "ico_name", "ico_min", "ico_max", "ico_clo"}) {
+    const platform::Rect r = layout.Control(icon);
+    for (const char* other : {"ico_logo", "ico_name", "ico_min", "ico_max", "ico_clo"}) {
+      if (std::string(icon) >= other) continue;
+      const platform::Rect o = layout.Control(other);
+      EXPECT_FALSE(r.left < o.left + o.width && o.left < r.left + r.width) << icon << " and " << other;
+    }
+    EXPECT_GE(r.left, 0) << icon;
+    EXPECT_LE(r.left + r.width, layout.width()) << icon;
+  }
+
+  // Every top button, in an order in which each click changes what is seen.
+  const auto click = [&](int n) {
+    const ScreenPoint p = ButtonCentre(root_, n, g_, scale_);
+    // Off the last click's spot, so that no two clicks make a double click.
+    MoveTo(p.x, p.y + 6);
+    Click(p.x, p.y);
+  };
+  const auto shows = [&](const std::string& part) {
+    return WaitUntil([&] { return Page().find(part) != std::string::npos; }, 20s);
+  };
+  click(2);
+  EXPECT_TRUE(shows("Noun") || shows("noun")) << "BUTTON2, the lesson";
+  click(3);
+  EXPECT_TRUE(shows("class=\"answer\"")) << "BUTTON3, the test";
+  click(5);
+  EXPECT_TRUE(shows(tavrel::base::W("<h1>Избранное</h1>"))) << "BUTTON5, the favourites page";
+  const std::string favourites = ReadAll(root_ / "fav.dat");
+  click(4);
+  EXPECT_TRUE(WaitUntil([&] { return ReadAll(root_ / "fav.dat") != favourites; }, 20s)) << "BUTTON4, add";
+  click(6);
+  EXPECT_TRUE(shows("template_search_link")) << "BUTTON6, the search";
+  click(1);
+  EXPECT_TRUE(shows("class=\"grid\"")) << "BUTTON1, the start page";
+  click(7);
+  EXPECT_TRUE(WaitUntil([] { return !VisibleWindows("Настройки").empty(); }, 20s)) << "BUTTON7, the settings";
+  Key("Escape");
+  EXPECT_TRUE(WaitUntil([] { return VisibleWindows("Настройки").empty(); }, 10s)) << "the dialog stays";
+  click(8);
+  const auto code = program_->Wait(20s);
+  ASSERT_TRUE(code.has_value()) << "BUTTON8, exit, did not end the program";
+  EXPECT_EQ(*code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NarrowScreenTest,
+                         ::testing::Values(Screen{"scale2on1600x1200", 1600, 1200, 2, {0, 0, 1600, 1200}}),
                          [](const ::testing::TestParamInfo<Screen>& c) { return std::string(c.param.name); });
 
 // ---- start-up messages the program goes on after --------------------------
@@ -451,8 +557,7 @@ TEST_P(StartupMessageTest, boxCentredOnTheScreen_afterOkTheSplashGoes_theMainWin
       << "the start-up window stays";
   const Geometry g = WindowGeometry(*WindowOfType("NORMAL"));
   if (GetParam() == StartFault::MissingStartPage) {
-    // BUTTON2, lessons\noun.html.
-    Click(g.x + 140 + 55, g.y + 41 + 6 + 14);
+    ClickButton(2, g);  // lessons\noun.html
     EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), "noun") || Contains(Page(), "Noun"); }, 20s));
   } else {
     // No skin to click: the keyboard, in the window under the pointer.

@@ -12,6 +12,9 @@ trap 'rm -rf "$tmp"' EXIT
 
 bold=DejaVu-Sans-Bold
 regular=DejaVu-Sans
+# The top row's labels: narrow letters let all eight buttons stand in one
+# row of an 800-pixel window.
+condensed=DejaVu-Sans-Condensed-Bold
 
 # The palette of the built-in splash: browns, ambers, cream.
 header_top='#6e4427'
@@ -128,8 +131,8 @@ save "$tmp/grip.png" resizer.bmp
 # A button drawn over its background picture (which gives its size and
 # shows at the rounded corners) in state n (normal), h (hover) or p
 # (pressed).
-button() {  # background label state [point size]
-  local bg=$1 label=$2 state=$3 size=${4:-13} w h top bottom border text drop=0
+button() {  # background label state [point size [font]]
+  local bg=$1 label=$2 state=$3 size=${4:-13} font=${5:-$bold} w h top bottom border text drop=0
   w=$(convert "$bg" -format '%w' info:)
   h=$(convert "$bg" -format '%h' info:)
   case $state in
@@ -143,26 +146,28 @@ button() {  # background label state [point size]
   convert "$bg" "$tmp/face.png" -compose Over -composite \
     -fill none -stroke "$border" -strokewidth 1 \
     -draw "roundrectangle 0.5,0.5 $((w - 1)).5,$((h - 1)).5 6,6" -stroke none \
-    -font "$bold" -pointsize "$size" -fill "$text" -gravity center -annotate "+0+$drop" "$label" \
+    -font "$font" -pointsize "$size" -fill "$text" -gravity center -annotate "+0+$drop" "$label" \
     "$tmp/button.png"
 }
 
-# Name, width and height as the BUTTON lines of settings.txt give them.
-# They stand 6 pixels down the band.
+# Name, width and height as the BUTTON lines of settings.txt give them:
+# each as wide as its label and 12 pixels each side. They stand 6 pixels
+# down the band.
 while read -r name w h label; do
   band_bg "$w" "$h" 6 "$tmp/under.png"
   for state in n p h; do
-    button "$tmp/under.png" "$label" "$state"
+    button "$tmp/under.png" "$label" "$state" 13 "$condensed"
     save "$tmp/button.png" "btn_${name}_${state}.bmp"
   done
 done <<'EOF'
-home 110 28 Главная
-lessons 110 28 Уроки
-test 100 28 Тест
-favadd 140 28 В избранное
-fav 120 28 Избранное
-prefs 110 28 Настройки
-exit 90 28 Выход
+home 80 28 Главная
+lessons 66 28 Уроки
+test 56 28 Тест
+favadd 110 28 В избранное
+fav 98 28 Избранное
+search 114 28 Искать снова
+prefs 98 28 Настройки
+exit 70 28 Выход
 EOF
 
 # --- media and volume buttons -----------------------------------------------------
@@ -230,12 +235,3 @@ convert "$tmp/settings.png" -crop 88x26+294+270 +repage "$tmp/under.png"
 button "$tmp/under.png" Применить n 12
 convert "$tmp/settings.png" "$tmp/button.png" -geometry +294+270 -composite "$tmp/settings.png"
 save "$tmp/settings.png" settings.bmp
-
-# --- search button (BUTTON6) ----------------------------------------------------------
-
-# Runs the search again for the text of the hidden search box.
-band_bg 125 28 6 "$tmp/under.png"
-for state in n p h; do
-  button "$tmp/under.png" 'Искать снова' "$state"
-  save "$tmp/button.png" "btn_search_${state}.bmp"
-done
