@@ -1,5 +1,6 @@
 #include "base/path_cache.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "base/cp1251.h"
@@ -8,10 +9,25 @@ namespace tavrel::base {
 namespace {
 
 // The folder as NativePath builds it: no "/" at the end but for the root.
-std::string FolderKey(std::string_view folder) {
+std::string_view FolderKey(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  return std::string(folder);
+  return folder;
 }
+
+// Every part of every name asks for its folder: each thread keeps the
+// folders it has used, so that the workers of a check do not all meet on the
+// lock for each of them. Listings never move nor change once made.
+struct Known {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::uint64_t owner = 0;
+  std::unordered_map<std::string, const void*, Hash, std::equal_to<>> listings;
+};
+thread_local Known known;
+
+std::atomic<std::uint64_t> caches{0};
 
 // The system truncates a name at a NUL byte, a listing never holds one:
 // such names are left to the system.
@@ -19,14 +35,27 @@ bool HasNul(const std::string& text) { return text.find('\0') != std::string::np
 
 }  // namespace
 
-const PathCache::Listing& PathCache::Get(const std::string& folder) {
-  const std::string key = FolderKey(folder);
+PathCache::PathCache() : id_(++caches) {}
+
+const PathCache::Listing& PathCache::Get(std::string_view folder) {
+  const std::string_view key = FolderKey(folder);
+  if (known.owner != id_) {
+    known.listings.clear();
+    known.owner = id_;
+  }
+  if (const auto it = known.listings.find(key); it != known.listings.end()) {
+    return *static_cast<const Listing*>(it->second);
+  }
+  const auto remember = [&](const Listing& listing) -> const Listing& {
+    known.listings.emplace(std::string(key), &listing);
+    return listing;
+  };
   {
     std::shared_lock lock(mutex_);
-    if (const auto it = listings_.find(key); it != listings_.end()) return *it->second;
+    if (const auto it = listings_.find(key); it != listings_.end()) return remember(*it->second);
   }
   auto listing = std::make_unique<Listing>();
-  listing->read = ReadFolder(key, listing->entries);
+  listing->read = ReadFolder(std::string(key), listing->entries);
   listing->by_name.reserve(listing->entries.size());
   for (std::size_t i = 0; i < listing->entries.size(); ++i) {
     const std::string& name = listing->entries[i].native_name;
@@ -39,7 +68,9 @@ const PathCache::Listing& PathCache::Get(const std::string& folder) {
   std::unique_lock lock(mutex_);
   // Another thread may have listed it meanwhile: the first listing stays,
   // so that answers given from it hold.
-  return *listings_.try_emplace(key, std::move(listing)).first->second;
+  const auto it = listings_.find(key);
+  if (it != listings_.end()) return remember(*it->second);
+  return remember(*listings_.emplace(std::string(key), std::move(listing)).first->second);
 }
 
 const std::vector<RawEntry>* PathCache::Entries(const std::string& native_folder) {
@@ -64,7 +95,7 @@ std::optional<std::string> PathCache::FindIgnoringCase(const std::string& folder
 }
 
 std::optional<EntryKind> PathCache::KindBelow(const std::string& native_folder, const std::string& native) {
-  std::string folder = FolderKey(native_folder);
+  std::string folder(FolderKey(native_folder));
   const std::size_t start = folder == "/" ? 1 : folder.size() + 1;
   if (native.size() <= start || native.compare(0, folder.size(), folder) != 0 ||
       (folder != "/" && native[folder.size()] != '/') || native.back() == '/' || HasNul(native)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -20,7 +22,7 @@ namespace tavrel::base {
 
 class PathCache final : public EntryLookup {
  public:
-  PathCache() = default;
+  PathCache();
   PathCache(const PathCache&) = delete;
   PathCache& operator=(const PathCache&) = delete;
 
@@ -49,10 +51,15 @@ class PathCache final : public EntryLookup {
     // Windows-1251 lower case to the smallest native name of that case.
     std::unordered_map<std::string, std::string> by_lower;
   };
-  const Listing& Get(const std::string& folder);
+  const Listing& Get(std::string_view folder);
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
 
+  const std::uint64_t id_;  // tells this cache's listings from another's in a thread's recent ones
   std::shared_mutex mutex_;
-  std::unordered_map<std::string, std::unique_ptr<Listing>> listings_;
+  std::unordered_map<std::string, std::unique_ptr<Listing>, Hash, std::equal_to<>> listings_;
 };
 
 }  // namespace tavrel::base
