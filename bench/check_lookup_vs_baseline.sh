@@ -11,7 +11,8 @@
 # hold bin/tavrel-tool and demo-course. BASELINE_REV defaults to 99558c4,
 # the last revision whose check looked names up on the whole path in one
 # table of the course; its tool is built from `git archive` in a temporary
-# folder, unless TAVREL_BASELINE_TOOL names one already built.
+# folder (TAVREL_BUILD_JOBS jobs at once, all processors by default), unless
+# TAVREL_BASELINE_TOOL names one already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-release}"
@@ -32,7 +33,7 @@ if [ -z "$baseline" ]; then
   git archive "$rev" | tar -x -C "$work/src"
   cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_WITH_QT=OFF \
     -DBUILD_TESTING=OFF -DTAVREL_BENCH=OFF >/dev/null
-  cmake --build "$work/build" --target tavrel-tool -j "$(nproc)" >/dev/null
+  cmake --build "$work/build" --target tavrel-tool -j "${TAVREL_BUILD_JOBS:-$(nproc)}" >/dev/null
   baseline="$work/build/bin/tavrel-tool"
 fi
 
