@@ -130,10 +130,12 @@ void CourseFiles::List(const std::string& folder, const std::string& relative, s
 CourseFiles::Resolved CourseFiles::Resolve(std::string_view relative) {
   const std::string native = cache_.NativePath(app_dir_ + std::string(relative));
   const auto rest = [&]() -> std::optional<std::string> {
-    if (native.size() <= root_.size() || native.compare(0, root_.size(), root_) != 0 || HasDots(native)) {
+    const std::size_t start = root_ == "/" ? 1 : root_.size() + 1;
+    if (native.size() <= start || native.compare(0, root_.size(), root_) != 0 || native[start - 1] != '/' ||
+        HasDots(native)) {
       return std::nullopt;
     }
-    return base::FromUtf8(std::string_view(native).substr(root_ == "/" ? 1 : root_.size() + 1));
+    return base::FromUtf8(std::string_view(native).substr(start));
   };
   // A name that goes through no link and no "..", with every part listed,
   // lies inside as it stands; any other is asked of the system, as the
