@@ -249,9 +249,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-FileKind KindOf(std::string_view path) {
+FileKind KindOf(std::string_view path) { return KindOfNative(NativePath(path)); }
+
+FileKind KindOfNative(const std::string& native) {
   struct stat st;
-  if (::stat(NativePath(path).c_str(), &st) != 0) return FileKind::Missing;
+  if (::stat(native.c_str(), &st) != 0) return FileKind::Missing;
   if (S_ISREG(st.st_mode)) return FileKind::Regular;
   if (S_ISDIR(st.st_mode)) return FileKind::Directory;
   if (S_ISFIFO(st.st_mode)) return FileKind::Fifo;

@@ -55,6 +55,8 @@ std::vector<std::string> SplitLines(std::string_view text);
 // What stands under a name. Never opens it, so a FIFO cannot block.
 enum class FileKind { Missing, Regular, Directory, Fifo, Socket, Device, Other };
 FileKind KindOf(std::string_view path);
+// The same for a native name, taken as its bytes are.
+FileKind KindOfNative(const std::string& native);
 
 enum class Durability {
   Learner,  // fsync the file before the rename and the folder after it

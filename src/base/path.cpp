@@ -34,19 +34,6 @@ std::vector<std::string> RawEntries(const std::string& folder) {
   return names;
 }
 
-// The entry a Windows file system would open for `component`, or nothing.
-std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view component) {
-  const std::string wanted = Lower1251(component);
-  std::optional<std::string> best;
-  for (std::string& name : RawEntries(folder)) {
-    const auto converted = FromUtf8(name);
-    if (!converted || Lower1251(*converted) != wanted) continue;
-    // readdir order is arbitrary; pick by name so the choice is stable.
-    if (!best || name < *best) best = std::move(name);
-  }
-  return best;
-}
-
 bool HasHighByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -63,11 +50,6 @@ bool IsValidUtf8(std::string_view text) {
     i += length;
   }
   return true;
-}
-
-bool Exists(const std::string& native) {
-  struct stat st;
-  return lstat(native.c_str(), &st) == 0;
 }
 
 // The path with every link followed and "." and ".." gone; nothing when an
@@ -91,7 +73,29 @@ bool IsAbsolute(std::string_view path) {
   return !path.empty() && (path.front() == '/' || path.front() == '\\');
 }
 
+bool EntryLookup::Exists(const std::string& folder, const std::string& name) {
+  struct stat st;
+  return lstat(Join(folder, name).c_str(), &st) == 0;
+}
+
+// The entry a Windows file system would open for the name.
+std::optional<std::string> EntryLookup::FindIgnoringCase(const std::string& folder, const std::string& lower) {
+  std::optional<std::string> best;
+  for (std::string& name : RawEntries(folder)) {
+    const auto converted = FromUtf8(name);
+    if (!converted || Lower1251(*converted) != lower) continue;
+    // readdir order is arbitrary; pick by name so the choice is stable.
+    if (!best || name < *best) best = std::move(name);
+  }
+  return best;
+}
+
 std::string NativePath(std::string_view path) {
+  EntryLookup system;
+  return NativePath(path, system);
+}
+
+std::string NativePath(std::string_view path, EntryLookup& lookup) {
   std::string slashed(path);
   std::replace(slashed.begin(), slashed.end(), '\\', '/');
 
@@ -106,17 +110,17 @@ std::string NativePath(std::string_view path) {
     if (component.empty()) continue;
 
     const std::string utf8 = ToUtf8(component);
-    if (!resolving || component == "." || component == ".." || Exists(Join(result, utf8))) {
+    if (!resolving || component == "." || component == ".." || lookup.Exists(result, utf8)) {
       result = Join(result, utf8);
       continue;
     }
     // The application folder is the system's own path, kept as the bytes the
     // system gave: an existing entry of exactly those bytes is taken as is.
-    if (HasHighByte(component) && IsValidUtf8(component) && Exists(Join(result, std::string(component)))) {
+    if (HasHighByte(component) && IsValidUtf8(component) && lookup.Exists(result, std::string(component))) {
       result = Join(result, std::string(component));
       continue;
     }
-    if (auto found = FindIgnoringCase(result, component)) {
+    if (auto found = lookup.FindIgnoringCase(result, Lower1251(component))) {
       result = Join(result, *found);
     } else {
       // Nothing below a missing entry can exist: keep the rest as given.
@@ -140,13 +144,21 @@ FolderBounds::FolderBounds(std::string_view folder) : root_(Resolved(folder).val
 
 bool FolderBounds::Holds(std::string_view path) const { return HoldsNative(NativePath(path)); }
 
-bool FolderBounds::HoldsNative(const std::string& native) const {
-  if (root_.empty()) return false;
-  const std::optional<std::string> target = ResolvedNative(native);
-  if (!target) return false;
-  if (root_ == "/") return *target != "/";
-  return target->size() > root_.size() + 1 && target->compare(0, root_.size(), root_) == 0 &&
-         (*target)[root_.size()] == '/';
+bool FolderBounds::HoldsNative(const std::string& native) const { return InsideName(native).has_value(); }
+
+std::optional<std::string> FolderBounds::InsideName(const std::string& native) const {
+  if (root_.empty()) return std::nullopt;
+  std::optional<std::string> target = ResolvedNative(native);
+  if (!target) return std::nullopt;
+  if (root_ == "/") {
+    if (*target == "/") return std::nullopt;
+    return target->substr(1);
+  }
+  if (target->size() > root_.size() + 1 && target->compare(0, root_.size(), root_) == 0 &&
+      (*target)[root_.size()] == '/') {
+    return target->substr(root_.size() + 1);
+  }
+  return std::nullopt;
 }
 
 bool LiesInside(std::string_view folder, std::string_view path) { return FolderBounds(folder).Holds(path); }

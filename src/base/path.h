@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,23 @@ bool IsAbsolute(std::string_view path);
 // nothing are kept as given, so the result names a file that can be created.
 std::string NativePath(std::string_view path);
 
+// The two questions NativePath asks of each folder on its way, so that a
+// cache can answer them for many names (path_cache.h). `folder` is the part
+// resolved so far ("" for the current folder), `name` a native name in it.
+class EntryLookup {
+ public:
+  virtual ~EntryLookup() = default;
+  // Whether an entry of exactly that name stands there (a link counts,
+  // whatever it leads to).
+  virtual bool Exists(const std::string& folder, const std::string& name);
+  // The smallest native name there whose Windows-1251 lower case is
+  // `lower`, or nothing.
+  virtual std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& lower);
+};
+
+// NativePath with its questions answered by `lookup`.
+std::string NativePath(std::string_view path, EntryLookup& lookup);
+
 // The path as a message shows it: native separators, still Windows-1251.
 std::string DisplayPath(std::string_view path);
 
@@ -40,6 +58,9 @@ class FolderBounds {
   bool Holds(std::string_view path) const;
   // For a native name, taken as its bytes are (no letter case, no code page).
   bool HoldsNative(const std::string& native) const;
+  // Where a native name inside the folder leads once resolved, relative to
+  // the resolved folder ("data/a.html"); nothing when it lies outside.
+  std::optional<std::string> InsideName(const std::string& native) const;
 
  private:
   std::string root_;  // resolved; empty when the folder does not exist

@@ -914,6 +914,142 @@ INSTANTIATE_TEST_SUITE_P(Course, CheckOddEntriesTest, ::testing::ValuesIn(kOddCa
                            return std::string(param.param.name);
                          });
 
+// Names the program resolves folder by folder, each part exactly or else in
+// any letter case, with ".." and links applied on disk: the check finds
+// each where the program's own preparation of the same name finds it.
+struct LookupCase {
+  const char* name;
+  void (*add)(CheckToolTest& course, const fs::path& elsewhere);
+  const char* link;  // from data/index.html
+  std::vector<std::string> expected;
+  const char* shown;  // what the program shows for the link, or null when it shows no page
+  friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckLookupCaseTest : public CheckToolTest, public ::testing::WithParamInterface<LookupCase> {
+ protected:
+  void SetUp() override {
+    CheckToolTest::SetUp();
+    elsewhere_ = dir_.string() + "-elsewhere";
+    fs::create_directories(elsewhere_ / "folder");
+    std::ofstream(elsewhere_ / "secret.html") << "secret\r\n";
+  }
+  void TearDown() override {
+    fs::remove_all(elsewhere_);
+    CheckToolTest::TearDown();
+  }
+  fs::path elsewhere_;
+};
+
+constexpr const char* kIndexNote =
+    "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
+    "words that keep a page out of the results";
+
+const LookupCase kLookupCases[] = {
+    {"twoFoldersDifferingInCase_thePartMatchesTheFirstInNameOrderOnly",
+     [](CheckToolTest& c, const fs::path&) {
+       c.Write("data/lessons/two.html", "<? template_top=; template_bot=;\r\ntitle=Two; ?>\r\nlower two\r\n");
+     },
+     "LESSONS/two.html",
+     {
+         kIndexNote,
+         "data/index.html:7: error: link 'LESSONS/two.html' leads to 'data\\LESSONS\\two.html', which does "
+         "not exist",
+         "data/lessons/two.html:1: warning: no button, link, include or template leads to this page: the "
+         "learner finds it through the search only",
+         "1 error, 1 warning, 1 note in 3 pages: search 1, link 1, reach 1",
+     },
+     nullptr},
+    {"fileMatchingInAnotherFolderOfTheSameName_theExactFolderWins",
+     [](CheckToolTest& c, const fs::path&) {
+       c.Write("data/A/x.html", "<? template_top=; template_bot=;\r\ntitle=Upper; ?>\r\nupper folder\r\n");
+       c.Write("data/a/X.html", "<? template_top=; template_bot=;\r\ntitle=Lower; ?>\r\nlower folder\r\n");
+     },
+     "a/x.html",
+     {
+         kIndexNote,
+         "data/index.html:7: warning: link 'a/x.html' differs in letter case from 'data/a/X.html' on disk: "
+         "the program finds it, other tools do not",
+         "data/A/x.html:1: warning: no button, link, include or template leads to this page: the learner "
+         "finds it through the search only",
+         "0 errors, 2 warnings, 1 note in 4 pages: search 1, link 1, reach 1",
+     },
+     "lower folder"},
+    {"dotsAfterAMissingFolder_missing",
+     [](CheckToolTest&, const fs::path&) {},
+     "gone/../Lessons/One.html",
+     {
+         kIndexNote,
+         "data/index.html:7: error: link 'gone/../Lessons/One.html' leads to "
+         "'data\\gone\\..\\Lessons\\One.html', which does not exist",
+         "1 error, 0 warnings, 1 note in 2 pages: search 1, link 1",
+     },
+     nullptr},
+    {"dotsAfterAFile_missing",
+     [](CheckToolTest&, const fs::path&) {},
+     "pic.png/../Lessons/One.html",
+     {
+         kIndexNote,
+         "data/index.html:7: error: link 'pic.png/../Lessons/One.html' leads to "
+         "'data\\pic.png\\..\\Lessons\\One.html', which does not exist",
+         "1 error, 0 warnings, 1 note in 2 pages: search 1, link 1",
+     },
+     nullptr},
+    {"dotsAfterALinkOutOfTheCourse_outside",
+     [](CheckToolTest& c, const fs::path& elsewhere) {
+       fs::create_symlink(elsewhere / "folder", c.Path("data/out"));
+     },
+     "out/../secret.html",
+     {
+         "data/out:1: error: is a symbolic link out of the course folder: the search passes over it and the "
+         "program takes it for a missing file",
+         kIndexNote,
+         "data/index.html:7: error: link 'out/../secret.html' leads outside the course folder: the program "
+         "takes it for a missing file",
+         "2 errors, 0 warnings, 1 note in 2 pages: data 1, search 1, link 1",
+     },
+     nullptr},
+    {"dotsAfterALinkInsideTheCourse_fromWhereTheLinkLeads",
+     [](CheckToolTest& c, const fs::path&) {
+       fs::create_directories(c.Path("data/Lessons/sub"));
+       fs::create_symlink(c.Path("data/Lessons/sub"), c.Path("data/inner"));
+     },
+     "inner/../One.html",
+     {
+         kIndexNote,
+         "0 errors, 0 warnings, 1 note in 2 pages: search 1",
+     },
+     "back"},
+};
+
+TEST_P(CheckLookupCaseTest, findsTheNameWhereTheProgramDoes) {
+  WriteCleanCourse();
+  GetParam().add(*this, elsewhere_);
+  if (HasFatalFailure()) return;
+  std::ifstream in(Path("data/index.html"), std::ios::binary);
+  const std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write("data/index.html", index + "<a href=\"" + GetParam().link + "\">case</a>\r\n");
+  const RunResult r = RunTool({"check", Path()});
+  EXPECT_EQ(Lines(r.out), GetParam().expected) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // The program's own preparation of the name the link leads to.
+  const RunResult shown = RunTool({"prepare", Path(), GetParam().link});
+  if (GetParam().shown == nullptr) {
+    EXPECT_EQ(shown.exit_code, 1) << shown.out << shown.err;
+  } else {
+    ASSERT_EQ(shown.exit_code, 0) << shown.err;
+    std::ifstream page(Path("data/tmp.html"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(GetParam().shown), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookup, CheckLookupCaseTest, ::testing::ValuesIn(kLookupCases),
+                         [](const ::testing::TestParamInfo<LookupCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // The same findings as the text, as JSON objects and nothing else.
 TEST_F(CheckToolTest, jsonFormat_sameFindingsAsText_onlyTheArrayOnStdout) {
   WriteCleanCourse();

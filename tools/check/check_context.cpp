@@ -1,0 +1,25 @@
+#include "check/check_context.h"
+
+#include <system_error>
+#include <utility>
+
+namespace tavrel::tool {
+
+CheckContext::CheckContext(std::string dir) : app_dir(std::move(dir)), files(app_dir) {
+  std::error_code ec;
+  course_root = std::filesystem::weakly_canonical(std::filesystem::path(app_dir).parent_path(), ec);
+}
+
+void CheckContext::Lead(const std::string& to) {
+  if (work != nullptr) {
+    if (const auto it = page_index.find(to); it != page_index.end()) {
+      work->leads.pages.push_back(it->second);
+    } else {
+      work->leads.others.push_back(to);
+    }
+  } else {
+    edges[from].push_back(to);
+  }
+}
+
+}  // namespace tavrel::tool
