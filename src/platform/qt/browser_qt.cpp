@@ -208,12 +208,17 @@ constexpr char kMenuPlaceScript[] = R"((function () {
 constexpr char kResultsQuery[] = "results";
 
 // The results page holds every hit in one list, often one table of tens of
-// thousands of rows. Chromium (102) parses a page in pieces of a few hundred
-// tokens while its body is still coming in, and the whole rest in one task
-// once it is in; a local file is in within a few milliseconds, less than a
-// frame apart, and the first frame came only after the whole table had been
-// parsed and laid out: a second for 10,000 rows. The script below changes
-// nothing of the page itself:
+// thousands of rows. Chromium (102) parses a file: page in three pieces of
+// 250 tokens and then the whole rest in one task, as it spares local files
+// the flicker of parser yields (an unlimited token budget); the first frame
+// can come only between those pieces, and only once the page's style sheet
+// is in. Where the sheet comes later, the first frame waits until the whole
+// table has been parsed (and, without the script below, laid out: a second
+// for 10,000 rows). Under a scheme of the program's own the parser would
+// yield throughout, but a page of another site than the one before takes a
+// new renderer, tens of milliseconds on every page, and Qt 6.4 lets no page
+// of such a scheme use fetch(). The script below changes nothing of the
+// page itself:
 // - While the page loads, each of its first pieces is held back by
 //   kResultsHoldMs (kResultsHoldBudgetMs in all): a frame then comes in
 //   between them and shows the first screen before the rest has been read.
