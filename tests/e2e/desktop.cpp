@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -33,7 +34,14 @@ std::vector<char*> Argv(const std::vector<std::string>& argv) {
   return args;
 }
 
-void RunQuietly(const std::vector<std::string>& argv) { Capture(argv); }
+// Also from destructors, where an overdue tool must not end the test run.
+void RunQuietly(const std::vector<std::string>& argv) {
+  try {
+    Capture(argv);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+}
 
 std::string Str(int v) { return std::to_string(v); }
 
@@ -136,13 +144,35 @@ std::string Capture(const std::vector<std::string>& argv) {
     ::_exit(127);
   }
   ::close(fds[1]);
+  // A tool that waits for a state that never comes (xdotool's --sync) must
+  // fail the test that asked, not hang it until ctest's own timeout.
+  const auto end = std::chrono::steady_clock::now() + kToolDeadline;
   std::string out;
   char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  bool overdue = false;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      overdue = true;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(fds[0]);
+  if (overdue) ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  if (overdue) {
+    std::string command;
+    for (const std::string& a : argv) command += (command.empty() ? "" : " ") + a;
+    throw std::runtime_error(
+        "\"" + command + "\" did not end within " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kToolDeadline).count()) + " s");
+  }
   return out;
 }
 

@@ -44,7 +44,12 @@ class Child final {
 // display, or no xdotool; "" when they can.
 std::string MissingDesktop();
 
+// How long a tool the tests run may take before it is killed.
+inline constexpr std::chrono::seconds kToolDeadline{60};
+
 // Runs a command (no shell) and returns its standard output; "" on failure.
+// Throws std::runtime_error, naming the command, when it runs past
+// kToolDeadline.
 std::string Capture(const std::vector<std::string>& argv);
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
