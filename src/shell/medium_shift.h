@@ -9,9 +9,11 @@ namespace tavrel::shell {
 // back.
 inline constexpr int kMediumShift = 2000;
 
-// Whether the browser at these bounds is shifted for a medium. Its own place
-// is left of the shift: one at the window's left edge lands on exactly 2000.
-constexpr bool BrowserShifted(const platform::Rect& browser) { return browser.left >= kMediumShift; }
+// Whether the browser at these bounds is shifted for a medium. Its own left
+// is DATACENTER_left, three characters at most (-99 to 999), so shifted it
+// stands at 1901 to 2999: half the shift tells the two apart, where a test
+// against 2000 would leave a browser of a negative left hidden for good.
+constexpr bool BrowserShifted(const platform::Rect& browser) { return browser.left >= kMediumShift / 2; }
 
 // The browser's own place, shifted or not: where the bars over the page go,
 // and where ShowPage puts it back.

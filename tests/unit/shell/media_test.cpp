@@ -39,9 +39,14 @@ TEST(MediumShift, aShiftedBrowser_isKnownByItsLeftEdge_andGivesItsOwnPlaceBack) 
     bool shifted;
     int own_left;
   } cases[] = {
-      {"at the window's left edge", 0, false, 0},        {"inside the frame", 20, false, 20},
-      {"far right in a wide window", 1999, false, 1999}, {"shifted from the left edge", 2000, true, 0},
-      {"shifted from inside the frame", 2020, true, 20}, {"shifted from far right", 3999, true, 1999},
+      {"at the window's left edge", 0, false, 0},
+      {"inside the frame", 20, false, 20},
+      {"left of the window's edge", -99, false, -99},
+      {"the farthest right a setting can put it", 999, false, 999},
+      {"shifted from the left edge", 2000, true, 0},
+      {"shifted from inside the frame", 2020, true, 20},
+      {"shifted from left of the window's edge", 1901, true, -99},
+      {"shifted from the farthest right", 2999, true, 999},
   };
   for (const auto& c : cases) {
     const platform::Rect bounds{c.left, 81, 1060, 689};
@@ -471,16 +476,19 @@ TEST_F(MediaWindowTest, positionLine_alongThePanelsBottom_aClickInItsBandJumps) 
   EXPECT_EQ(Player().line->caption, W("Звон.wav"));
 }
 
-TEST_F(MediaWindowTest, browserAtTheLeftEdge_comesBackAfterAMedium) {
-  course_.Write("data/a.wav", "RIFF");
-  Start({"DATACENTER_left=0", "DATACENTER_right=0"});
-  platform::Control& browser = Control("datacenter");
-  ASSERT_EQ(browser.left(), 0);
-  Player().openable = {Native("data/a.wav")};
-  media().PlayMedia("a.wav");
-  EXPECT_EQ(browser.left(), 2000);
-  main().ShowPage("index.html");
-  EXPECT_EQ(browser.left(), 0);
+TEST_F(MediaWindowTest, browserAtOrLeftOfTheWindowsEdge_comesBackAfterAMedium) {
+  for (const int left : {0, -8}) {
+    SCOPED_TRACE(left);
+    course_.Write("data/a.wav", "RIFF");
+    Start({"DATACENTER_left=" + std::to_string(left), "DATACENTER_right=0"});
+    platform::Control& browser = Control("datacenter");
+    ASSERT_EQ(browser.left(), left);
+    Player().openable = {Native("data/a.wav")};
+    media().PlayMedia("a.wav");
+    EXPECT_EQ(browser.left(), left + 2000);
+    main().ShowPage("index.html");
+    EXPECT_EQ(browser.left(), left);
+  }
 }
 
 // The bars over the page stand where the page stands when no medium is
