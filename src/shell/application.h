@@ -45,6 +45,9 @@ class Application final {
   ErrorReport& error_report() { return report_; }
   Media& media() { return media_; }
 
+  // Gives a skin button's control the handlers every button has.
+  void AttachSkinButton(platform::Control& button);
+
  private:
   Application(platform::Platform& platform, std::optional<Services> services, platform::VolumeMixer& volume,
               platform::PictureRef built_in_splash);
