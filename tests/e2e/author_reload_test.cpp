@@ -1,7 +1,8 @@
 // The built program for a course's author (tavrel --author) under a real X
-// server: a change of the page shown, or of a file it includes, is on screen
-// without a restart, at the place the page was scrolled to. The place is told
-// by a coloured block at the very end of a long page.
+// server: a change of the page shown, or of a file it includes, or of the
+// skin's settings.cfg, is on screen without a restart, at the place the page
+// was scrolled to. The place is told by a coloured block at the very end of
+// a long page.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -99,9 +100,11 @@ class AuthorReloadTest : public ::testing::Test {
   }
 
   void Start() {
-    program_ =
-        std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string(), "--author", root_.string()},
-                                std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
+    // Its stderr kept, for what it tells the author.
+    program_ = std::make_unique<Child>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --author \"$1\" 2>\"$2\"",
+                                 (root_ / "tavrel").string(), root_.string(), (top_ / "stderr.txt").string()},
+        std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
     ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
     ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
     ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the splash stays";
@@ -120,6 +123,25 @@ class AuthorReloadTest : public ::testing::Test {
   int PagePixelsOf(const std::string& colour) {
     return ScreenPixelsOf(colour, main_.x + 20, main_.y + 81, 1060, 689, (top_ / "shot.png").string());
   }
+
+  // The pixels of a rectangle of the window as drawn now, as one signature.
+  std::string Drawn(int x, int y, int width, int height) {
+    const std::string shot = (top_ / "rect.png").string();
+    Screenshot(shot);
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(main_.x + x) + "+" + std::to_string(main_.y + y);
+    return Capture({"convert", shot, "-crop", geometry, "+repage", "-format", "%#", "info:"});
+  }
+  // settings.cfg from plain lines, as the author's tool encodes it.
+  void WriteSettings(const std::string& text) {
+    std::ofstream(top_ / "settings.txt", std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(Capture({TAVREL_TOOL, "cfg", "encode", (top_ / "settings.txt").string(),
+                       (top_ / "settings.new").string()}),
+              "");
+    // Whole at once, as the tool's build writes it.
+    fs::rename(top_ / "settings.new", root_ / "settings.cfg");
+  }
+  std::string Stderr() { return ReadAll(top_ / "stderr.txt"); }
 
   fs::path top_, root_, config_;
   Geometry main_;
@@ -150,6 +172,74 @@ TEST_F(AuthorReloadTest, aChangedPageOrIncludeIsShownAgainAtItsPlace) {
   EXPECT_TRUE(WaitUntil([&] { return Contains(Page(), marker); }, 10s)) << "the include was not read again";
   EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 10s))
       << "after the include, the page came back elsewhere";
+
+  Key("ctrl+q");
+  EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
+  program_.reset();
+}
+
+// The demo's first button, "home", 110 x 28 at 20, 6 below the 41-pixel
+// header, moved over the page; then a settings.cfg whose start-up would end.
+TEST_F(AuthorReloadTest, aChangedSettingsCfgShowsTheNewSkinInTheSameWindowAtThePlace) {
+  Start();
+  ScrollToTheEnd();
+  ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s)) << "End did not scroll";
+  const Geometry before = main_;
+  const std::string home = Drawn(20, 47, 110, 28);
+  ASSERT_FALSE(home.empty());
+  ASSERT_NE(Drawn(20, 241, 110, 28), home);
+
+  const std::string settings = Capture({TAVREL_TOOL, "cfg", "decode", (root_ / "settings.cfg").string()});
+  const std::string from = "BUTTON1=data,html,index.html,20,6,";
+  const std::size_t at = settings.find(from);
+  ASSERT_NE(at, std::string::npos) << settings;
+  std::string moved = settings;
+  moved.replace(at, from.size(), "BUTTON1=data,html,index.html,20,200,");
+  WriteSettings(moved);
+  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 241, 110, 28) == home; }, 15s))
+      << "the button is not at its new place\n"
+      << Stderr();
+  EXPECT_NE(Drawn(20, 47, 110, 28), home) << "the button is still at its old place";
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 10s))
+      << "the page came back elsewhere: " << PagePixelsOf(kGreen) << " pixels of the block";
+  EXPECT_TRUE(Contains(Page(), kGreen)) << "another page is shown";
+  ASSERT_TRUE(FindMain());
+  EXPECT_EQ(main_.x, before.x);
+  EXPECT_EQ(main_.y, before.y);
+  EXPECT_EQ(main_.width, before.width);
+  EXPECT_EQ(main_.height, before.height);
+  EXPECT_EQ(VisibleWindows("Tavrel").size(), 1u) << "a box or a second window";
+
+  // A bad number: the start-up would end on it. The window stays as it is.
+  std::string bad = moved;
+  const std::size_t width = bad.find("MAINFORM_width=1100");
+  ASSERT_NE(width, std::string::npos);
+  bad.replace(width, 19, "MAINFORM_width=11x0");
+  WriteSettings(bad);
+  EXPECT_TRUE(WaitUntil([&] { return Contains(Stderr(), "MAINFORM_width"); }, 15s)) << Stderr();
+  EXPECT_TRUE(Contains(Stderr(), "Неверно указаны размеры окна приложения.")) << Stderr();
+  // The note over the top of the page, in its light yellow.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ScreenPixelsOf("#FFF0C0", main_.x + 20, main_.y + 81, 1060, 28, (top_ / "note.png").string()) >
+               5000;
+      },
+      10s))
+      << "no note over the page";
+  EXPECT_TRUE(program_->Running());
+  EXPECT_EQ(Drawn(20, 241, 110, 28), home) << "the old skin is gone";
+  ASSERT_TRUE(FindMain());
+  EXPECT_EQ(main_.x, before.x);
+  EXPECT_EQ(main_.width, before.width);
+
+  // Mended: the original skin, the note gone.
+  WriteSettings(settings);
+  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 47, 110, 28) == home; }, 15s)) << Stderr();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return ScreenPixelsOf("#FFF0C0", main_.x + 20, main_.y + 81, 1060, 28, (top_ / "note.png").string()) == 0;
+      },
+      10s));
 
   Key("ctrl+q");
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
