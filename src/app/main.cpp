@@ -171,8 +171,9 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
         main_window.form(), main_window.skin, windows, images, platform.app_dir, main_window.WindowNormal,
         main_window.RestoreBounds, [&app](platform::Control& button) { app.AttachSkinButton(button); },
         [](const std::string& line) { std::fprintf(stderr, "tavrel: %s\n", line.c_str()); }});
-    reload.emplace(shell::AuthorReload::Deps{timers, show_again, [&skin_reload] { return skin_reload->Reload(); },
-                                             [&main_window] { return main_window.form().visible(); }});
+    reload.emplace(shell::AuthorReload::Deps{
+        timers, show_again, [&skin_reload] { return skin_reload->Reload(); },
+        [&main_window, &app] { return main_window.form().visible() && !app.InModal(); }});
     watch.emplace(app_dir, [&reload](const std::string& relative) { reload->FileChanged(relative); });
   }
   return QApplication::exec();

@@ -10,6 +10,7 @@
 #include "fakes.h"
 #include "recording_services.h"
 #include "shell/application.h"
+#include "shell/counted_boxes.h"
 #include "skin/skin_library.h"
 #include "temp_course.h"
 
@@ -77,6 +78,7 @@ class Program {
   }
 
   platform::Form& form() { return app_->main_window().form(); }
+  Application& app() { return *app_; }
   TForm1& main() { return app_->main_window(); }
   SkinReload& reload() { return *reload_; }
   const fakes::TempCourse& course() const { return course_; }
@@ -321,6 +323,32 @@ TEST(SkinReloadTest, aSecondFaultTakesThePlaceOfTheFirstAboveTheButtons) {
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(program.form().controls().back().get(), program.reload().note());
   EXPECT_NE(base::ToUtf8(program.reload().note()->text()).find("DATACENTER_top"), std::string::npos);
+}
+
+// A reload waits while a box or the settings dialog waits for the learner:
+// it would run inside their event loops.
+TEST(SkinReloadTest, inModalWhileABoxOrTheSettingsDialogIsOpen) {
+  struct Inner final : platform::MessageBoxes {
+    platform::Answer Show(platform::Icon, platform::Buttons, const std::string&) override {
+      if (during) during();
+      return platform::Answer::Ok;
+    }
+    std::function<void()> during;
+  } inner;
+  CountedMessageBoxes boxes(inner);
+  std::size_t open_inside = 0;
+  inner.during = [&] { open_inside = boxes.open(); };
+  boxes.Show(platform::Icon::Error, platform::Buttons::Ok, "x");
+  EXPECT_EQ(open_inside, 1u);
+  EXPECT_EQ(boxes.open(), 0u);
+  inner.during = [] { throw std::runtime_error("closed by an error"); };
+  EXPECT_THROW(boxes.Show(platform::Icon::Error, platform::Buttons::Ok, "x"), std::runtime_error);
+  EXPECT_EQ(boxes.open(), 0u);
+
+  Program program(kFirst);
+  EXPECT_FALSE(program.app().InModal());
+  program.app().settings_dialog().form().Show();
+  EXPECT_TRUE(program.app().InModal());
 }
 
 }  // namespace
