@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/text.h"
 #include "shell/error_report.h"
 #include "shell/window_frame.h"
 #include "shell/window_placement.h"
@@ -77,6 +78,30 @@ std::size_t FaultField(const std::string& line, const std::string& app_dir, cons
   return parsed.fields.size();
 }
 
+// Pictures a start shows nothing for: the control keeps its design-time
+// picture, none.
+void NoteMissingPictures(std::size_t number, const std::string& line, std::size_t button, SkinTrial& trial,
+                         const std::string& app_dir) {
+  std::vector<std::string> names;
+  if (line.starts_with("BUTTON")) {
+    names = skin::ParseButtonLine(line, app_dir, trial.state.SkinImages).picture_names;
+  } else if (line.starts_with("HEADER_")) {
+    if (auto name = skin::HeaderPictureName(line)) names.push_back(*name);
+  } else if (line.starts_with("BACKGROUND_")) {
+    if (auto name = skin::BackgroundPictureName(line)) names.push_back(*name);
+  }
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    const std::string wanted = base::LowerAscii(name);
+    const bool there =
+        std::any_of(trial.state.SkinImages.begin(), trial.state.SkinImages.end(),
+                    [&](const skin::SkinImage& image) { return base::LowerAscii(image.name) == wanted; });
+    if (there) continue;
+    trial.notes.push_back("settings.cfg:" + std::to_string(number) + ": " + KeyOf(line, button) + ": picture \"" +
+                          base::ToUtf8(name) + "\" is not in skin.dll: shown without it");
+  }
+}
+
 }  // namespace
 
 SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder) {
@@ -130,6 +155,7 @@ SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder) {
       trial.fault = SkinFault{"settings.cfg", i + 1, KeyOf(line, number), field, *text};
       return trial;
     }
+    NoteMissingPictures(i + 1, line, number, trial, app_dir);
   }
   try {
     config.FinishLayout();
@@ -165,7 +191,9 @@ bool SkinReload::Reload() {
   }
   Apply(trial);
   if (note_) note_->SetVisible(false);
-  if (d_.tell_author) d_.tell_author("settings.cfg and skin.dll read again: the new skin is shown");
+  if (!d_.tell_author) return true;
+  for (const std::string& line : trial.notes) d_.tell_author(line);
+  d_.tell_author("settings.cfg and skin.dll read again: the new skin is shown");
   return true;
 }
 

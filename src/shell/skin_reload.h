@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/picture.h"
@@ -34,6 +35,9 @@ struct SkinTrial {
   std::unique_ptr<platform::Form> form;
   skin::SkinState state;  // ButtonImages are form's
   std::optional<SkinFault> fault;
+  // Lines for the author's terminal (UTF-8) on what a start shows otherwise
+  // than the lines say, without ending: a picture skin.dll lacks.
+  std::vector<std::string> notes;
 };
 SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder);
 

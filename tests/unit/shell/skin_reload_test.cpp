@@ -194,6 +194,23 @@ TEST(SkinReloadTest, newButtonsAreTheProgramsButtons) {
   EXPECT_EQ(program.platform().log.back(), "settings");
 }
 
+// As a start shows it: without the picture; the author is told which.
+TEST(SkinReloadTest, missingPictureIsShownWithoutItAndNamed) {
+  Program program(kFirst);
+  program.course().WriteConfig({"MAINFORM_width=1100", "HEADER_bg=Head.BMP", "HEADER_ico_clo=close.bmp",
+                                "BACKGROUND_top_center=top.bmp",
+                                "BUTTON1=data,html,index.html,10,5,60,24,a.bmp,gone.bmp,a.bmp,A.bmp,none,l,t,"});
+  ASSERT_TRUE(program.reload().Reload());
+  EXPECT_EQ(program.form().Find("ico_clo")->picture(), nullptr);
+  EXPECT_NE(program.form().Find("header")->picture(), nullptr);
+  EXPECT_EQ(program.told,
+            (Lines{"settings.cfg:3: HEADER_ico_clo: picture \"close.bmp\" is not in skin.dll: shown "
+                   "without it",
+                   "settings.cfg:5: BUTTON1: picture \"gone.bmp\" is not in skin.dll: shown without it",
+                   "settings.cfg and skin.dll read again: the new skin is shown"}));
+  EXPECT_FALSE(program.reload().note());
+}
+
 TEST(SkinReloadTest, maximisedWindowStaysMaximisedAndRestoresToTheNewSize) {
   Program program(kFirst);
   program.main().frame().ico_maxClick();
