@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/message_text.h"
 #include "base/text.h"
 #include "shell/error_report.h"
 #include "shell/window_frame.h"
@@ -57,11 +58,9 @@ class BegunOnce final : public skin::SectionHandlers {
   bool begun_ = false;
 };
 
-// The line's key as the author wrote it; a button by its number.
-std::string KeyOf(const std::string& line, std::size_t button_number) {
-  if (line.starts_with("BUTTON")) return "BUTTON" + std::to_string(button_number);
-  return line.substr(0, line.find('='));
-}
+// The line's key as the author wrote it, as the author's check names it
+// ("BUTTON3"); a line without "=" is cut for the message.
+std::string KeyOf(const std::string& line) { return base::CutForMessage(line.substr(0, line.find('='))); }
 
 // The field a button's first fault is in.
 std::size_t FaultField(const std::string& line, const std::string& app_dir, const skin::TDovImages& images) {
@@ -80,7 +79,7 @@ std::size_t FaultField(const std::string& line, const std::string& app_dir, cons
 
 // Pictures a start shows nothing for: the control keeps its design-time
 // picture, none.
-void NoteMissingPictures(std::size_t number, const std::string& line, std::size_t button, SkinTrial& trial,
+void NoteMissingPictures(std::size_t number, const std::string& line, SkinTrial& trial,
                          const std::string& app_dir) {
   std::vector<std::string> names;
   if (line.starts_with("BUTTON")) {
@@ -97,8 +96,8 @@ void NoteMissingPictures(std::size_t number, const std::string& line, std::size_
         std::any_of(trial.state.SkinImages.begin(), trial.state.SkinImages.end(),
                     [&](const skin::SkinImage& image) { return base::LowerAscii(image.name) == wanted; });
     if (there) continue;
-    trial.notes.push_back("settings.cfg:" + std::to_string(number) + ": " + KeyOf(line, button) + ": picture \"" +
-                          base::ToUtf8(name) + "\" is not in skin.dll: shown without it");
+    trial.notes.push_back("settings.cfg:" + std::to_string(number) + ": " + base::ToUtf8(KeyOf(line)) +
+                          ": picture \"" + base::ToUtf8(name) + "\" is not in skin.dll: shown without it");
   }
 }
 
@@ -142,7 +141,6 @@ SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder) {
     const std::string line = skin::CutComment(lines[i]);
     if (line.empty()) continue;
     const bool button = line.starts_with("BUTTON");
-    const std::size_t number = trial.state.Buttons.size() + 1;
     std::optional<std::string> text;
     try {
       skin::ApplyConfiguration({lines[i]}, handlers);
@@ -152,10 +150,10 @@ SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder) {
     }
     if (text) {
       const std::size_t field = button ? FaultField(line, app_dir, trial.state.SkinImages) : 0;
-      trial.fault = SkinFault{"settings.cfg", i + 1, KeyOf(line, number), field, *text};
+      trial.fault = SkinFault{"settings.cfg", i + 1, KeyOf(line), field, *text};
       return trial;
     }
-    NoteMissingPictures(i + 1, line, number, trial, app_dir);
+    NoteMissingPictures(i + 1, line, trial, app_dir);
   }
   try {
     config.FinishLayout();
@@ -178,7 +176,7 @@ std::string FaultNote(const SkinFault& fault) {
 std::string FaultLine(const SkinFault& fault) {
   std::string where = fault.file;
   if (fault.line > 0) where += ":" + std::to_string(fault.line);
-  if (!fault.key.empty()) where += ": " + fault.key;
+  if (!fault.key.empty()) where += ": " + base::ToUtf8(fault.key);
   if (fault.field > 0) where += ", field " + std::to_string(fault.field);
   return where + ": " + base::ToUtf8(fault.text) + " (the start-up would end here; the skin on screen is kept)";
 }

@@ -286,11 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const fakes::TempCourse& c) {
                     c.WriteConfig({"; buttons",
                                    "BUTTON1=data,html,index.html,10,5,60,24,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
-                                   "BUTTON2=data,html,index.html,10,x5,60,"});
+                                   "BUTTON7=data,html,index.html,10,x5,60,"});
                   },
-                  "settings.cfg, строка 3, BUTTON2, поле 5: Ошибка в конфигурационном файле. Неверно описание "
+                  "settings.cfg, строка 3, BUTTON7, поле 5: Ошибка в конфигурационном файле. Неверно описание "
                   "кнопки 2. Оформление окна оставлено прежним.",
-                  "settings.cfg:3: BUTTON2, field 5: Ошибка в конфигурационном файле. Неверно описание кнопки 2. "
+                  "settings.cfg:3: BUTTON7, field 5: Ошибка в конфигурационном файле. Неверно описание кнопки 2. "
                   "(the start-up would end here; the skin on screen is kept)"},
         FaultCase{
             "button_of_no_kind",
@@ -303,11 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
             "(the start-up would end here; the skin on screen is kept)"},
         FaultCase{"bad_colour",
                   [](const fakes::TempCourse& c) {
-                    c.WriteConfig({"MAINFORM_width=1200", "BACKGROUND_color=red"});
+                    c.WriteConfig({"MAINFORM_width=1200", base::W("BACKGROUND_фон_color=red")});
                   },
-                  "settings.cfg, строка 2, BACKGROUND_color: Значение 'red' не является цветом: нужны шесть "
+                  "settings.cfg, строка 2, BACKGROUND_фон_color: Значение 'red' не является цветом: нужны шесть "
                   "шестнадцатеричных цифр RRGGBB. Оформление окна оставлено прежним.",
-                  "settings.cfg:2: BACKGROUND_color: Значение 'red' не является цветом: нужны шесть "
+                  "settings.cfg:2: BACKGROUND_фон_color: Значение 'red' не является цветом: нужны шесть "
                   "шестнадцатеричных цифр RRGGBB (the start-up would end here; the skin on screen is kept)"},
         FaultCase{"damaged_skin", [](const fakes::TempCourse& c) { c.Write("skin.dll", Skin() + "9|x"); },
                   "skin.dll: Ошибка чтения файла skin.dll. Пожалуйста, переустановите приложение. Оформление окна "
