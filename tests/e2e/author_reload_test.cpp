@@ -267,6 +267,20 @@ TEST_F(AuthorReloadTest, besideBuildWatch_anEditOfTheUtf8SourceIsShownAtItsPlace
   RecordProperty("source_to_screen_ms", static_cast<int>(ms.count()));
   std::printf("source saved to on screen: %lld ms\n", static_cast<long long>(ms.count()));
 
+  // The skin's source: the first button moved over the page.
+  const std::string home = Drawn(20, 47, 110, 28);
+  const auto edited = std::chrono::steady_clock::now();
+  Replace(src / "settings.txt", "BUTTON1=data,html,index.html,20,6,", "BUTTON1=data,html,index.html,20,200,");
+  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 241, 110, 28) == home; }, 10s))
+      << "the moved button is not on screen\n"
+      << ReadAll(top_ / "watch.log") << Stderr();
+  const auto skin_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - edited);
+  RecordProperty("skin_source_to_screen_ms", static_cast<int>(skin_ms.count()));
+  std::printf("settings.txt saved to on screen: %lld ms\n", static_cast<long long>(skin_ms.count()));
+  EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kMagenta) > kBlockPixels; }, 10s))
+      << "after the skin, the page came back elsewhere";
+
   Key("ctrl+q");
   EXPECT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
   program_.reset();
