@@ -221,7 +221,10 @@ void SkinReload::Apply(SkinTrial& trial) {
   const platform::Rect before = form.bounds();
 
   for (platform::Control* button : skin.ButtonImages) {
-    if (button) form.Remove(*button);
+    if (!button) continue;
+    // Let go first: a volume button held down would step on for good.
+    if (button->on_mouse_up) button->on_mouse_up(platform::MouseButton::Left, 0, 0);
+    form.Remove(*button);
   }
   skin.ButtonImages.clear();
 

@@ -211,6 +211,24 @@ TEST(SkinReloadTest, missingPictureIsShownWithoutItAndNamed) {
   EXPECT_FALSE(program.reload().note());
 }
 
+TEST(SkinReloadTest, aButtonHeldDownAsItGoesIsLetGo) {
+  Program program(
+      {"MAINFORM_width=1100", "BUTTON1=system,volumeup,,10,5,60,24,a.bmp,b.bmp,a.bmp,a.bmp,none,l,t,"});
+  platform::Control* up = program.form().Find("but_0");
+  ASSERT_NE(up, nullptr);
+  up->on_mouse_down(platform::MouseButton::Left, 30, 12);
+  const auto stepping = [&] {
+    int active = 0;
+    for (const fakes::FakeTimer* timer : program.platform().timers.made)
+      active += timer->interval == 100 && timer->active;
+    return active;
+  };
+  ASSERT_EQ(stepping(), 1);
+  program.course().WriteConfig({"MAINFORM_width=1100"});
+  ASSERT_TRUE(program.reload().Reload());
+  EXPECT_EQ(stepping(), 0);
+}
+
 TEST(SkinReloadTest, maximisedWindowStaysMaximisedAndRestoresToTheNewSize) {
   Program program(kFirst);
   program.main().frame().ico_maxClick();
