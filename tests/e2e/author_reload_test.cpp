@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,6 +134,21 @@ class AuthorReloadTest : public ::testing::Test {
                                  std::to_string(main_.x + x) + "+" + std::to_string(main_.y + y);
     return Capture({"convert", shot, "-crop", geometry, "+repage", "-format", "%#", "info:"});
   }
+  // The inside of the demo's first button, "home", with its top `y` pixels
+  // below the 41-pixel header, of the size the course's settings.cfg gave it
+  // at the first call. Its rounded corners show what lies under it: left out.
+  std::string FirstButton(int y) {
+    if (button_width_ == 0) {
+      const std::string settings = Capture({TAVREL_TOOL, "cfg", "decode", (root_ / "settings.cfg").string()});
+      const std::size_t at = settings.find(kFirstButton);
+      if (at == std::string::npos) return {};
+      if (std::sscanf(settings.c_str() + at + std::strlen(kFirstButton), "%d,%d", &button_width_,
+                      &button_height_) != 2) {
+        return {};
+      }
+    }
+    return Drawn(20 + 4, 41 + y + 4, button_width_ - 8, button_height_ - 8);
+  }
   // settings.cfg from plain lines, as the author's tool encodes it.
   void WriteSettings(const std::string& text) {
     std::ofstream(top_ / "settings.txt", std::ios::binary | std::ios::trunc) << text;
@@ -143,6 +160,8 @@ class AuthorReloadTest : public ::testing::Test {
   }
   std::string Stderr() { return ReadAll(top_ / "stderr.txt"); }
 
+  static constexpr char kFirstButton[] = "BUTTON1=data,html,index.html,20,6,";
+  int button_width_ = 0, button_height_ = 0;
   fs::path top_, root_, config_;
   Geometry main_;
   std::unique_ptr<Child> program_;
@@ -178,28 +197,26 @@ TEST_F(AuthorReloadTest, aChangedPageOrIncludeIsShownAgainAtItsPlace) {
   program_.reset();
 }
 
-// The demo's first button, "home", 110 x 28 at 20, 6 below the 41-pixel
-// header, moved over the page; then a settings.cfg whose start-up would end.
+// The demo's first button, "home", at 20, 6 below the header, moved over
+// the page; then a settings.cfg whose start-up would end.
 TEST_F(AuthorReloadTest, aChangedSettingsCfgShowsTheNewSkinInTheSameWindowAtThePlace) {
   Start();
   ScrollToTheEnd();
   ASSERT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 20s)) << "End did not scroll";
   const Geometry before = main_;
-  const std::string home = Drawn(20, 47, 110, 28);
+  const std::string home = FirstButton(6);
   ASSERT_FALSE(home.empty());
-  ASSERT_NE(Drawn(20, 241, 110, 28), home);
+  ASSERT_NE(FirstButton(200), home);
 
   const std::string settings = Capture({TAVREL_TOOL, "cfg", "decode", (root_ / "settings.cfg").string()});
-  const std::string from = "BUTTON1=data,html,index.html,20,6,";
-  const std::size_t at = settings.find(from);
+  const std::size_t at = settings.find(kFirstButton);
   ASSERT_NE(at, std::string::npos) << settings;
   std::string moved = settings;
-  moved.replace(at, from.size(), "BUTTON1=data,html,index.html,20,200,");
+  moved.replace(at, std::strlen(kFirstButton), "BUTTON1=data,html,index.html,20,200,");
   WriteSettings(moved);
-  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 241, 110, 28) == home; }, 15s))
-      << "the button is not at its new place\n"
-      << Stderr();
-  EXPECT_NE(Drawn(20, 47, 110, 28), home) << "the button is still at its old place";
+  EXPECT_TRUE(WaitUntil([&] { return FirstButton(200) == home; }, 15s)) << "the button is not at its new place\n"
+                                                                        << Stderr();
+  EXPECT_NE(FirstButton(6), home) << "the button is still at its old place";
   EXPECT_TRUE(WaitUntil([&] { return PagePixelsOf(kGreen) > kBlockPixels; }, 10s))
       << "the page came back elsewhere: " << PagePixelsOf(kGreen) << " pixels of the block";
   EXPECT_TRUE(Contains(Page(), kGreen)) << "another page is shown";
@@ -227,14 +244,14 @@ TEST_F(AuthorReloadTest, aChangedSettingsCfgShowsTheNewSkinInTheSameWindowAtTheP
       10s))
       << "no note over the page";
   EXPECT_TRUE(program_->Running());
-  EXPECT_EQ(Drawn(20, 241, 110, 28), home) << "the old skin is gone";
+  EXPECT_EQ(FirstButton(200), home) << "the old skin is gone";
   ASSERT_TRUE(FindMain());
   EXPECT_EQ(main_.x, before.x);
   EXPECT_EQ(main_.width, before.width);
 
   // Mended: the original skin, the note gone.
   WriteSettings(settings);
-  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 47, 110, 28) == home; }, 15s)) << Stderr();
+  EXPECT_TRUE(WaitUntil([&] { return FirstButton(6) == home; }, 15s)) << Stderr();
   EXPECT_TRUE(WaitUntil(
       [&] {
         return ScreenPixelsOf("#FFF0C0", main_.x + 20, main_.y + 81, 1060, 28, (top_ / "note.png").string()) == 0;
@@ -268,12 +285,11 @@ TEST_F(AuthorReloadTest, besideBuildWatch_anEditOfTheUtf8SourceIsShownAtItsPlace
   std::printf("source saved to on screen: %lld ms\n", static_cast<long long>(ms.count()));
 
   // The skin's source: the first button moved over the page.
-  const std::string home = Drawn(20, 47, 110, 28);
+  const std::string home = FirstButton(6);
   const auto edited = std::chrono::steady_clock::now();
-  Replace(src / "settings.txt", "BUTTON1=data,html,index.html,20,6,", "BUTTON1=data,html,index.html,20,200,");
-  EXPECT_TRUE(WaitUntil([&] { return Drawn(20, 241, 110, 28) == home; }, 10s))
-      << "the moved button is not on screen\n"
-      << ReadAll(top_ / "watch.log") << Stderr();
+  Replace(src / "settings.txt", kFirstButton, "BUTTON1=data,html,index.html,20,200,");
+  EXPECT_TRUE(WaitUntil([&] { return FirstButton(200) == home; }, 10s)) << "the moved button is not on screen\n"
+                                                                        << ReadAll(top_ / "watch.log") << Stderr();
   const auto skin_ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - edited);
   RecordProperty("skin_source_to_screen_ms", static_cast<int>(skin_ms.count()));
