@@ -49,6 +49,7 @@
 #include "shell/author_reload.h"
 #include "shell/course_choice.h"
 #include "shell/main.h"
+#include "shell/skin_reload.h"
 
 namespace {
 
@@ -159,18 +160,20 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
   QObject::connect(&open_course, &QShortcut::activated, main_widget, [&] { course_switch.OpenCourse(); });
 
   std::optional<shell::AuthorReload> reload;
+  std::optional<shell::SkinReload> skin_reload;
   std::optional<platform::qt::InotifyCourseWatch> watch;
   if (author) {
+    // Shown again under its own name: at the place it was left at.
+    const auto show_again = [&main_window] {
+      if (!main_window.CurDoc.page.empty()) main_window.navigation().ShowPage(main_window.CurDoc.page);
+    };
+    skin_reload.emplace(shell::SkinReload::Deps{
+        main_window.form(), main_window.skin, windows, images, platform.app_dir, main_window.WindowNormal,
+        main_window.RestoreBounds, [&app](platform::Control& button) { app.AttachSkinButton(button); },
+        [](const std::string& line) { std::fprintf(stderr, "tavrel: %s\n", line.c_str()); }});
     reload.emplace(shell::AuthorReload::Deps{
-        timers,
-        [&main_window] {
-          // Shown again under its own name: at the place it was left at.
-          if (!main_window.CurDoc.page.empty()) main_window.navigation().ShowPage(main_window.CurDoc.page);
-        },
-        [] {
-          std::fputs("tavrel: settings.cfg or skin.dll changed; the skin and layout are read at the next start\n",
-                     stderr);
-        }});
+        timers, show_again, [&skin_reload] { return skin_reload->Reload(); },
+        [&main_window, &app] { return main_window.form().visible() && !app.InModal(); }});
     watch.emplace(app_dir, [&reload](const std::string& relative) { reload->FileChanged(relative); });
   }
   return QApplication::exec();

@@ -80,6 +80,21 @@ void Control::ApplyAnchors(int parent_width, int parent_height) {
   SetBoundsInternal(r);
 }
 
+void Control::TakeLayoutOf(const Control& other) {
+  bounds_ = other.bounds_;
+  anchors_ = other.anchors_;
+  origin_ = other.origin_;
+  origin_parent_width_ = other.origin_parent_width_;
+  origin_parent_height_ = other.origin_parent_height_;
+  picture_ = other.picture_;
+  stretch_ = other.stretch_;
+  auto_size_ = other.auto_size_;
+  cursor_ = other.cursor_;
+  color_ = other.color_;
+  text_ = other.text_;
+  Changed();
+}
+
 void Control::SetPicture(PictureRef picture) {
   picture_ = std::move(picture);
   if (auto_size_) {
@@ -286,6 +301,13 @@ Control& Form::Add(std::string name, ControlKind kind) {
   Control& control = *controls_.back();
   if (view_) view_->ControlAdded(*this, control);
   return control;
+}
+
+void Form::Remove(Control& control) {
+  const bool in_order = std::erase(tab_order_, &control) > 0;
+  if (view_) view_->ControlRemoved(*this, control);
+  std::erase_if(controls_, [&](const std::unique_ptr<Control>& c) { return c.get() == &control; });
+  if (in_order && view_) view_->TabOrderChanged(*this);
 }
 
 Control* Form::Find(const std::string& name) {

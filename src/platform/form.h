@@ -174,6 +174,12 @@ class Control final {
   // Called by the form when its client size changes.
   void ApplyAnchors(int parent_width, int parent_height);
 
+  // What another control of the same kind, laid out on another form of the
+  // same size, has: bounds, anchoring (the distances it keeps), picture and
+  // its drawing, pointer shape, colour and text. Not its visibility, which
+  // the program changes as it runs, nor its name, handlers or accessible name.
+  void TakeLayoutOf(const Control& other);
+
  private:
   void UpdateAnchorRules();
   void Changed();
@@ -214,6 +220,11 @@ class FormView {
   virtual void FormChanged(Form& form) = 0;  // bounds, title, colour, visibility
   virtual void ControlAdded(Form& form, Control& control) = 0;
   virtual void ControlChanged(Form& form, Control& control) = 0;
+  /// The control is about to be destroyed.
+  virtual void ControlRemoved(Form& form, Control& control) {
+    (void)form;
+    (void)control;
+  }
   virtual void Minimize(Form& form) = 0;
   /// Starts moving the window with the pointer, as a drag of a title bar.
   virtual void StartSystemMove(Form& form) = 0;
@@ -315,6 +326,9 @@ class Form final {
   std::function<bool(const KeyStroke&)> on_key_down;
 
   Control& Add(std::string name, ControlKind kind);
+  // The control goes, with its place in the tab order; references to it are
+  // invalid from then on.
+  void Remove(Control& control);
   Control* Find(const std::string& name);
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 

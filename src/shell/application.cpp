@@ -42,15 +42,7 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
       media_({platform_.windows, volume, platform_.app_dir, form1_.form(), form1_.CurDoc, form1_.SavedVolume}),
       form2_(
           platform_, form1_.form(), form1_.skin, [this] { favourites_.LoadFavorites(); },
-          std::move(built_in_splash),
-          [this](platform::Control& button) {
-            form1_.buttons().Attach(button);
-            // A skin button is a step of the learner's own: the offer to go on goes.
-            button.on_click = [this, click = std::move(button.on_click)] {
-              form1_.continue_strip().Close();
-              if (click) click();
-            };
-          }),
+          std::move(built_in_splash), [this](platform::Control& button) { AttachSkinButton(button); }),
       form3_({[this] {
                 const platform::Control* searcher = form1_.form().Find("searcher");
                 std::string text = searcher ? searcher->text() : std::string();
@@ -83,6 +75,15 @@ Application::Application(platform::Platform& platform, std::optional<Services> s
     if (CommandForKey(key, {}) != ReaderCommand::Quit) return false;
     form1_.form().Close();
     return true;
+  };
+}
+
+void Application::AttachSkinButton(platform::Control& button) {
+  form1_.buttons().Attach(button);
+  // A skin button is a step of the learner's own: the offer to go on goes.
+  button.on_click = [this, click = std::move(button.on_click)] {
+    form1_.continue_strip().Close();
+    if (click) click();
   };
 }
 

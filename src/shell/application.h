@@ -45,6 +45,13 @@ class Application final {
   ErrorReport& error_report() { return report_; }
   Media& media() { return media_; }
 
+  // Gives a skin button's control the handlers every button has.
+  void AttachSkinButton(platform::Control& button);
+
+  // A message box or the settings dialog waits for the learner: what runs
+  // meanwhile runs inside it.
+  bool InModal() { return boxes_.open() > 0 || sett_.form().visible(); }
+
  private:
   Application(platform::Platform& platform, std::optional<Services> services, platform::VolumeMixer& volume,
               platform::PictureRef built_in_splash);

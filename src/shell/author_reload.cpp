@@ -62,11 +62,13 @@ void AuthorReload::FileChanged(std::string_view relative_path) {
 }
 
 void AuthorReload::Settled() {
+  // Left running: asked again in kSettleMs.
+  if (d_.ready && !d_.ready()) return;
   timer_->Stop();
   const bool skin = std::exchange(skin_, false);
   const bool page = std::exchange(page_, false);
-  if (skin && d_.reload_skin) d_.reload_skin();
-  if (page && d_.reload_page) d_.reload_page();
+  const bool new_skin = skin && d_.reload_skin && d_.reload_skin();
+  if ((page || new_skin) && d_.reload_page) d_.reload_page();
 }
 
 }  // namespace tavrel::shell

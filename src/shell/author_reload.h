@@ -29,8 +29,13 @@ class AuthorReload final {
 
   struct Deps {
     platform::Timers& timers;
+    // Shows the current page again.
     std::function<void()> reload_page;
-    std::function<void()> reload_skin;
+    // Reads the skin again; true when the new one is on screen, the page
+    // then shown again in it.
+    std::function<bool()> reload_skin;
+    // False while the start-up still reads the course: the reload waits.
+    std::function<bool()> ready = {};
   };
   explicit AuthorReload(Deps deps);
 

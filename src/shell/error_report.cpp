@@ -8,7 +8,6 @@
 #include "base/message_text.h"
 
 namespace tavrel::shell {
-namespace {
 
 // The learner reads Russian. The core's own errors carry Russian text; what
 // else escapes (the standard library's English) gets a Russian frame.
@@ -19,8 +18,6 @@ std::string ReportText(const std::exception& error) {
   }
   return base::W("Внутренняя ошибка программы: ") + base::CutForMessage(error.what());
 }
-
-}  // namespace
 
 void ErrorReport::Show(const std::exception& error) {
   boxes_.Show(platform::Icon::Error, platform::Buttons::Ok, ReportText(error));

@@ -140,6 +140,11 @@ void FormInput::StartSystemMove() {
   move_window_origin_ = last_press_global_ - last_press_in_window_;
 }
 
+void FormInput::Forget(const Control& control) {
+  if (pressed_ == &control) pressed_ = nullptr;
+  if (key_held_ == &control) key_held_ = nullptr;
+}
+
 void FormInput::StopMove() {
   moving_ = false;
   move_pending_ = false;

@@ -37,6 +37,8 @@ class FormInput final {
   void StartSystemMove();
   // The window is hidden: a move under way ends.
   void StopMove();
+  // The control is about to go: a press on it is no longer held.
+  void Forget(const Control& control);
 
  private:
   bool MouseEvent(Control& control, QWidget& widget, QMouseEvent& event);

@@ -85,6 +85,11 @@ void QtFormView::ControlAdded(Form&, Control& control) { widgets_.Create(control
 
 void QtFormView::ControlChanged(Form&, Control& control) { widgets_.Sync(control); }
 
+void QtFormView::ControlRemoved(Form&, Control& control) {
+  input_.Forget(control);
+  widgets_.Remove(control);
+}
+
 void QtFormView::Minimize(Form&) { window_->showMinimized(); }
 
 void QtFormView::StartSystemMove(Form&) { input_.StartSystemMove(); }

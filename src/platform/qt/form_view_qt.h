@@ -44,6 +44,7 @@ class QtFormView final : public QObject, public FormView {
   void FormChanged(Form& form) override;
   void ControlAdded(Form& form, Control& control) override;
   void ControlChanged(Form& form, Control& control) override;
+  void ControlRemoved(Form& form, Control& control) override;
   void Minimize(Form& form) override;
   void StartSystemMove(Form& form) override;
   void Closed(Form& form) override;

@@ -123,6 +123,23 @@ void FormWidgets::Create(Control& control) {
   Sync(control);
 }
 
+void FormWidgets::Remove(const Control& control) {
+  if (editing_ == &control) editing_ = nullptr;
+  players_.erase(&control);
+  browsers_.erase(&control);
+  const auto it = widgets_.find(&control);
+  if (it == widgets_.end()) return;
+  QWidget* widget = it->second;
+  widgets_.erase(it);
+  controls_.erase(widget);
+  widget->removeEventFilter(&deps_.event_filter);
+  QObject::disconnect(widget, nullptr, this, nullptr);
+  if (auto* image = qobject_cast<ImageWidget*>(widget)) image->on_press = nullptr;
+  widget->hide();
+  // Later: the control may go from within an event its widget is handling.
+  widget->deleteLater();
+}
+
 void FormWidgets::Sync(Control& control) {
   QWidget* widget = WidgetFor(control);
   if (!widget) return;

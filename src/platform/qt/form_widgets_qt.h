@@ -55,6 +55,9 @@ class FormWidgets final : public QObject {
 
   void Create(Control& control);
   void Sync(Control& control);
+  // The control is about to go: its widget goes, and nothing of it reaches
+  // the control any more.
+  void Remove(const Control& control);
   // Qt's tab chain in the form's order.
   void SetTabOrder(const std::vector<Control*>& order);
 

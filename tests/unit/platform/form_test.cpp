@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tavrel::platform {
 namespace {
@@ -63,6 +66,61 @@ TEST(FormAnchors, shrinkingBelowAStretchedControl_givesZeroNotNegativeSize) {
   EXPECT_EQ(control.height(), 0);
   form.SetClientSize(800, 600);
   EXPECT_EQ(control.bounds(), (Rect{10, 10, 100, 100}));
+}
+
+// The distances come over as kept, also where the bounds alone lost them (a
+// stretched control shrunk to nothing).
+TEST(FormAnchors, takeLayoutOf_keepsTheOthersDistances) {
+  Form laid("a"), own("b");
+  laid.SetClientSize(800, 600);
+  own.SetClientSize(800, 600);
+  Control& from = laid.Add("c", ControlKind::Image);
+  from.SetBounds({10, 10, 100, 100});
+  from.SetAnchors(kAnchorLeft | kAnchorRight | kAnchorTop | kAnchorBottom);
+  from.SetStretch(true);
+  from.SetColor(0x123456u);
+  from.SetVisible(false);
+  laid.SetClientSize(400, 300);
+  own.SetClientSize(400, 300);
+  Control& to = own.Add("c", ControlKind::Image);
+  to.TakeLayoutOf(from);
+  EXPECT_EQ(to.bounds(), from.bounds());
+  EXPECT_TRUE(to.stretch());
+  EXPECT_EQ(to.color(), std::optional<std::uint32_t>(0x123456u));
+  EXPECT_TRUE(to.visible()) << "visibility is the program's own";
+  laid.SetClientSize(900, 650);
+  own.SetClientSize(900, 650);
+  EXPECT_EQ(to.bounds(), from.bounds());
+  EXPECT_EQ(to.bounds(), (Rect{10, 10, 200, 150}));
+}
+
+TEST(FormControls, removedControlLeavesTheTabOrderAndTheView) {
+  struct View final : FormView {
+    void FormChanged(Form&) override {}
+    void ControlAdded(Form&, Control&) override {}
+    void ControlChanged(Form&, Control&) override {}
+    void ControlRemoved(Form&, Control& control) override { removed.push_back(control.name()); }
+    void Minimize(Form&) override {}
+    void StartSystemMove(Form&) override {}
+    void Closed(Form&) override {}
+    void TabOrderChanged(Form& form) override { orders.push_back(form.tab_order().size()); }
+    std::vector<std::string> removed;
+    std::vector<std::size_t> orders;
+  } view;
+  Form form("f");
+  form.AttachView(&view);
+  Control& a = form.Add("a", ControlKind::Image);
+  Control& b = form.Add("b", ControlKind::Image);
+  Control& c = form.Add("c", ControlKind::Image);
+  form.SetTabOrder({&a, &b});
+  form.Remove(b);
+  form.Remove(c);
+  EXPECT_EQ(view.removed, (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(form.tab_order(), std::vector<Control*>{&a});
+  EXPECT_EQ(view.orders, (std::vector<std::size_t>{2, 1})) << "told once for b, not for c";
+  EXPECT_EQ(form.Find("b"), nullptr);
+  EXPECT_EQ(form.controls().size(), 1u);
+  form.DetachView(&view);
 }
 
 TEST(FormLimits, sizeIsKeptWithinLimits_andAMinimumGrowsTheFormAtOnce) {

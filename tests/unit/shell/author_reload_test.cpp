@@ -43,11 +43,19 @@ TEST(AuthorReloadTest, whatAChangedFileAsksFor) {
 class AuthorReloadBurstTest : public ::testing::Test {
  protected:
   AuthorReloadBurstTest()
-      : reload_({timers_, [this] { ++pages_; }, [this] { ++skins_; }}), timer_(*timers_.made.at(0)) {}
+      : reload_({timers_, [this] { ++pages_; },
+                 [this] {
+                   ++skins_;
+                   return skin_shown_;
+                 },
+                 [this] { return ready_; }}),
+        timer_(*timers_.made.at(0)) {}
 
   fakes::FakeTimers timers_;
   int pages_ = 0;
   int skins_ = 0;
+  bool skin_shown_ = false;
+  bool ready_ = true;
   AuthorReload reload_;
   fakes::FakeTimer& timer_;
 };
@@ -76,13 +84,40 @@ TEST_F(AuthorReloadBurstTest, theProgramsOwnWritesStartNothing) {
   EXPECT_EQ(pages_ + skins_, 0);
 }
 
-TEST_F(AuthorReloadBurstTest, skinAndPageInOneBurstEachOnce) {
+// The page is shown again in a new skin; a skin left as it was (a fault)
+// leaves the page alone unless the page changed too.
+TEST_F(AuthorReloadBurstTest, theSkinThenThePageOnce) {
+  const struct {
+    bool skin_shown;
+    bool page_changed;
+    int pages;
+  } cases[] = {{true, false, 1}, {true, true, 1}, {false, false, 0}, {false, true, 1}};
+  for (const auto& c : cases) {
+    pages_ = skins_ = 0;
+    skin_shown_ = c.skin_shown;
+    reload_.FileChanged("settings.cfg");
+    reload_.FileChanged("skin.dll");
+    if (c.page_changed) reload_.FileChanged("data/index.html");
+    timer_.Tick();
+    EXPECT_EQ(skins_, 1);
+    EXPECT_EQ(pages_, c.pages) << "skin shown " << c.skin_shown << ", page changed " << c.page_changed;
+  }
+}
+
+// A change while the start-up still reads the course is not lost.
+TEST_F(AuthorReloadBurstTest, waitsForTheStartUp) {
+  ready_ = false;
   reload_.FileChanged("settings.cfg");
-  reload_.FileChanged("skin.dll");
   reload_.FileChanged("data/index.html");
+  timer_.Tick();
+  timer_.Tick();
+  EXPECT_EQ(skins_ + pages_, 0);
+  EXPECT_TRUE(timer_.active);
+  ready_ = true;
   timer_.Tick();
   EXPECT_EQ(skins_, 1);
   EXPECT_EQ(pages_, 1);
+  EXPECT_FALSE(timer_.active);
 }
 
 }  // namespace
