@@ -44,21 +44,6 @@ int Usage(std::string_view reason) {
   return kExitUsage;
 }
 
-class RecordingBoxes final : public platform::MessageBoxes {
- public:
-  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
-    texts.push_back(text);
-    return platform::Answer::Closed;
-  }
-  std::vector<std::string> texts;
-};
-
-// Boxes answer "closed", so nothing asks to end the process.
-class NoExit final : public platform::Process {
- public:
-  void Exit(int) override {}
-};
-
 std::uint32_t Rgb(std::uint32_t bgr) { return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu); }
 
 struct Clip {
@@ -223,8 +208,8 @@ int RunSkinPreview(const Args& args) {
   if (files.size() != 2) return Usage("skin preview takes COURSE and OUT.png");
 
   const std::string app_dir = CourseFolder(files[0]);
-  RecordingBoxes boxes;
-  NoExit process;
+  skin::RecordingBoxes boxes;
+  skin::NoExit process;
   platform::BmpCheck decoder;
   skin::SkinState skin_state;
   platform::Form form("Form1");

@@ -12,28 +12,13 @@
 #include "shell/window_frame.h"
 #include "shell/window_placement.h"
 #include "skin/configuration.h"
+#include "skin/laid_out_window.h"
 #include "skin/main_form_config.h"
 #include "skin/main_form_design.h"
 #include "skin/skin_library.h"
 
 namespace tavrel::shell {
 namespace {
-
-// A start ends on OK in any box the configuration shows; here each box is
-// a fault, and nothing ends.
-class RecordingBoxes final : public platform::MessageBoxes {
- public:
-  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
-    texts.push_back(text);
-    return platform::Answer::Closed;
-  }
-  std::vector<std::string> texts;
-};
-
-class NoExit final : public platform::Process {
- public:
-  void Exit(int) override {}
-};
 
 // The configuration pass anchors the browser area once, before the first
 // line; the lines here go one at a time.
@@ -107,8 +92,8 @@ SkinTrial TrySkin(const std::string& app_dir, platform::ImageDecoder& decoder) {
   SkinTrial trial;
   trial.form = std::make_unique<platform::Form>("Form1");
   skin::BuildMainFormDesign(*trial.form);
-  RecordingBoxes boxes;
-  NoExit process;
+  skin::RecordingBoxes boxes;
+  skin::NoExit process;
 
   // A start goes on with the pictures read before a fault; an author in the
   // middle of writing the archive would see half a skin.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/message_box.h"
@@ -9,6 +10,25 @@
 #include "skin/skin_state.h"
 
 namespace tavrel::skin {
+
+// For a window laid out where nobody sees it: each box the configuration
+// would show is kept as its text and answered as closed, so that every
+// handler goes on.
+class RecordingBoxes final : public platform::MessageBoxes {
+ public:
+  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
+    texts.push_back(text);
+    return platform::Answer::Closed;
+  }
+  std::vector<std::string> texts;
+};
+
+// Boxes answer "closed", so nothing asks to end the process; should
+// anything, it goes on.
+class NoExit final : public platform::Process {
+ public:
+  void Exit(int) override {}
+};
 
 // The main window of the course in app_dir as the start-up lays it out,
 // without the splash, the browser check or the favourites: the design, the

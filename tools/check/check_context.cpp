@@ -1,7 +1,10 @@
 #include "check/check_context.h"
 
+#include <exception>
 #include <system_error>
 #include <utility>
+
+#include "tool_io.h"
 
 namespace tavrel::tool {
 
@@ -19,6 +22,15 @@ void CheckContext::Lead(const std::string& to) {
     }
   } else {
     edges[from].push_back(to);
+  }
+}
+
+std::optional<Text> ReadOrReport(CheckContext& c, const std::string& file) {
+  try {
+    return ReadPageText(c.files.NativeOf(file));
+  } catch (const std::exception& e) {
+    c.out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
+    return std::nullopt;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "check/course_files.h"
+#include "check/page_text.h"
 #include "check_findings.h"
 #include "skin/skin_library.h"
 
@@ -80,5 +82,9 @@ class CheckContext {
   std::vector<Medium> media;
   std::vector<Medium> page_media;
 };
+
+// The text of a course file, or an error finding on its first line and
+// nothing.
+std::optional<Text> ReadOrReport(CheckContext& c, const std::string& file);
 
 }  // namespace tavrel::tool

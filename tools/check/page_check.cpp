@@ -139,13 +139,9 @@ std::vector<std::string> CheckIncludes(CheckContext& c, const std::string& file,
 // An include file's own blocks and links, once for the whole course.
 void CheckIncludeFiles(CheckContext& c, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    Text t;
-    try {
-      t = ReadPageText(c.files.NativeOf(file));
-    } catch (const std::exception& e) {
-      c.out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
-      continue;
-    }
+    const std::optional<Text> read = ReadOrReport(c, file);
+    if (!read) continue;
+    const Text& t = *read;
     c.from = file;
     const std::string lower = base::LowerAscii(t.text);
     c.out().kind = "encoding";
@@ -162,13 +158,9 @@ void CheckIncludeFiles(CheckContext& c, const std::vector<std::string>& files) {
 }
 
 void CheckPage(CheckContext& c, const std::string& file) {
-  Text t;
-  try {
-    t = ReadPageText(c.files.NativeOf(file));
-  } catch (const std::exception& e) {
-    c.out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
-    return;
-  }
+  const std::optional<Text> read = ReadOrReport(c, file);
+  if (!read) return;
+  const Text& t = *read;
   const std::string lower = base::LowerAscii(t.text);
   c.out().kind = "encoding";
   CheckEncoding(c, file, t, lower);

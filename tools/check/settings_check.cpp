@@ -18,6 +18,7 @@
 #include "skin/button_definitions.h"
 #include "skin/config_file.h"
 #include "skin/configuration.h"
+#include "skin/laid_out_window.h"
 #include "skin/main_form_config.h"
 #include "skin/main_form_design.h"
 #include "skin/skin_state.h"
@@ -26,19 +27,8 @@
 namespace tavrel::tool {
 namespace {
 
-// Message boxes that answer nothing (as a closed box), so that every
-// handler goes on; the texts are kept for the finding.
-class RecordingBoxes final : public platform::MessageBoxes {
- public:
-  platform::Answer Show(platform::Icon, platform::Buttons, const std::string& text) override {
-    texts.push_back(text);
-    return platform::Answer::Closed;
-  }
-  std::vector<std::string> texts;
-};
-
 struct ExitCalled {};
-class NoExit final : public platform::Process {
+class ThrowOnExit final : public platform::Process {
  public:
   void Exit(int) override { throw ExitCalled{}; }
 };
@@ -217,8 +207,8 @@ void CheckConfiguration(CheckContext& c) {
     c.out().Error(cfg, 1, "missing: the program reports it and ends");
     return;
   }
-  RecordingBoxes boxes;
-  NoExit process;
+  skin::RecordingBoxes boxes;
+  ThrowOnExit process;
   skin::TDovDecoded lines;
   try {
     lines = skin::ReadConfigLines(c.app_dir, boxes);

@@ -66,13 +66,9 @@ void CheckStyleSheets(CheckContext& c) {
     if (file.size() < 9 || base::LowerAscii(file.substr(file.size() - 4)) != ".css") continue;
     const std::string lower_name = base::Lower1251(file);
     if (!lower_name.starts_with("data/")) continue;
-    Text t;
-    try {
-      t = ReadPageText(c.files.NativeOf(file));
-    } catch (const std::exception& e) {
-      c.out().Error(file, 1, std::string("cannot be read: ") + std::string(FailureOf(e).what()));
-      continue;
-    }
+    const std::optional<Text> read = ReadOrReport(c, file);
+    if (!read) continue;
+    const Text& t = *read;
     const bool copied = c.text_style_sheets.count(lower_name) != 0 || lower_name == "data/style.css";
     const std::string folder = copied ? "data" : file.substr(0, file.rfind('/'));
     CheckUrls(c, file, t, base::LowerAscii(t.text), 0, t.text.size(), folder);
