@@ -60,26 +60,24 @@ EntryKind TargetKind(const std::string& native_path) {
   return EntryKind::Other;
 }
 
-int ReadNativeFile(const std::string& native_path, std::string& bytes) {
+ReadOutcome ReadNativeFileSteps(const std::string& native_path, std::string& bytes) {
   // The old content stays until the new size is set, so that growing the
   // buffer to a similar size does not clear it byte by byte first.
-  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    const int err = errno;
+  const auto fail = [&bytes](ReadStep step, int err) {
     bytes.clear();
-    return err;
-  }
+    return ReadOutcome{step, err};
+  };
+  const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(ReadStep::Open, errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    bytes.clear();
-    return err;
+    return fail(ReadStep::NotRegular, err);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    bytes.clear();
-    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return fail(ReadStep::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   // One byte more than the size, so that a file that has grown since the
   // fstat is noticed and read on. A read that brings exactly the size has
@@ -98,8 +96,7 @@ int ReadNativeFile(const std::string& native_path, std::string& bytes) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      bytes.clear();
-      return err;
+      return fail(ReadStep::Read, err);
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -107,7 +104,7 @@ int ReadNativeFile(const std::string& native_path, std::string& bytes) {
   }
   ::close(fd);
   bytes.resize(done);
-  return 0;
+  return {};
 }
 
 unsigned UsableProcessors() {

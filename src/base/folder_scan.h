@@ -26,10 +26,26 @@ bool ReadFolder(const std::string& native_folder, std::vector<RawEntry>& entries
 // Other or Missing. Never opens it.
 EntryKind TargetKind(const std::string& native_path);
 
-// The whole regular file into `bytes` (reusing its storage). Returns 0 or the
-// errno of the failure; anything but a regular file is refused without being
-// read (EISDIR for a folder, EINVAL otherwise), so a FIFO cannot block.
-int ReadNativeFile(const std::string& native_path, std::string& bytes);
+// The whole regular file into `bytes` (reusing its storage). The open does
+// not block and anything but a regular file is refused without being read,
+// so a FIFO or a device put in a file's place cannot hold the caller.
+enum class ReadStep {
+  Done,
+  Open,        // it cannot be opened
+  NotRegular,  // a folder, FIFO or device, or its kind cannot be told
+  Read,        // the read failed part-way
+};
+struct ReadOutcome {
+  ReadStep step = ReadStep::Done;
+  int error = 0;  // the errno of the failure; EISDIR or EINVAL when not regular
+};
+ReadOutcome ReadNativeFileSteps(const std::string& native_path, std::string& bytes);
+
+// The same, for a caller that needs no more than whether it worked: 0 or
+// the errno of the failure.
+inline int ReadNativeFile(const std::string& native_path, std::string& bytes) {
+  return ReadNativeFileSteps(native_path, bytes).error;
+}
 
 // The processors this process may run on (its affinity mask), at least 1.
 unsigned UsableProcessors();
