@@ -1,41 +1,27 @@
 #include "check/page_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "base/folder_scan.h"
 #include "base/url.h"
 #include "tool_io.h"
 
 namespace tavrel::tool {
 
 Text ReadPageText(const std::string& native) {
-  // Non-blocking: a FIFO put in the file's place since the listing must not
-  // hold the check.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw Failure("cannot be opened");
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw Failure("is not a regular file");
-  }
+  // The read neither blocks nor opens anything but a regular file: a FIFO
+  // put in the file's place since the listing must not hold the check.
   std::string bytes;
-  if (st.st_size > 0) bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 4096);
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      ::close(fd);
+  switch (base::ReadNativeFileSteps(native, bytes).step) {
+    case base::ReadStep::Done:
+      break;
+    case base::ReadStep::Open:
+      throw Failure("cannot be opened");
+    case base::ReadStep::NotRegular:
+      throw Failure("is not a regular file");
+    case base::ReadStep::Read:
       throw Failure("cannot be read");
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  bytes.resize(got);
   // The lines joined by one blank each, as SplitLines and a join would give
   // them, in place: every line end (CR LF, LF or CR) becomes one blank.
   Text t;
