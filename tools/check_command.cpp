@@ -6,14 +6,13 @@
 // course is checked in its own file under check/; this one runs them in
 // order.
 #include <cstdio>
-#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
+#include "base/file.h"
 #include "check/check_context.h"
 #include "check/learner_files_check.h"
 #include "check/media_check.h"
@@ -30,8 +29,6 @@
 
 namespace tavrel::tool {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "Usage:\n"
@@ -178,8 +175,7 @@ int RunCheckCommand(const Args& args) {
     return kExitUsage;
   }
   std::string native(parsed->positional.front());
-  std::error_code ec;
-  if (!fs::is_directory(native, ec)) throw Failure("'" + native + "' is not a folder");
+  if (base::KindOfNative(native) != base::FileKind::Directory) throw Failure("'" + native + "' is not a folder");
   if (!native.ends_with('/')) native += '/';
   // The application folder is the system's own name, as the program keeps it.
   CourseCheck check(native);

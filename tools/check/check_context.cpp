@@ -1,17 +1,13 @@
 #include "check/check_context.h"
 
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "tool_io.h"
 
 namespace tavrel::tool {
 
-CheckContext::CheckContext(std::string dir) : app_dir(std::move(dir)), files(app_dir) {
-  std::error_code ec;
-  course_root = std::filesystem::weakly_canonical(std::filesystem::path(app_dir).parent_path(), ec);
-}
+CheckContext::CheckContext(std::string dir) : app_dir(std::move(dir)), files(app_dir) {}
 
 void CheckContext::Lead(const std::string& to) {
   if (work != nullptr) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,8 +51,6 @@ class CheckContext {
   const std::string app_dir;
   CourseFiles files;
   Findings findings;
-  // The course folder resolved, for the links that lead inside it.
-  std::filesystem::path course_root;
 
   // The page a worker thread checks now; null on the main thread.
   static inline thread_local PageWork* work = nullptr;

@@ -2,17 +2,14 @@
 
 #include <cstdint>
 #include <deque>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <unordered_set>
 #include <vector>
 
 #include "base/cp1251.h"
 
 namespace tavrel::tool {
-
-namespace fs = std::filesystem;
 
 // From the buttons and the favourites along links, includes and templates;
 // a page none of them leads to is found by the search only.
@@ -37,11 +34,9 @@ void CheckReachable(CheckContext& c) {
     const std::string* link = c.files.LinkNative(name);
     if (link == nullptr) return;
     // A link inside the course: the page it shows is reached too.
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(*link, ec);
-    if (ec) return;
-    const std::string relative = target.lexically_relative(c.course_root).generic_string();
-    if (auto converted = base::FromUtf8(relative)) visit(*converted);
+    const std::optional<std::string> target = c.files.bounds().InsideName(*link);
+    if (!target) return;
+    if (auto converted = base::FromUtf8(*target)) visit(*converted);
   };
   for (const std::string& root : c.roots) visit(root);
   while (!next_pages.empty() || !next.empty()) {
