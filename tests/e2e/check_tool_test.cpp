@@ -356,6 +356,23 @@ const OddCase kOddCases[] = {
          "learner finds it through the search only",
          "2 errors, 2 warnings, 1 note in 3 pages: search 3, title 1, reach 1",
      }},
+    {"linkRoundInALoopNamedLikeAPage_failsEverySearch",
+     [](CheckToolTest& c, const fs::path&) {
+       fs::create_symlink("loop.html", c.Path("data/loop.html"));
+       fs::create_symlink("round_b.htm", c.Path("data/round_a.htm"));
+       fs::create_symlink("round_a.htm", c.Path("data/round_b.htm"));
+     },
+     {
+         "data/loop.html:1: error: is a symbolic link to nothing, named like a page: every search fails on it "
+         "with a read error",
+         "data/round_a.htm:1: error: is a symbolic link to nothing, named like a page: every search fails on "
+         "it with a read error",
+         "data/round_b.htm:1: error: is a symbolic link to nothing, named like a page: every search fails on "
+         "it with a read error",
+         "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
+         "words that keep a page out of the results",
+         "3 errors, 0 warnings, 1 note in 2 pages: search 4",
+     }},
     {"namesLeadingOutOfTheCourse_errors_linksInsideThroughLinksFine",
      [](CheckToolTest& c, const fs::path& elsewhere) {
        c.WriteSettings(

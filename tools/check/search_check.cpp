@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/folder_scan.h"
 #include "base/text.h"
 #include "search/page_index.h"
 
 namespace tavrel::tool {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool InData(const std::string& name) { return base::Lower1251(name).starts_with("data/"); }
 
@@ -55,11 +52,10 @@ Findings CheckSearchWalk(const std::string& app_dir) {
       if (first_passed.empty()) first_passed = name;
       return;
     }
-    std::error_code ec;
-    const fs::file_status status = fs::status(page.native_path, ec);
-    if (fs::is_directory(status)) {
+    const base::EntryKind kind = base::TargetKind(page.native_path);
+    if (kind == base::EntryKind::Folder) {
       found.Error(name, 1, "is a folder named like a page: every search fails on it with a read error");
-    } else if (status.type() == fs::file_type::not_found) {
+    } else if (kind == base::EntryKind::Missing) {
       found.Error(name, 1,
                   "is a symbolic link to nothing, named like a page: every search fails on it with a read "
                   "error");
