@@ -14,6 +14,7 @@
 #include "platform/bmp_check.h"
 #include "skin/laid_out_window.h"
 #include "skin/skin_state.h"
+#include "skin/window_placement.h"
 #include "tool_io.h"
 
 namespace tavrel::tool {
@@ -28,15 +29,22 @@ constexpr std::string_view kUsage =
     "(all in the normal, hover or pressed picture), on the window's colour.\n"
     "The browser area, where the program shows the pages, is white with a\n"
     "blue border and its diagonals. The window has the size it opens at, or\n"
-    "WxH as if the learner had resized it (kept within its limits). Prints\n"
-    "the window's size and the browser area's place.\n"
+    "WxH, from 800x600 up, as if the learner had resized it (kept within its\n"
+    "limits). Under the window's minimum size, WxH is laid out as the program\n"
+    "lays the window out on a screen whose work area is that size: the window\n"
+    "fills it and its minimum comes down to it. Prints the window's size and\n"
+    "the browser area's place.\n"
     "\n"
     "A message the program would show while reading the configuration goes to\n"
     "stderr and the window is drawn as if it had been closed; a line that\n"
     "would end the program's start-up is an error (exit code 1). Run\n"
     "'tavrel-tool check' for every finding.\n"
     "\n"
-    "Example: tavrel-tool skin preview ./course window.png --size 1280x900 --state hover\n";
+    "Example: tavrel-tool skin preview ./course window.png --size 1024x700 --state hover\n";
+
+// The smallest screen a course is laid out for, as the check's.
+constexpr int kSmallestWidth = 800;
+constexpr int kSmallestHeight = 600;
 
 int Usage(std::string_view reason) {
   std::fprintf(stderr, "tavrel-tool: %.*s\n%.*s", static_cast<int>(reason.size()), reason.data(),
@@ -193,7 +201,14 @@ int RunSkinPreview(const Args& args) {
     };
     if (option("--size")) {
       size = value ? ParseSize(*value) : std::nullopt;
-      if (!size) return Usage("--size takes WIDTHxHEIGHT, as 1280x900");
+      if (!size) {
+        return Usage("--size takes WIDTHxHEIGHT in pixels, as 1024x700; " +
+                     (value ? QuotedInput(*value) : std::string("nothing")) + " is not that");
+      }
+      if (size->first < kSmallestWidth || size->second < kSmallestHeight) {
+        return Usage("--size " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                     " is under 800x600, the smallest screen a course is laid out for");
+      }
     } else if (option("--state")) {
       if (!value || (*value != "normal" && *value != "hover" && *value != "pressed")) {
         return Usage("--state takes normal, hover or pressed");
@@ -228,7 +243,14 @@ int RunSkinPreview(const Args& args) {
                  "tavrel-tool: warning: the program reports \"%s\" (OK ends it); drawn as if it were closed\n",
                  base::ToUtf8(text).c_str());
   }
-  if (size) form.SetClientSize(size->first, size->second);
+  if (size) {
+    // The learner's window resized to WxH, or, under its minimum, the
+    // program's window on a screen of that work area, which it fills.
+    const skin::WindowPlacement placed =
+        skin::PlaceInWorkArea({0, 0, size->first, size->second}, size->first, size->second, form.limits());
+    form.SetLimits(placed.limits);
+    form.SetClientSize(placed.bounds.width, placed.bounds.height);
+  }
   for (std::size_t i = 0; i < skin_state.Buttons.size() && i < skin_state.ButtonImages.size(); ++i) {
     const skin::TMBut& b = skin_state.Buttons[i];
     if (skin_state.ButtonImages[i] == nullptr || !b.has_images || state == "normal") continue;

@@ -10,12 +10,12 @@
 #include "base/text.h"
 #include "shell/error_report.h"
 #include "shell/window_frame.h"
-#include "shell/window_placement.h"
 #include "skin/configuration.h"
 #include "skin/laid_out_window.h"
 #include "skin/main_form_config.h"
 #include "skin/main_form_design.h"
 #include "skin/skin_library.h"
+#include "skin/window_placement.h"
 
 namespace tavrel::shell {
 namespace {
@@ -244,7 +244,7 @@ void SkinReload::Apply(SkinTrial& trial) {
 
   // As the start places it, but where it is now.
   const platform::Rect area = d_.windows.WorkArea();
-  const WindowPlacement placement = PlaceInWorkArea(area, form.width(), form.height(), form.limits());
+  const skin::WindowPlacement placement = skin::PlaceInWorkArea(area, form.width(), form.height(), form.limits());
   if (area.width > 0 && area.height > 0) form.SetLimits(placement.limits);
   if (maximised) {
     // Restored, it takes the new size where it was before it was maximised.

@@ -2,8 +2,8 @@
 
 #include "base/cp1251.h"
 #include "shell/handler_policy.h"
-#include "shell/window_placement.h"
 #include "skin/button_names.h"
+#include "skin/window_placement.h"
 
 namespace tavrel::shell {
 
@@ -65,7 +65,7 @@ void WindowFrame::ico_maxClick() {
   if (d_.window_normal == 1) {
     // The work area may have shrunk since the start (another screen, a
     // larger task bar): the window must still fit it.
-    f.SetLimits(LimitsWithin(area, f.limits()));
+    f.SetLimits(skin::LimitsWithin(area, f.limits()));
     d_.restore_bounds[0] = static_cast<std::uint16_t>(f.left());
     d_.restore_bounds[1] = static_cast<std::uint16_t>(f.top());
     d_.restore_bounds[2] = static_cast<std::uint16_t>(f.width());
@@ -91,7 +91,7 @@ void WindowFrame::PlaceOnScreen() {
   platform::Form& f = d_.main_form;
   const platform::Rect area = d_.windows.WorkArea();
   if (area.width <= 0 || area.height <= 0) return;
-  const WindowPlacement placement = PlaceInWorkArea(area, f.width(), f.height(), f.limits());
+  const skin::WindowPlacement placement = skin::PlaceInWorkArea(area, f.width(), f.height(), f.limits());
   f.SetLimits(placement.limits);
   f.SetBounds(placement.bounds);
   f.SetCenterOnShow(false);

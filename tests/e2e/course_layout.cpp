@@ -5,8 +5,8 @@
 #include "platform/bmp_check.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
-#include "shell/window_placement.h"
 #include "skin/laid_out_window.h"
+#include "skin/window_placement.h"
 
 namespace tavrel::e2e {
 namespace {
@@ -40,7 +40,7 @@ CourseLayout::CourseLayout(const std::filesystem::path& course) {
 CourseLayout::~CourseLayout() = default;
 
 void CourseLayout::Resize(int width, int height) {
-  form_.SetLimits(shell::LimitsWithin({0, 0, width, height}, form_.limits()));
+  form_.SetLimits(skin::LimitsWithin({0, 0, width, height}, form_.limits()));
   form_.SetClientSize(width, height);
 }
 

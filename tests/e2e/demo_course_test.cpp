@@ -11,13 +11,19 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
 #include "base/cp1251.h"
 #include "base/file.h"
 #include "base/path.h"
 #include "base/text.h"
+
 #include "course_layout.h"
+#include "fakes.h"
 #include "pages/page_name.h"
+#include "platform/bmp_check.h"
 #include "shell/navigation.h"
+#include "shell/window_frame.h"
+#include "skin/laid_out_window.h"
 #include "tool_runner.h"
 
 namespace tavrel::e2e {
@@ -463,6 +469,168 @@ TEST(DemoCourse, ButtonsFitTheirPictures_andNeverOverlapAtAnyWindowSize) {
         }
       }
     }
+  }
+}
+
+// An 8-bit RGB PNG as 0xRRGGBB pixels, row by row; empty when it is not one.
+struct Png {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Png ReadPng(const std::string& bytes) {
+  Png png;
+  const auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+  };
+  if (bytes.size() < 33 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return png;
+  std::string packed;
+  int w = 0, h = 0;
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {
+    const std::uint32_t length = be32(at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (at + 12 + length > bytes.size()) return png;
+    if (type == "IHDR") {
+      w = static_cast<int>(be32(at + 8));
+      h = static_cast<int>(be32(at + 12));
+      // 8 bits a sample, RGB, no interlace
+      if (bytes[at + 16] != 8 || bytes[at + 17] != 2 || bytes[at + 20] != 0) return png;
+    } else if (type == "IDAT") {
+      packed += bytes.substr(at + 8, length);
+    }
+    at += 12 + length;
+  }
+  const std::size_t stride = 3 * static_cast<std::size_t>(w);
+  std::string raw(static_cast<std::size_t>(h) * (stride + 1), '\0');
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (w <= 0 || h <= 0 ||
+      ::uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                   static_cast<uLong>(packed.size())) != Z_OK ||
+      size != raw.size()) {
+    return png;
+  }
+  std::vector<unsigned char> row(stride), above(stride, 0);
+  png.pixels.reserve(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char filter = static_cast<unsigned char>(raw[y * (stride + 1)]);
+    for (std::size_t x = 0; x < stride; ++x) {
+      const int a = x >= 3 ? row[x - 3] : 0, b = above[x], c = x >= 3 ? above[x - 3] : 0;
+      int predicted = 0;
+      switch (filter) {
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default:
+          break;
+      }
+      row[x] = static_cast<unsigned char>(static_cast<unsigned char>(raw[y * (stride + 1) + 1 + x]) + predicted);
+    }
+    for (int x = 0; x < w; ++x) {
+      png.pixels.push_back(static_cast<std::uint32_t>(row[3 * x]) << 16 | row[3 * x + 1] << 8 | row[3 * x + 2]);
+    }
+    above = row;
+  }
+  png.width = w;
+  png.height = h;
+  return png;
+}
+
+// tavrel-tool skin preview --size on screens smaller than the window: the
+// window the program places on a screen of that work area (its own layout
+// and placement code, run on the demo), its size, its browser area and
+// every button and header icon, each drawn with its own picture there.
+TEST(DemoCourse, previewOnASmallScreen_isTheWindowTheProgramPlacesThere) {
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1024, 700}, std::pair{1024, 768}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    platform::Form form("Form1");
+    skin::SkinState state;
+    platform::BmpCheck decoder;
+    skin::RecordingBoxes boxes;
+    skin::NoExit process;
+    ASSERT_TRUE(skin::LayOutMainWindow(kCourse.string() + "/", decoder, boxes, process, form, state));
+    fakes::Log log;
+    fakes::FakeWindowSystem windows(log);
+    windows.work_area = {0, 0, w, h};
+    fakes::FakeTimer timer1(10, [] {});
+    fakes::FakeMessageBoxes report_boxes(log);
+    shell::ErrorReport report(report_boxes);
+    std::uint8_t normal = 1;
+    std::uint16_t restore[4] = {0, 0, 0, 0};
+    std::int32_t resizing = 0;
+    shell::WindowFrame({form, windows, timer1, normal, restore, resizing, report}).PlaceOnScreen();
+    ASSERT_EQ(form.width(), w) << "the demo window is larger than every screen here";
+    ASSERT_EQ(form.height(), h);
+
+    const fs::path out = fs::temp_directory_path() / ("tavrel-preview-screen-" + size + ".png");
+    const RunResult r = RunTool({"skin", "preview", kCourse.string(), out.string(), "--size", size});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const platform::Rect area = form.Find("datacenter")->bounds();
+    EXPECT_EQ(r.out, "window " + std::to_string(w) + " x " + std::to_string(h) + ", browser area at " +
+                         std::to_string(area.left) + "," + std::to_string(area.top) + ", " +
+                         std::to_string(area.width) + " x " + std::to_string(area.height) + "\n");
+    const Png png = ReadPng(ReadBytes(out));
+    fs::remove(out);
+    ASSERT_EQ(png.width, w) << size;
+    ASSERT_EQ(png.height, h) << size;
+
+    std::vector<std::pair<std::string, const platform::Control*>> drawn;
+    for (std::size_t n = 0; n < state.ButtonImages.size(); ++n) {
+      drawn.emplace_back("BUTTON" + std::to_string(n + 1), state.ButtonImages[n]);
+    }
+    for (const char* icon : {"ico_min", "ico_max", "ico_clo"}) drawn.emplace_back(icon, form.Find(icon));
+    for (const auto& [name, control] : drawn) {
+      ASSERT_TRUE(control && control->picture()) << name;
+      const platform::Picture& p = *control->picture();
+      const platform::Rect b = control->bounds();
+      ASSERT_TRUE(b.left >= 0 && b.top >= 0 && b.left + p.width <= w && b.top + p.height <= h)
+          << name << " outside the window at " << size;
+      std::size_t differing = 0;
+      for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+          differing += png.pixels[static_cast<std::size_t>(b.top + y) * w + b.left + x] !=
+                       (p.pixels[static_cast<std::size_t>(y) * p.width + x] & 0xFFFFFFu);
+        }
+      }
+      EXPECT_EQ(differing, 0u) << name << " at " << b.left << "," << b.top << " on " << size;
+    }
+  }
+}
+
+// A size that says nothing, or a screen smaller than any a course is laid
+// out for, is a wrong argument that says why.
+TEST(DemoCourse, previewSizeUnreadableOrUnder800x600_isRefusedSayingWhy) {
+  const struct {
+    const char* size;
+    const char* says;
+  } cases[] = {
+      {"wide", "'wide' is not that"},
+      {"800x", "'800x' is not that"},
+      {"800 x 600", "'800 x 600' is not that"},
+      {"0x0", "'0x0' is not that"},
+      {"99999999999x600", "'99999999999x600' is not that"},
+      {"799x600", "--size 799x600 is under 800x600"},
+      {"1280x480", "--size 1280x480 is under 800x600"},
+  };
+  for (const auto& c : cases) {
+    const fs::path out = fs::temp_directory_path() / "tavrel-preview-refused.png";
+    const RunResult r = RunTool({"skin", "preview", kCourse.string(), out.string(), "--size", c.size});
+    EXPECT_EQ(r.exit_code, 2) << c.size;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.size << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.size;
+    EXPECT_FALSE(fs::exists(out)) << c.size;
   }
 }
 

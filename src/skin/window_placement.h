@@ -2,7 +2,7 @@
 
 #include "platform/form.h"
 
-namespace tavrel::shell {
+namespace tavrel::skin {
 
 // Where the main window goes on a screen: its bounds and size limits there.
 struct WindowPlacement {
@@ -23,4 +23,4 @@ platform::Form::Limits LimitsWithin(const platform::Rect& work_area, platform::F
 WindowPlacement PlaceInWorkArea(const platform::Rect& work_area, int width, int height,
                                 const platform::Form::Limits& limits);
 
-}  // namespace tavrel::shell
+}  // namespace tavrel::skin

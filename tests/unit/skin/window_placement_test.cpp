@@ -1,11 +1,11 @@
-#include "shell/window_placement.h"
+#include "skin/window_placement.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace tavrel::shell {
+namespace tavrel::skin {
 namespace {
 
 using Limits = platform::Form::Limits;
@@ -80,4 +80,4 @@ TEST(LimitsWithinTest, onlyTheMinimumComesDown_noLimitAndNoAreaChangeNothing) {
 }
 
 }  // namespace
-}  // namespace tavrel::shell
+}  // namespace tavrel::skin

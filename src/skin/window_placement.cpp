@@ -1,8 +1,8 @@
-#include "shell/window_placement.h"
+#include "skin/window_placement.h"
 
 #include <algorithm>
 
-namespace tavrel::shell {
+namespace tavrel::skin {
 
 namespace {
 
@@ -43,4 +43,4 @@ WindowPlacement PlaceInWorkArea(const platform::Rect& work_area, int width, int 
   return placement;
 }
 
-}  // namespace tavrel::shell
+}  // namespace tavrel::skin
