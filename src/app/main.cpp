@@ -163,14 +163,12 @@ int RunOn(const std::string& app_dir, bool author, const shell::CourseAsking& as
   std::optional<shell::SkinReload> skin_reload;
   std::optional<platform::qt::InotifyCourseWatch> watch;
   if (author) {
-    // Shown again under its own name: at the place it was left at.
-    const auto show_again = [&main_window] {
-      if (!main_window.CurDoc.page.empty()) main_window.navigation().ShowPage(main_window.CurDoc.page);
-    };
+    const auto show_again = [&main_window](bool new_skin) { main_window.ShowAgain(new_skin); };
     skin_reload.emplace(shell::SkinReload::Deps{
         main_window.form(), main_window.skin, windows, images, platform.app_dir, main_window.WindowNormal,
         main_window.RestoreBounds, [&app](platform::Control& button) { app.AttachSkinButton(button); },
-        [](const std::string& line) { std::fprintf(stderr, "tavrel: %s\n", line.c_str()); }});
+        [](const std::string& line) { std::fprintf(stderr, "tavrel: %s\n", line.c_str()); },
+        [&main_window] { main_window.BrowserAreaMoved(); }});
     reload.emplace(shell::AuthorReload::Deps{
         timers, show_again, [&skin_reload] { return skin_reload->Reload(); },
         [&main_window, &app] { return main_window.form().visible() && !app.InModal(); }});

@@ -68,7 +68,7 @@ void AuthorReload::Settled() {
   const bool skin = std::exchange(skin_, false);
   const bool page = std::exchange(page_, false);
   const bool new_skin = skin && d_.reload_skin && d_.reload_skin();
-  if ((page || new_skin) && d_.reload_page) d_.reload_page();
+  if ((page || new_skin) && d_.reload_page) d_.reload_page(new_skin);
 }
 
 }  // namespace tavrel::shell

@@ -29,8 +29,9 @@ class AuthorReload final {
 
   struct Deps {
     platform::Timers& timers;
-    // Shows the current page again.
-    std::function<void()> reload_page;
+    // Shows the current page again; new_skin after reload_skin put a new
+    // skin on screen.
+    std::function<void(bool new_skin)> reload_page;
     // Reads the skin again; true when the new one is on screen, the page
     // then shown again in it.
     std::function<bool()> reload_skin;

@@ -88,6 +88,10 @@ void ContinueStrip::Close() {
   if (platform::Control* browser = d_.main_form.Find("datacenter")) d_.main_form.Focus(*browser);
 }
 
+void ContinueStrip::BrowserMoved() {
+  if (open_) Place();
+}
+
 bool ContinueStrip::Holds(const platform::Control* control) const {
   return control && (control == bar_ || control == text_ || control == go_ || control == close_);
 }

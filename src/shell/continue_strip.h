@@ -37,6 +37,9 @@ class ContinueStrip final {
   bool open() const { return open_; }
   // The control is one of the strip's.
   bool Holds(const platform::Control* control) const;
+  // The browser area has a new place (the skin read again): an open strip
+  // goes along its new bottom edge.
+  void BrowserMoved();
 
  private:
   void Place();

@@ -41,8 +41,11 @@ std::size_t FavouriteNote::Count() const {
   return count;
 }
 
-void FavouriteNote::Show() {
-  if (!note_ || !form_) return;
+void FavouriteNote::BrowserMoved() {
+  if (shown()) Place();
+}
+
+void FavouriteNote::Place() {
   const platform::Control* browser = form_->Find("datacenter");
   const platform::Control* searcher = form_->Find("searcher");
   const platform::Rect area =
@@ -54,6 +57,11 @@ void FavouriteNote::Show() {
   note_->SetAnchors(platform::kAnchorBottom);
   note_->SetColor(searcher ? searcher->color() : std::nullopt);
   note_->SetFont(searcher ? searcher->font() : std::nullopt);
+}
+
+void FavouriteNote::Show() {
+  if (!note_ || !form_) return;
+  Place();
   // Shown anew, so a screen reader reads it again after a second add.
   note_->SetVisible(false);
   note_->SetVisible(true);

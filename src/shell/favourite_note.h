@@ -31,9 +31,13 @@ class FavouriteNote final : public favourites::FavouritesService {
   void DeleteFavorite(std::uint16_t index) override { favourites_.DeleteFavorite(index); }
 
   bool shown() const { return note_ && note_->visible(); }
+  // The browser area has a new place (the skin read again): a note shown
+  // goes over its new bottom.
+  void BrowserMoved();
 
  private:
   std::size_t Count() const;
+  void Place();
   void Show();
   void Hide();
 

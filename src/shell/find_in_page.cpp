@@ -79,6 +79,10 @@ void FindInPage::PageChanged() {
   count_->SetText("");
 }
 
+void FindInPage::BrowserMoved() {
+  if (open_) Place();
+}
+
 void FindInPage::Next() {
   if (!bar_) return;
   if (!open_ || text_->text().empty()) return Open();

@@ -46,6 +46,9 @@ class FindInPage final {
   // Another page is on its way without marks: an open bar keeps its text for
   // F3 there, but the count of the page before goes.
   void PageChanged();
+  // The browser area has a new place (the skin read again): an open bar
+  // goes along its new bottom edge.
+  void BrowserMoved();
 
  private:
   void Place();

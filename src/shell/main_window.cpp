@@ -151,23 +151,19 @@ void TForm1::FormShow() {
   AppDir = platform_.app_dir;
 
   // Before the start page takes its place.
-  const std::optional<std::string> stored = last_place_.Stored();
+  stored_place_ = last_place_.Stored();
   bool started = false;
   try {
     started = startup_ && startup_->StartUp();
   } catch (const std::exception& error) {
     // The rest of the show handler does not run; the window is shown as far
     // as it got, with the start-up window still on screen.
+    start_ = Start::Stopped;
     report_.Show(error);
     return;
   }
   if (started) {
-    if (skin.StartButton < skin.ButtonImages.size()) {
-      buttons_.testbuttonClick(*skin.ButtonImages[skin.StartButton]);
-    }
-    services_.favourites.RenderFavorites();
-    form_.SetTabOrder(WindowFrame::TabOrder(form_, skin.ButtonImages));
-    if (!form_.closed()) OfferToContinue(stored);
+    PressStartButton();
   } else {
     // The program ends once the event loop runs again; save.cfg is still read.
     form_.Close();
@@ -175,6 +171,43 @@ void TForm1::FormShow() {
 
   AppDir = base::ReplaceAll(platform_.app_dir, "\\", "/");
   ReadSaveCfg();
+}
+
+void TForm1::PressStartButton() {
+  start_ = skin.StartButton < skin.ButtonImages.size() ? Start::Pressed : Start::NoButton;
+  if (start_ == Start::Pressed) buttons_.testbuttonClick(*skin.ButtonImages[skin.StartButton]);
+  services_.favourites.RenderFavorites();
+  form_.SetTabOrder(WindowFrame::TabOrder(form_, skin.ButtonImages));
+  if (!form_.closed()) OfferToContinue(stored_place_);
+}
+
+void TForm1::ShowAgain(bool new_skin) {
+  if (form_.closed()) return;
+  const bool stopped = new_skin && start_ == Start::Stopped;
+  if (stopped) {
+    // Without the favourites loaded, the first one added would be saved
+    // over those fav.dat holds.
+    if (startup_) startup_->LoadAfterConfiguration();
+    start_ = Start::NoButton;
+  }
+  if (new_skin && start_ == Start::NoButton && CurDoc.page.empty()) {
+    PressStartButton();
+  } else {
+    if (stopped) services_.favourites.RenderFavorites();
+    // A copy: ShowPage rewrites it while it runs.
+    const std::string page = CurDoc.page;
+    if (!page.empty()) navigation_.ShowPage(page);
+  }
+  if (stopped) {
+    AppDir = base::ReplaceAll(platform_.app_dir, "\\", "/");
+    ReadSaveCfg();
+  }
+}
+
+void TForm1::BrowserAreaMoved() {
+  strip_.BrowserMoved();
+  find_.BrowserMoved();
+  favourite_note_.BrowserMoved();
 }
 
 void TForm1::OfferToContinue(const std::optional<std::string>& stored) {

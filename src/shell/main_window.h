@@ -62,6 +62,16 @@ class TForm1 final : public PageShower, public ProgramStarter {
   // F1: the course's help page, where the configuration has a help button.
   void ShowHelp();
 
+  // tavrel --author, the course's files changed: the page shown again at
+  // its place. With a new skin on screen (new_skin), a start-up that stopped
+  // short of its first page (a line of settings.cfg ended it, or no start
+  // button was named) goes on as it would have: what it had not loaded, then
+  // the start button pressed.
+  void ShowAgain(bool new_skin);
+  // The browser area has a new place (the skin read again): the bars open
+  // over the page follow it.
+  void BrowserAreaMoved();
+
   void ShowPage(const std::string& name) override;
   void StartGame(const std::string& name) override;
   void RunProgram(const std::string& command_line) override;
@@ -96,6 +106,8 @@ class TForm1 final : public PageShower, public ProgramStarter {
   void EndStartupAfterFault(std::size_t messages_before);
   // After the start page: the strip, where there is a place to go on from.
   void OfferToContinue(const std::optional<std::string>& stored);
+  // The start-up's step after StartUp: the start button, the favourites page.
+  void PressStartButton();
   platform::ScrollPlace PlaceOnPage();
   std::vector<platform::MenuItem> PageMenu(const platform::MenuContext& context);
   void PageMenuChosen(int command, const platform::MenuContext& context);
@@ -120,6 +132,14 @@ class TForm1 final : public PageShower, public ProgramStarter {
   ContinueStrip strip_;
   NightReading night_;
   skin::TForm2* startup_ = nullptr;
+  // How far the start-up came on its way to the first page.
+  enum class Start {
+    Running,
+    Stopped,   // an error ended StartUp: nothing after the configuration ran
+    NoButton,  // StartUp done, but no start button to press
+    Pressed,
+  } start_ = Start::Running;
+  std::optional<std::string> stored_place_;  // the last run's place, read before the start page
   const CountedMessageBoxes* messages_ = nullptr;
   bool marker_held_ = false;
 };

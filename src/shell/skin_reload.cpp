@@ -255,6 +255,7 @@ void SkinReload::Apply(SkinTrial& trial) {
     form.SetClientSize(placement.bounds.width, placement.bounds.height);
   }
   form.SetPosition(before.left, before.top);
+  if (d_.laid_out) d_.laid_out();
 }
 
 }  // namespace tavrel::shell

@@ -58,6 +58,7 @@ class SkinReload final {
     std::uint16_t (&restore_bounds)[4];                        // RestoreBounds
     skin::ButtonAttacher attach_button;                        // the handlers of a new skin button
     std::function<void(const std::string& utf8)> tell_author;  // a line for the terminal
+    std::function<void()> laid_out;  // the new layout on screen: what stands over the page follows it
   };
   explicit SkinReload(Deps deps) : d_(std::move(deps)) {}
 

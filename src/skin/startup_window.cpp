@@ -60,12 +60,15 @@ bool TForm2::StartUp() {
   if (!ApplyConfiguration(ReadConfigLines(app_dir_, platform_.boxes), config)) return false;
   config.FinishLayout();
   platform_.loop.ProcessPendingMessages();
+  LoadAfterConfiguration();
+  return true;
+}
 
+void TForm2::LoadAfterConfiguration() {
   if (load_favourites_) load_favourites_();
-  pages::LoadPatternFiles(app_dir_, state_.favourites_template, state_.search_template, platform_.boxes,
+  pages::LoadPatternFiles(platform_.app_dir, state_.favourites_template, state_.search_template, platform_.boxes,
                           platform_.process);
   platform_.loop.ProcessPendingMessages();
-  return true;
 }
 
 }  // namespace tavrel::skin

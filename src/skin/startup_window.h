@@ -29,6 +29,10 @@ class TForm2 final {
   // True when the main window may be shown and used. Errors no step catches
   // leave it as exceptions.
   bool StartUp();
+  // The sequence's steps after the configuration: the favourites and the
+  // pattern files. For a start whose configuration failed, once the
+  // configuration has been read anew (tavrel --author).
+  void LoadAfterConfiguration();
 
   void ReadBrowserVersion();
   const std::string& BrowserVersion() const { return browser_version_; }

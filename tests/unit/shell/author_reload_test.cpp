@@ -43,7 +43,11 @@ TEST(AuthorReloadTest, whatAChangedFileAsksFor) {
 class AuthorReloadBurstTest : public ::testing::Test {
  protected:
   AuthorReloadBurstTest()
-      : reload_({timers_, [this] { ++pages_; },
+      : reload_({timers_,
+                 [this](bool new_skin) {
+                   ++pages_;
+                   new_skin_ = new_skin;
+                 },
                  [this] {
                    ++skins_;
                    return skin_shown_;
@@ -55,6 +59,7 @@ class AuthorReloadBurstTest : public ::testing::Test {
   int pages_ = 0;
   int skins_ = 0;
   bool skin_shown_ = false;
+  bool new_skin_ = false;
   bool ready_ = true;
   AuthorReload reload_;
   fakes::FakeTimer& timer_;
@@ -101,6 +106,9 @@ TEST_F(AuthorReloadBurstTest, theSkinThenThePageOnce) {
     timer_.Tick();
     EXPECT_EQ(skins_, 1);
     EXPECT_EQ(pages_, c.pages) << "skin shown " << c.skin_shown << ", page changed " << c.page_changed;
+    if (c.pages > 0) {
+      EXPECT_EQ(new_skin_, c.skin_shown) << "page changed " << c.page_changed;
+    }
   }
 }
 

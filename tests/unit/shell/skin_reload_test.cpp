@@ -8,9 +8,11 @@
 
 #include "base/cp1251.h"
 #include "fakes.h"
+#include "favourites/fav_store.h"
 #include "recording_services.h"
 #include "shell/application.h"
 #include "shell/counted_boxes.h"
+#include "shell/reader_keys.h"
 #include "skin/skin_library.h"
 #include "temp_course.h"
 
@@ -60,21 +62,31 @@ const Lines kFirst = {
 // Started on one course; the test changes its files and reloads.
 class Program {
  public:
-  explicit Program(const Lines& config) : platform_(course_.app_dir()), services_(platform_.log) {
+  // With own_services, the program's own favourites, search and settings.
+  explicit Program(const Lines& config, bool own_services = false)
+      : platform_(course_.app_dir()), services_(platform_.log) {
     course_.WriteMinimal();
     course_.Write("skin.dll", Skin());
     course_.WriteConfig(config);
-    course_.Write("data/index.html", "<p>start</p>\r\n");
+    course_.Write("data/index.html", "<?TITLE=Start;?>\r\n<p>start</p>\r\n");
+    course_.Write("data/lesson.html", "<p>lesson</p>\r\n");
+    // The learner's favourite, which no reload may lose.
+    favourites::TFavFile stored;
+    stored.SetPagePath(0, "lesson.html");
+    stored.SetTitle(0, "Lesson");
+    favourites::SaveFavorites(course_.app_dir(), stored);
     platform_.SetBrowserVersion("102.0");
-    app_ = std::make_unique<Application>(platform_.platform, services_.services(),
-                                         std::make_shared<platform::Picture>());
+    const auto splash = std::make_shared<platform::Picture>();
+    app_ = own_services ? std::make_unique<Application>(platform_.platform, Application::Outside{volume_}, splash)
+                        : std::make_unique<Application>(platform_.platform, services_.services(), splash);
     app_->Start();
     platform_.loop.RunPosted();
     TForm1& main = app_->main_window();
     reload_ = std::make_unique<SkinReload>(SkinReload::Deps{
         main.form(), main.skin, platform_.windows, platform_.images, platform_.platform.app_dir, main.WindowNormal,
         main.RestoreBounds, [this](platform::Control& button) { app_->AttachSkinButton(button); },
-        [this](const std::string& line) { told.push_back(line); }});
+        [this](const std::string& line) { told.push_back(line); },
+        [this] { app_->main_window().BrowserAreaMoved(); }});
   }
 
   platform::Form& form() { return app_->main_window().form(); }
@@ -89,6 +101,7 @@ class Program {
   fakes::TempCourse course_;
   fakes::FakePlatform platform_;
   RecordingServices services_;
+  fakes::FakeVolumeMixer volume_;
   std::unique_ptr<Application> app_;
   std::unique_ptr<SkinReload> reload_;
 };
@@ -358,6 +371,121 @@ TEST(SkinReloadTest, aSecondFaultTakesThePlaceOfTheFirstAboveTheButtons) {
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(program.form().controls().back().get(), program.reload().note());
   EXPECT_NE(base::ToUtf8(program.reload().note()->text()).find("DATACENTER_top"), std::string::npos);
+}
+
+// The bars open over the page as the skin is read again stand where they
+// stand over the page of a start on the new files, and follow the window
+// alike afterwards.
+TEST(SkinReloadTest, barsOpenOverThePageFollowTheNewBrowserArea) {
+  const Lines moved = {"MAINFORM_width=1300",
+                       "MAINFORM_height=900",
+                       "HEADER_height=60",
+                       "DATACENTER_top=30",
+                       "DATACENTER_left=105",
+                       "DATACENTER_right=100",
+                       "DATACENTER_bottom=40",
+                       "SEARCH_color=00FF00",
+                       "BUTTON1=data,html,index.html,10,5,60,24,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+                       "START_button=1"};
+  const auto open_bars = [](Program& p) {
+    // The add shows the page again, which ends the offer to go on.
+    p.platform().windows.browser("datacenter")->on_before_navigate("file:///c:/course/data/tmp.html?add");
+    p.main().Run(ReaderCommand::Find);
+    p.main().continue_strip().Offer("Start", [] {});
+    ASSERT_TRUE(p.main().favourite_note().shown());
+    ASSERT_TRUE(p.main().continue_strip().open());
+  };
+  const auto bars = [](platform::Form& form) {
+    Lines out;
+    for (const char* name : {"findbar", "find_text", "find_count", "continue_bar", "continue_text", "continue_go",
+                             "continue_close", "favourite_note"}) {
+      const platform::Control* c = form.Find(name);
+      out.push_back(std::string(name) +
+                    (c ? " " + Describe(c->bounds()) + " anchors " + std::to_string(c->anchors()) + " colour " +
+                             std::to_string(c->color().value_or(0xFF000000u)) +
+                             (c->visible() ? " visible" : " hidden")
+                       : std::string(" missing")));
+    }
+    return out;
+  };
+
+  Program reloaded(kFirst, true);
+  open_bars(reloaded);
+  const Lines before = bars(reloaded.form());
+  reloaded.course().WriteConfig(moved);
+  ASSERT_TRUE(reloaded.reload().Reload()) << ::testing::PrintToString(reloaded.told);
+  Program started(moved, true);
+  open_bars(started);
+  EXPECT_NE(bars(reloaded.form()), before);
+  EXPECT_EQ(bars(reloaded.form()), bars(started.form()));
+  for (const auto& [w, h] : {std::pair{1900, 1100}, std::pair{1210, 830}}) {
+    reloaded.form().SetClientSize(w, h);
+    started.form().SetClientSize(w, h);
+    EXPECT_EQ(bars(reloaded.form()), bars(started.form())) << "resized to " << w << "x" << h;
+  }
+}
+
+struct StoppedStartCase {
+  const char* name;
+  Lines config;  // a start on it shows no page
+  friend void PrintTo(const StoppedStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkinReloadAfterAStoppedStart : public ::testing::TestWithParam<StoppedStartCase> {};
+
+// Mended, the course comes up as a start on the mended files does: the
+// start button pressed, its page shown, the start-up window gone with it, the
+// learner's favourites read before any could be saved over them. Once.
+TEST_P(SkinReloadAfterAStoppedStart, theMendedSettingsShowTheFirstPage) {
+  Program program(GetParam().config, true);
+  ASSERT_TRUE(program.main().CurDoc.page.empty());
+  const std::string fav_dat = program.course().Read("fav.dat");
+  fakes::FakeBrowser& browser = *program.platform().windows.browser("datacenter");
+  const std::size_t navigations = browser.navigations.size();
+
+  program.course().WriteConfig(kFirst);
+  ASSERT_TRUE(program.reload().Reload()) << ::testing::PrintToString(program.told);
+  program.main().ShowAgain(true);
+  EXPECT_EQ(program.main().CurDoc.page, "index.html");
+  ASSERT_EQ(browser.navigations.size(), navigations + 1);
+  EXPECT_NE(browser.navigations.back().find("tmp.html"), std::string::npos) << browser.navigations.back();
+  browser.on_document_complete();
+  EXPECT_FALSE(program.app().startup_window().form().visible());
+  EXPECT_EQ(program.main().favourites.PagePath(0), "lesson.html");
+  EXPECT_EQ(program.course().Read("fav.dat"), fav_dat);
+
+  // The learner's page is shown again by the next reload, not the start page.
+  browser.on_before_navigate("file:///c:/course/data/lesson.html");
+  ASSERT_EQ(program.main().CurDoc.page, "lesson.html");
+  ASSERT_TRUE(program.reload().Reload());
+  program.main().ShowAgain(true);
+  EXPECT_EQ(program.main().CurDoc.page, "lesson.html");
+  EXPECT_NE(browser.navigations.back().find("tmp.html"), std::string::npos);
+  EXPECT_EQ(program.main().favourites.PagePath(0), "lesson.html");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SkinReloadAfterAStoppedStart,
+    ::testing::Values(
+        // Not caught at start: the error report, and nothing after the line.
+        StoppedStartCase{
+            "a_line_ends_the_start_up",
+            {"MAINFORM_width=1100", "HEADER_height=4x1",
+             "BUTTON1=data,html,index.html,10,5,60,24,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,", "START_button=1"}},
+        StoppedStartCase{
+            "no_start_button",
+            {"MAINFORM_width=1100", "BUTTON1=data,html,index.html,10,5,60,24,a.bmp,a.bmp,a.bmp,a.bmp,none,l,t,",
+             "START_button=0"}}),
+    [](const ::testing::TestParamInfo<StoppedStartCase>& param) { return std::string(param.param.name); });
+
+// A reload whose skin stays as it was starts nothing.
+TEST(SkinReloadTest, aStoppedStartStaysStoppedWhileTheSettingsStayFaulty) {
+  Program program({"MAINFORM_width=1100", "HEADER_height=4x1", "START_button=1"}, true);
+  program.course().WriteConfig({"MAINFORM_width=1100", "MAINFORM_height=8x0", "START_button=1"});
+  EXPECT_FALSE(program.reload().Reload());
+  program.main().ShowAgain(false);
+  EXPECT_TRUE(program.main().CurDoc.page.empty());
+  EXPECT_TRUE(program.platform().windows.browser("datacenter")->navigations.empty());
 }
 
 // A reload waits while a box or the settings dialog waits for the learner:
