@@ -135,7 +135,7 @@ class TForm1 final : public PageShower, public ProgramStarter {
   // How far the start-up came on its way to the first page.
   enum class Start {
     Running,
-    Stopped,   // an error ended StartUp: nothing after the configuration ran
+    Stopped,   // an error ended StartUp: what followed it did not run
     NoButton,  // StartUp done, but no start button to press
     Pressed,
   } start_ = Start::Running;
