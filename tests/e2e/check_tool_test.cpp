@@ -279,11 +279,11 @@ struct OddCase {
   friend void PrintTo(const OddCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CheckOddEntriesTest : public CheckToolTest, public ::testing::WithParamInterface<OddCase> {
+// The clean course and a folder beside it, for names that lead out of it.
+class CheckBesideElsewhereTest : public CheckToolTest {
  protected:
   void SetUp() override {
     CheckToolTest::SetUp();
-    // A folder beside the course, for links out of it.
     elsewhere_ = dir_.string() + "-elsewhere";
     fs::create_directories(elsewhere_ / "folder");
     std::ofstream(elsewhere_ / "secret.html") << "secret\r\n";
@@ -295,6 +295,8 @@ class CheckOddEntriesTest : public CheckToolTest, public ::testing::WithParamInt
   }
   fs::path elsewhere_;
 };
+
+class CheckOddEntriesTest : public CheckBesideElsewhereTest, public ::testing::WithParamInterface<OddCase> {};
 
 void BindSocket(const std::string& path) {
   sockaddr_un address{};
@@ -943,20 +945,7 @@ struct LookupCase {
   friend void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CheckLookupCaseTest : public CheckToolTest, public ::testing::WithParamInterface<LookupCase> {
- protected:
-  void SetUp() override {
-    CheckToolTest::SetUp();
-    elsewhere_ = dir_.string() + "-elsewhere";
-    fs::create_directories(elsewhere_ / "folder");
-    std::ofstream(elsewhere_ / "secret.html") << "secret\r\n";
-  }
-  void TearDown() override {
-    fs::remove_all(elsewhere_);
-    CheckToolTest::TearDown();
-  }
-  fs::path elsewhere_;
-};
+class CheckLookupCaseTest : public CheckBesideElsewhereTest, public ::testing::WithParamInterface<LookupCase> {};
 
 constexpr const char* kIndexNote =
     "data/index.html:1: note: the search never shows this page: its path holds 'index.html', one of the "
