@@ -374,10 +374,12 @@ TEST_P(MediaTest, volumeButtons_changeTheSoundServersVolume) {
       << PulseServer::SinkVolume().first;
   ClickButton(13);  // mute
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(0L, 0L); }, 10s));
-  // Two single clicks: one within the double-click time (Qt's 400 ms) would
-  // be a double click, whose release is no click, as on Windows.
-  std::this_thread::sleep_for(500ms);
-  ClickButton(13);  // and back
+  // Two single clicks: a second one near the first within the double-click
+  // time would be a double click, whose release is no click, as on Windows.
+  // Qt counts a double click only within 5 px of the first press; the mute
+  // button is 100 px wide, so 30 px aside is a click of its own at any time.
+  const ScreenPoint mute = ButtonAt(13);
+  Click(mute.x + 30, mute.y);  // and back
   EXPECT_TRUE(WaitUntil([] { return PulseServer::SinkVolume() == std::make_pair(30000L, 30000L); }, 10s));
 
   // Held for about a second: 3000 down every 100 ms, and 6500 for the click.
