@@ -5,10 +5,6 @@
 // a long page.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "demo_copy.h"
 #include "desktop.h"
-
-extern char** environ;
+#include "tool_runner.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -32,98 +28,18 @@ using namespace tavrel::e2e;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string LongEnd(const std::string& colour) {
-  std::string text;
-  for (int i = 0; i < 300; ++i) text += "<p>line " + std::to_string(i) + "</p>\r\n";
-  return text + "<div id=\"end\" style=\"background:" + colour + ";height:120px\"></div>\r\n";
-}
-
-// As an editor saves: the whole file written anew in place.
-void Replace(const fs::path& file, const std::string& from, const std::string& to) {
-  std::string text = ReadAll(file);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// tavrel-tool build --watch, as an author leaves it running beside the
-// editor; its output to `log`.
-class WatchedBuild {
- public:
-  WatchedBuild(const fs::path& src, const fs::path& out, const fs::path& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> args = {TAVREL_TOOL, "build", "--watch", src.string(), out.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, TAVREL_TOOL, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~WatchedBuild() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-constexpr char kGreen[] = "#00C853";
-constexpr char kMagenta[] = "#D500F9";
-// The block is 120 CSS pixels high and about 1000 wide.
-constexpr int kBlockPixels = 60000;
-
-class AuthorReloadTest : public ::testing::Test {
+class AuthorReloadTest : public DemoCopyTest {
  protected:
   void SetUp() override {
-    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
-    std::string pattern = (fs::temp_directory_path() / "tavrel-author-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    top_ = pattern;
-    root_ = top_ / "course";
-    config_ = top_ / "config";
-    fs::create_directories(config_);
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
+    DemoCopyTest::SetUp();
+    if (IsSkipped()) return;
     std::ofstream(root_ / "data" / "index.html", std::ios::binary | std::ios::app) << LongEnd(kGreen);
-  }
-  void TearDown() override {
-    program_.reset();
-    std::error_code ignored;
-    if (!top_.empty()) fs::remove_all(top_, ignored);
   }
 
   void Start() {
     // Its stderr kept, for what it tells the author.
-    program_ = std::make_unique<Child>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" --author \"$1\" 2>\"$2\"",
-                                 (root_ / "tavrel").string(), root_.string(), (top_ / "stderr.txt").string()},
-        std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
-    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the splash stays";
-  }
-  bool FindMain() {
-    const std::optional<Geometry> main = MainWindow();
-    if (main) main_ = *main;
-    return main.has_value();
-  }
-  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
-  void ScrollToTheEnd() {
-    Click(main_.x + 985, main_.y + 700);
-    Key("End");
-  }
-  // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
-  int PagePixelsOf(const std::string& colour) {
-    return ScreenPixelsOf(colour, main_.x + 20, main_.y + 81, 1060, 689, (top_ / "shot.png").string());
+    StartProgram({"/bin/sh", "-c", "exec \"$0\" --author \"$1\" 2>\"$2\"", (root_ / "tavrel").string(),
+                  root_.string(), (top_ / "stderr.txt").string()});
   }
 
   // The pixels of a rectangle of the window as drawn now, as one signature.
@@ -162,9 +78,6 @@ class AuthorReloadTest : public ::testing::Test {
 
   static constexpr char kFirstButton[] = "BUTTON1=data,html,index.html,20,6,";
   int button_width_ = 0, button_height_ = 0;
-  fs::path top_, root_, config_;
-  Geometry main_;
-  std::unique_ptr<Child> program_;
 };
 
 TEST_F(AuthorReloadTest, aChangedPageOrIncludeIsShownAgainAtItsPlace) {

@@ -1,10 +1,6 @@
 // tavrel-tool init and build as an author runs them: real folders, the built
 // tool, and the course it makes read back with the tool's own check, search
 // and prepare and the favourites' title look-up.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,8 +18,7 @@
 #include "base/cp1251.h"
 #include "favourites/title_lookup.h"
 #include "tool_runner.h"
-
-extern char** environ;
+#include "wait_until.h"
 
 namespace tavrel::e2e {
 namespace {
@@ -220,55 +215,19 @@ TEST_F(BuildToolTest, linksOutOfTheSourceFolder_areNeitherReadNorFollowed) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "secret"), fs::directory_iterator()), 1);
 }
 
-// build --watch, started as an author leaves it running beside the editor.
-class WatchedBuild {
- public:
-  WatchedBuild(const std::string& src, const std::string& out, const std::string& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> args = {TAVREL_TOOL, "build", "--watch", src, out};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, TAVREL_TOOL, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~WatchedBuild() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 TEST_F(BuildToolTest, watch_buildsAnEditWithinASecond) {
   ASSERT_EQ(RunTool({"init", Path("src")}).exit_code, 0);
   WatchedBuild watch(Path("src"), Path("out"), Path("watch.log"));
   ASSERT_TRUE(watch.Started());
-  ASSERT_TRUE(WaitFor([&] { return Contains(Read("watch.log"), "watching"); }, 30s)) << Read("watch.log");
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Read("watch.log"), "watching"); }, 30s)) << Read("watch.log");
   ASSERT_TRUE(fs::exists(dir_ / "out" / "data" / "lesson.html"));
 
   Write("src/data/lesson.html", Read("src/data/lesson.html") + "<p>Правка</p>\n");
-  ASSERT_TRUE(WaitFor([&] { return Contains(Read("out/data/lesson.html"), W("Правка")); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return Contains(Read("out/data/lesson.html"), W("Правка")); }, 10s));
 
   // A page in a new folder is picked up too.
   Write("src/data/more/new.html", "<html><title>Новая</title></html>\n");
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(dir_ / "out" / "data" / "more" / "new.html"); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / "out" / "data" / "more" / "new.html"); }, 10s));
 }
 
 }  // namespace

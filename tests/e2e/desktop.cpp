@@ -184,15 +184,6 @@ std::string MissingDesktop() {
   return "";
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
 Geometry WindowGeometry(const std::string& id) {
   std::istringstream shell(Capture({"xdotool", "getwindowgeometry", "--shell", id}));
   Geometry g;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "wait_until.h"
+
 // Driving the built program on a real X display (Xvfb): processes, windows
 // found with xdotool, the pointer, and pixels of screenshots.
 namespace tavrel::e2e {
@@ -51,8 +53,6 @@ inline constexpr std::chrono::seconds kToolDeadline{60};
 // Throws std::runtime_error, naming the command, when it runs past
 // kToolDeadline.
 std::string Capture(const std::vector<std::string>& argv);
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // The whole file; "" when it cannot be read.
 std::string ReadAll(const std::filesystem::path& file);

@@ -76,5 +76,5 @@ tavrel_e2e_test(reading_test SOURCES reading_test.cpp LIBS X11::X11 ${both})
 tavrel_e2e_test(desktop_start_test SOURCES desktop_start_test.cpp DEPENDS tavrel
   DEFINITIONS TAVREL_CMAKE="${CMAKE_COMMAND}" TAVREL_BUILD_DIR="${CMAKE_BINARY_DIR}" ${both})
 tavrel_e2e_test(reading_place_test SOURCES reading_place_test.cpp LIBS tavrel_test_pulse ${both})
-tavrel_e2e_test(author_reload_test SOURCES author_reload_test.cpp DEPENDS tavrel-tool DEFINITIONS ${demo_source} ${tool}
+tavrel_e2e_test(author_reload_test SOURCES author_reload_test.cpp LIBS tavrel_tool_runner DEPENDS tavrel-tool DEFINITIONS ${demo_source} ${tool}
   ${both})

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "course_layout.h"
+#include "demo_copy.h"
 #include "desktop.h"
 #include "pulse_server.h"
 
@@ -25,83 +26,28 @@ using namespace tavrel::e2e;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Far below the first screen; the block is the page's last thing.
-std::string LongEnd(const std::string& colour) {
-  std::string text;
-  for (int i = 0; i < 300; ++i) text += "<p>line " + std::to_string(i) + "</p>\r\n";
-  return text + "<div id=\"end\" style=\"background:" + colour + ";height:120px\"></div>\r\n";
-}
-
 void Append(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::app) << text;
 }
 
-void Replace(const fs::path& file, const std::string& from, const std::string& to) {
-  std::string text = ReadAll(file);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-constexpr char kGreen[] = "#00C853";
-constexpr char kMagenta[] = "#D500F9";
-// The block is 120 CSS pixels high and about 1000 wide.
-constexpr int kBlockPixels = 60000;
-
-class ReadingPlaceTest : public ::testing::Test {
+class ReadingPlaceTest : public DemoCopyTest {
  protected:
-  void SetUp() override {
-    if (const std::string why = MissingDesktop(); !why.empty()) GTEST_SKIP() << why;
-    std::string pattern = (fs::temp_directory_path() / "tavrel-place-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    top_ = pattern;
-    root_ = top_ / "course";
-    config_ = top_ / "config";
-    fs::create_directories(config_);
-    fs::copy(TAVREL_DEMO_COURSE, root_, fs::copy_options::recursive);
-  }
   void TearDown() override {
     program_.reset();
     pulse_.Stop();
-    std::error_code ignored;
-    if (!top_.empty()) fs::remove_all(top_, ignored);
+    DemoCopyTest::TearDown();
   }
 
-  void Start() {
-    program_ = std::make_unique<Child>(std::vector<std::string>{(root_ / "tavrel").string()},
-                                       std::vector<std::string>{"XDG_CONFIG_HOME=" + config_.string()});
-    ASSERT_TRUE(WaitUntil([&] { return FindMain(); }, 60s)) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return Contains(Page(), "index"); }, 30s)) << "no start page";
-    ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("Tavrel").size() == 1; }, 30s)) << "the splash stays";
-  }
+  void Start() { StartProgram({(root_ / "tavrel").string()}); }
   void Quit() {
     Key("ctrl+q");
     ASSERT_EQ(program_->Wait(20s), std::optional<int>(0)) << "Ctrl+Q did not end the program";
     program_.reset();
   }
-  bool FindMain() {
-    const std::optional<Geometry> main = MainWindow();
-    if (main) main_ = *main;
-    return main.has_value();
-  }
-  std::string Page() { return ReadAll(root_ / "data" / "tmp.html"); }
-  // The keyboard to the page (a click away from its links), then its end.
-  void ScrollToTheEnd() {
-    Click(main_.x + 985, main_.y + 700);
-    Key("End");
-  }
   // BUTTONn where the course's layout puts it in the window.
   void ClickButton(int number) {
     const ScreenPoint at = ButtonCentre(root_, number, main_);
     Click(at.x, at.y);
-  }
-  // Pixels of the browser area (the demo's 1060 x 689 at 20, 81) in a colour "#RRGGBB".
-  int PagePixelsOf(const std::string& colour, Geometry area = {20, 81, 1060, 689}) {
-    return ScreenPixelsOf(colour, main_.x + area.x, main_.y + area.y, area.width, area.height,
-                          (top_ / "shot.png").string());
   }
   // The demo's video is a light ball on black: the panel (640 x 480 at 57, 81)
   // is dark where the page was light.
@@ -126,9 +72,6 @@ class ReadingPlaceTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !SettingsDialog().has_value(); }, 20s)) << "the dialog stays";
   }
 
-  fs::path top_, root_, config_;
-  Geometry main_;
-  std::unique_ptr<Child> program_;
   tavrel::test_pulse::PulseServer pulse_;
 };
 

@@ -19,4 +19,18 @@ RunResult RunTool(const std::vector<std::string>& args);
 // kill it on purpose. The caller reaps it.
 int StartTool(const std::vector<std::string>& args);
 
+// tavrel-tool build --watch SRC OUT, as an author leaves it running beside
+// the editor, what it prints going to `log`; ended with the object.
+class WatchedBuild final {
+ public:
+  WatchedBuild(const std::string& src, const std::string& out, const std::string& log);
+  ~WatchedBuild();
+  WatchedBuild(const WatchedBuild&) = delete;
+  WatchedBuild& operator=(const WatchedBuild&) = delete;
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  int pid_ = -1;
+};
+
 }  // namespace tavrel::e2e
