@@ -13,15 +13,12 @@
 # display it runs itself under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 build="${1:-build-release}"
 rounds="${2:-3}"
 clicks="${3:-400}"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds" "$clicks"
-fi
-for program in "$build/demo-course/tavrel" "$build/bin/bare_view"; do
-  [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 2; }
-done
+under_xvfb "$build" "$rounds" "$clicks"
+require_built "$build/demo-course/tavrel" "$build/bin/bare_view"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-memory-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -96,8 +93,6 @@ run_clicks() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$work/program.txt"
 : >"$work/bare.txt"

@@ -15,14 +15,11 @@
 # display it runs itself under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 build="${1:-build-release}"
 rounds="${2:-11}"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$build" "$rounds"
-fi
-for program in "$build/demo-course/tavrel" "$build/bin/screen_probe"; do
-  [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 2; }
-done
+under_xvfb "$build" "$rounds"
+require_built "$build/demo-course/tavrel" "$build/bin/screen_probe"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-night-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -65,8 +62,6 @@ run_until_shown() {
   if ((wait_us == 0 || loaded_us == 0 || shown_us == 0)); then echo "0 0"; return; fi
   echo "$(( loaded_us - wait_us )) $(( shown_us - wait_us ))"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # The first run writes the start page and warms the file cache.
 run_until_shown day >/dev/null

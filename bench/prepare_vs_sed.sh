@@ -12,13 +12,12 @@
 # hold bin/tavrel-tool and bin/make_bench_course.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 build="${1:-build-release}"
 rounds="${2:-41}"
 tool="$build/bin/tavrel-tool"
 maker="$build/bin/make_bench_course"
-for program in "$tool" "$maker"; do
-  [ -x "$program" ] || { echo "missing $program: build with scripts/build.sh release" >&2; exit 2; }
-done
+require_built "$tool" "$maker"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-prepare-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -33,8 +32,6 @@ elapsed() {
   end=$EPOCHREALTIME
   echo $(( (${end/./} - ${start/./}) ))
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 prepare() { "$tool" prepare "$work/course" "$1" >/dev/null; }
 substitute() { sed 's/HREF="/href="/g' "$work/course/data/$1" >"$work/course/data/sed.html"; }
